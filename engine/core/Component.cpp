@@ -1,0 +1,33 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Component::Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+
+World& Component::world() const { return *object_->world(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_ && object_->world()) object_->world()->refreshEnabled(*this);
+}
+
+void Component::invoke(std::string name, float delay, std::function<void()> call) {
+    world().schedule(*this, std::move(name), delay, -1, std::move(call));
+}
+
+void Component::invokeRepeating(std::string name, float delay, float interval, std::function<void()> call) {
+    world().schedule(*this, std::move(name), delay, interval < 0 ? 0 : interval, std::move(call));
+}
+
+void Component::cancelInvoke(std::string_view name) { world().cancel(*this, name); }
+
+int Component::pendingInvokes(std::string_view name) const { return world().pendingCalls(*this, name); }
+
+void Component::removeSelf(float delay) { world().remove(*this, delay); }
+
+}  // namespace engine

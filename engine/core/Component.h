@@ -1,0 +1,84 @@
+#pragma once
+// The base of every component. The world calls its moments; a component overrides those it needs.
+//
+// Moments, in the order a component meets them:
+//   onCreate      once, when its object is first active in a world (after every other component of a
+//                 loaded scene or copy has been built and its references set)
+//   onEnable      each time it becomes active and enabled
+//   onStart       once, at the start of the first frame in which it is active and enabled
+//   onFixedUpdate every physics step         } only while active and enabled, and only once started
+//   onUpdate      every frame                }
+//   onLateUpdate  after every onUpdate       }
+//   onTriggerEnter, onCollisionBegin         from the physics step, while active and enabled
+//   onDisable     each time it stops being active and enabled, and before it is removed
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Contacts.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class World;
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    virtual ~Component();
+    // Copies carry the fields a scene sets, never the engine's bookkeeping.
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    World& world() const;
+    bool attached() const { return object_ != nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return object_ && object_->activeInHierarchy() && enabled_; }
+    bool started() const { return started_; }
+
+    template <class T>
+    T* getComponent() const {
+        return object_->getComponent<T>();
+    }
+
+    // Delayed calls by name, on scaled game time. Each call schedules an entry of its own; cancelling
+    // by name stops every pending and repeating entry of that name on this component. Entries are
+    // dropped when the component is removed.
+    void invoke(std::string name, float delay, std::function<void()> call);
+    void invokeRepeating(std::string name, float delay, float interval, std::function<void()> call);
+    void cancelInvoke(std::string_view name);
+    int pendingInvokes(std::string_view name) const;
+
+    // Removes this component at the end of the frame, or of the frame in which the delay has passed.
+    void removeSelf(float delay = 0);
+
+protected:
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onStart() {}
+    virtual void onFixedUpdate() {}
+    virtual void onUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onTriggerEnter(const TriggerEnter&) {}
+    virtual void onCollisionBegin(const Collision&) {}
+
+private:
+    friend class World;
+    friend class Object;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledMomentRan_ = false;  // onEnable ran and onDisable has not yet
+    bool removalPending_ = false;
+    std::uint64_t sequence_ = 0;  // creation order in its world
+};
+
+}  // namespace engine

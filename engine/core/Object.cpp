@@ -1,0 +1,153 @@
+#include "engine/core/Object.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+Placement compose(const Placement& parent, const Placement& local) {
+    Placement out;
+    const Vec2 scaled{local.position.x * parent.scale.x, local.position.y * parent.scale.y};
+    const Vec2 turned = rotate(scaled, parent.rotation);
+    out.position = {parent.position.x + turned.x, parent.position.y + turned.y, parent.position.z + local.position.z};
+    out.rotation = parent.rotation + local.rotation;
+    out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
+    return out;
+}
+
+float safeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
+
+Placement relativeTo(const Placement& parent, const Placement& world) {
+    Placement out;
+    const Vec2 turned = rotate({world.position.x - parent.position.x, world.position.y - parent.position.y},
+                               -parent.rotation);
+    out.position = {safeDivide(turned.x, parent.scale.x), safeDivide(turned.y, parent.scale.y),
+                    world.position.z - parent.position.z};
+    out.rotation = world.rotation - parent.rotation;
+    out.scale = {safeDivide(world.scale.x, parent.scale.x), safeDivide(world.scale.y, parent.scale.y)};
+    return out;
+}
+
+void collectComponents(Object& object, std::vector<Component*>& out) {
+    for (const auto& c : object.components()) out.push_back(c.get());
+    for (const auto& child : object.children()) collectComponents(*child, out);
+}
+
+}  // namespace
+
+Object::Object(std::string name) : name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+Object* Object::findChild(std::string_view name) const {
+    for (const auto& child : children_)
+        if (child->name_ == name) return child.get();
+    return nullptr;
+}
+
+void Object::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    if (activeInHierarchy_ == (parentActive && active)) return;
+    refreshActivation(parentActive);
+    if (world_) {
+        std::vector<Component*> affected;
+        collectComponents(*this, affected);
+        world_->createAndEnable(affected);
+    }
+}
+
+void Object::refreshActivation(bool parentActiveInHierarchy) {
+    activeInHierarchy_ = parentActiveInHierarchy && activeSelf_;
+    for (const auto& child : children_) child->refreshActivation(activeInHierarchy_);
+}
+
+void Object::detachChild(Object& child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
+    if (it != children_.end()) children_.erase(it);
+    child.parent_ = nullptr;
+}
+
+Object& Object::addChild(std::shared_ptr<Object> child) {
+    Object& ref = *child;
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    ref.refreshActivation(activeInHierarchy_);
+    return ref;
+}
+
+void Object::setParent(Object* newParent, bool keepWorldPlacement) {
+    if (newParent == parent_) return;
+    const Placement world = worldPlacement();
+    std::shared_ptr<Object> self = shared_from_this();
+    if (parent_) {
+        parent_->detachChild(*this);
+    } else if (world_) {
+        auto& roots = world_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), self), roots.end());
+    }
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.push_back(self);
+    } else if (world_) {
+        world_->roots_.push_back(self);
+    }
+    if (keepWorldPlacement) setWorldPlacement(world);
+    const bool wasActive = activeInHierarchy_;
+    refreshActivation(parent_ ? parent_->activeInHierarchy_ : true);
+    if (world_ && wasActive != activeInHierarchy_) {
+        std::vector<Component*> affected;
+        collectComponents(*this, affected);
+        world_->createAndEnable(affected);
+    }
+}
+
+Placement Object::worldPlacement() const {
+    if (!parent_) return local_;
+    return compose(parent_->worldPlacement(), local_);
+}
+
+void Object::setWorldPlacement(const Placement& placement) {
+    local_ = parent_ ? relativeTo(parent_->worldPlacement(), placement) : placement;
+}
+
+void Object::setPosition(Vec3 position) {
+    Placement p = worldPlacement();
+    p.position = position;
+    setWorldPlacement(p);
+}
+
+void Object::setRotation(float degrees) {
+    Placement p = worldPlacement();
+    p.rotation = degrees;
+    setWorldPlacement(p);
+}
+
+Vec3 Object::worldToLocal(Vec3 world) const {
+    Placement p;
+    p.position = world;
+    return relativeTo(worldPlacement(), p).position;
+}
+
+Vec3 Object::localToWorld(Vec3 local) const {
+    Placement p;
+    p.position = local;
+    return compose(worldPlacement(), p).position;
+}
+
+Component& Object::addComponent(std::shared_ptr<Component> component) {
+    Component& ref = *component;
+    ref.object_ = this;
+    components_.push_back(std::move(component));
+    if (world_) {
+        world_->register_(ref);
+        world_->createAndEnable({&ref});
+    }
+    return ref;
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#pragma once
+// Scene objects: a name, a tag, activation, a place in the hierarchy, a placement, components.
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Component;
+class World;
+
+// Position, rotation about z in degrees (counter-clockwise), and scale.
+struct Placement {
+    Vec3 position;
+    float rotation = 0;
+    Vec2 scale{1, 1};
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    explicit Object(std::string name = "Object");
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Activation: the object's own flag, and whether it and all its parents are active.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    // The hierarchy. Children are owned by their parent; root objects by their world.
+    Object* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
+    Object* findChild(std::string_view name) const;
+    // Moves this object under a new parent (nullptr: to the root), keeping its world placement
+    // unless keepWorldPlacement is false, in which case its local placement stays.
+    void setParent(Object* parent, bool keepWorldPlacement = true);
+    // Adds a detached object as a child; its local placement stays. For building trees.
+    Object& addChild(std::shared_ptr<Object> child);
+
+    // Placement relative to the parent.
+    const Placement& localPlacement() const { return local_; }
+    void setLocalPlacement(const Placement& placement) { local_ = placement; }
+    Vec3 localPosition() const { return local_.position; }
+    void setLocalPosition(Vec3 position) { local_.position = position; }
+    float localRotation() const { return local_.rotation; }
+    void setLocalRotation(float degrees) { local_.rotation = degrees; }
+    Vec2 localScale() const { return local_.scale; }
+    void setLocalScale(Vec2 scale) { local_.scale = scale; }
+
+    // Placement in the world, composed through the parents.
+    Placement worldPlacement() const;
+    void setWorldPlacement(const Placement& placement);
+    Vec3 position() const { return worldPlacement().position; }
+    void setPosition(Vec3 position);
+    float rotation() const { return worldPlacement().rotation; }
+    void setRotation(float degrees);
+    // Turns a world point into this object's local frame, and back.
+    Vec3 worldToLocal(Vec3 world) const;
+    Vec3 localToWorld(Vec3 local) const;
+
+    // Root objects marked so survive a scene load.
+    bool survivesSceneLoad() const { return survivesSceneLoad_; }
+    void setSurvivesSceneLoad(bool survives) { survivesSceneLoad_ = survives; }
+
+    // Components, in the order they were added.
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Adds a component. On a live object it is created and enabled at once (when active).
+    Component& addComponent(std::shared_ptr<Component> component);
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        return static_cast<T&>(addComponent(std::make_shared<T>(std::forward<Args>(args)...)));
+    }
+    // The first component of type T (or derived from it) on this object, whatever its state.
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInChildren() const;  // this object first, then its children depth-first
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+
+    // The world this object lives in; nullptr while it is a detached template or a tree being built.
+    World* world() const { return world_; }
+    // Removal asked for and not yet carried out.
+    bool removalPending() const { return removalPending_; }
+
+private:
+    friend class World;
+    friend class Component;
+
+    void refreshActivation(bool parentActiveInHierarchy);
+    void detachChild(Object& child);
+
+    std::string name_;
+    std::string tag_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool survivesSceneLoad_ = false;
+    bool removalPending_ = false;
+    Placement local_;
+    Object* parent_ = nullptr;
+    std::vector<std::shared_ptr<Object>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+    World* world_ = nullptr;
+};
+
+template <class T>
+T* Object::getComponentInChildren() const {
+    if (auto* t = getComponent<T>()) return t;
+    for (const auto& child : children_)
+        if (auto* t = child->getComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace engine

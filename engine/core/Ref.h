@@ -1,0 +1,48 @@
+#pragma once
+// Checked references to objects and components that the engine may remove.
+//
+// A Ref never dangles: once its target has been removed (at the end of the frame in which removal
+// was asked for) it reads as empty. Game code keeps Refs, never raw pointers, to anything that
+// another part of the game can remove.
+
+#include <memory>
+
+namespace engine {
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const std::shared_ptr<T>& target) : target_(target) {}
+    // Refs to a derived type convert to Refs to its base.
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : target_(other.weak()) {}
+
+    T* get() const { return target_.lock().get(); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return !target_.expired(); }
+
+    void reset() { target_.reset(); }
+    const std::weak_ptr<T>& weak() const { return target_; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+private:
+    std::weak_ptr<T> target_;
+};
+
+// A Ref to something that derives from std::enable_shared_from_this (objects, components).
+template <class T>
+Ref<T> refTo(T& target) {
+    return Ref<T>(std::static_pointer_cast<T>(target.shared_from_this()));
+}
+template <class T>
+Ref<T> refTo(T* target) {
+    return target ? refTo(*target) : Ref<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,396 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Times are compared with a little slack so that a delay of 0.5 s at 60 frames per second is due
+// on frame 30 and not on frame 31 because of rounding in the sum of the frame times.
+constexpr double kTimeSlack = 1e-6;
+// A guard against a repeating call that would otherwise catch up for ever within one frame.
+constexpr int kMaxCallsPerFrame = 100000;
+
+void collectComponents(Object& object, std::vector<Component*>& out) {
+    for (const auto& c : object.components()) out.push_back(c.get());
+    for (const auto& child : object.children()) collectComponents(*child, out);
+}
+
+}  // namespace
+
+World::World() : World(Settings{}) {}
+
+World::World(Settings settings) : settings_(settings), random_(settings.seed) {}
+
+World::~World() {
+    // Every component is disabled before the world goes, so that handlers on static events are removed.
+    const auto roots = roots_;
+    for (const auto& root : roots) destroyObject(*root);
+    systems_.clear();
+}
+
+void World::missingService(const char* type) {
+    throw std::logic_error(std::string("the world has no service of type ") + type);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::frame(double realSeconds) {
+    ++frameCount_;
+    deltaTime_ = static_cast<float>(realSeconds * timeScale_);
+    time_ += realSeconds * timeScale_;
+
+    applyPendingScene();
+    runStarts();
+    for (const auto& s : systems_) s->beginFrame(*this);
+
+    accumulator_ += realSeconds * timeScale_;
+    int steps = 0;
+    while (accumulator_ + kTimeSlack >= settings_.fixedStep) {
+        if (steps == settings_.maxStepsPerFrame) {
+            accumulator_ = 0;  // a long stall drops time rather than spiralling
+            break;
+        }
+        accumulator_ -= settings_.fixedStep;
+        ++steps;
+        inPhysicsStep_ = true;
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->onFixedUpdate();
+        }
+        for (const auto& s : systems_) s->physicsStep(*this, static_cast<float>(settings_.fixedStep));
+        inPhysicsStep_ = false;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->onUpdate();
+        }
+    }
+    runDueCalls();
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->onLateUpdate();
+        }
+    }
+    for (const auto& s : systems_) s->draw(*this);
+    runDueRemovals();
+    compactComponents();
+    for (const auto& s : systems_) s->endFrame(*this);
+}
+
+void World::runStarts() {
+    // Starts may make copies whose components must also start before the first frame step.
+    for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
+        std::vector<Component*> queue;
+        queue.swap(startQueue_);
+        std::sort(queue.begin(), queue.end(), [](Component* a, Component* b) { return a->sequence_ < b->sequence_; });
+        queue.erase(std::unique(queue.begin(), queue.end()), queue.end());
+        for (Component* c : queue) {
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- objects and moments
+
+Object& World::createObject(std::string name, Object* parent) {
+    auto object = std::make_shared<Object>(std::move(name));
+    Object& ref = *object;
+    if (parent) {
+        parent->addChild(object);
+    } else {
+        roots_.push_back(object);
+    }
+    register_(ref);
+    return ref;
+}
+
+void World::adopt(const std::vector<std::shared_ptr<Object>>& trees, Object* parent) {
+    std::vector<Component*> added;
+    for (const auto& tree : trees) {
+        if (parent) {
+            const Placement world = tree->worldPlacement();
+            parent->addChild(tree);
+            tree->setWorldPlacement(world);
+        } else {
+            tree->parent_ = nullptr;
+            tree->refreshActivation(true);
+            roots_.push_back(tree);
+        }
+        register_(*tree);
+        collectComponents(*tree, added);
+    }
+    createAndEnable(added);
+}
+
+void World::register_(Object& object) {
+    if (object.world_ != this) {
+        object.world_ = this;
+        ++objectCount_;
+    }
+    for (const auto& c : object.components_) {
+        if (c->sequence_ != 0) continue;
+        c->object_ = &object;
+        c->sequence_ = nextSequence_++;
+        components_.push_back(c.get());
+    }
+    for (const auto& child : object.children_) register_(*child);
+}
+
+void World::register_(Component& component) {
+    if (component.sequence_ != 0) return;
+    component.sequence_ = nextSequence_++;
+    components_.push_back(&component);
+}
+
+void World::createAndEnable(const std::vector<Component*>& list) {
+    // Every component of the batch is created before any is enabled.
+    for (Component* c : list) {
+        if (c->created_ || c->removalPending_ || !c->object_->activeInHierarchy()) continue;
+        c->created_ = true;
+        c->onCreate();
+    }
+    for (Component* c : list) refreshEnabled(*c);
+}
+
+void World::refreshEnabled(Component& c) {
+    if (!c.object_ || c.object_->world_ != this || c.sequence_ == 0) return;
+    if (!c.created_ && c.object_->activeInHierarchy()) {
+        c.created_ = true;
+        c.onCreate();
+    }
+    const bool want = c.created_ && c.isActiveAndEnabled();
+    if (want && !c.enabledMomentRan_) {
+        c.enabledMomentRan_ = true;
+        c.onEnable();
+        if (!c.started_) startQueue_.push_back(&c);
+    } else if (!want && c.enabledMomentRan_) {
+        c.enabledMomentRan_ = false;
+        c.onDisable();
+    }
+}
+
+Object* World::findWithTag(std::string_view tag) const {
+    Object* found = nullptr;
+    std::uint64_t best = UINT64_MAX;
+    // Creation order of objects follows the sequence of their first component; objects without
+    // components come in hierarchy order.
+    std::function<void(Object&)> visit = [&](Object& o) {
+        if (!o.activeInHierarchy()) return;
+        if (o.tag_ == tag) {
+            const std::uint64_t order = o.components_.empty() ? UINT64_MAX - 1 : o.components_.front()->sequence_;
+            if (!found || order < best) {
+                found = &o;
+                best = order;
+            }
+        }
+        for (const auto& child : o.children_) visit(*child);
+    };
+    for (const auto& root : roots_) visit(*root);
+    return found;
+}
+
+Object* World::findByName(std::string_view name) const {
+    std::function<Object*(Object&)> visit = [&](Object& o) -> Object* {
+        if (o.name_ == name) return &o;
+        for (const auto& child : o.children_)
+            if (Object* hit = visit(*child)) return hit;
+        return nullptr;
+    };
+    for (const auto& root : roots_)
+        if (Object* hit = visit(*root)) return hit;
+    return nullptr;
+}
+
+void World::sendTriggerEnter(Object& receiver, const TriggerEnter& contact) {
+    const auto components = receiver.components_;  // a handler may add components
+    for (const auto& c : components)
+        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) c->onTriggerEnter(contact);
+}
+
+void World::sendCollisionBegin(Object& receiver, const Collision& collision) {
+    const auto components = receiver.components_;
+    for (const auto& c : components)
+        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) c->onCollisionBegin(collision);
+}
+
+std::size_t World::componentCount() const {
+    return static_cast<std::size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::schedule(Component& owner, std::string name, double delay, double interval, std::function<void()> call) {
+    calls_.push_back({&owner, std::move(name), time_ + std::max(0.0, delay), interval, nextCallOrder_++, frameCount_ - 1,
+                      std::move(call)});
+}
+
+void World::cancel(Component& owner, std::string_view name) {
+    std::erase_if(calls_, [&](const DelayedCall& c) { return c.owner == &owner && c.name == name; });
+}
+
+int World::pendingCalls(const Component& owner, std::string_view name) const {
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                          [&](const DelayedCall& c) { return c.owner == &owner && c.name == name; }));
+}
+
+void World::runDueCalls() {
+    // Calls scheduled while this phase runs wait for the next frame, so a call that schedules itself
+    // again with no delay cannot loop within one frame.
+    const std::uint64_t orderLimit = nextCallOrder_;
+    for (int budget = kMaxCallsPerFrame; budget > 0; --budget) {
+        auto next = calls_.end();
+        for (auto it = calls_.begin(); it != calls_.end(); ++it) {
+            if (it->order >= orderLimit || it->due > time_ + kTimeSlack) continue;
+            if (it->interval == 0 && it->lastFrame == frameCount_) continue;  // a zero interval runs once a frame
+            if (next == calls_.end() || it->due < next->due || (it->due == next->due && it->order < next->order)) next = it;
+        }
+        if (next == calls_.end()) return;
+        if (next->interval < 0) {
+            auto call = std::move(next->call);
+            calls_.erase(next);
+            call();
+        } else {
+            next->due += next->interval;
+            next->lastFrame = frameCount_;
+            auto call = next->call;  // the entry may be cancelled while it runs
+            call();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- removal
+
+void World::remove(Object& object, float delay) {
+    object.removalPending_ = true;
+    removals_.push_back({refTo(object), {}, time_ + std::max(0.0f, delay)});
+}
+
+void World::remove(Component& component, float delay) {
+    component.removalPending_ = delay <= 0 || component.removalPending_;
+    removals_.push_back({{}, refTo(component), time_ + std::max(0.0f, delay)});
+}
+
+void World::runDueRemovals() {
+    std::vector<PendingRemoval> due;
+    for (auto it = removals_.begin(); it != removals_.end();) {
+        if (it->due <= time_ + kTimeSlack) {
+            due.push_back(std::move(*it));
+            it = removals_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& r : due) {
+        if (Object* o = r.object.get()) destroyObject(*o);
+        if (Component* c = r.component.get()) destroyComponent(*c);
+    }
+}
+
+void World::destroyObject(Object& object) {
+    if (object.world_ != this) return;
+    std::shared_ptr<Object> keep = object.shared_from_this();
+    std::vector<Component*> all;
+    collectComponents(object, all);
+    for (Component* c : all) {
+        c->removalPending_ = true;
+        if (c->enabledMomentRan_) {
+            c->enabledMomentRan_ = false;
+            c->onDisable();
+        }
+    }
+    unregisterTree(object);
+    if (object.parent_) {
+        object.parent_->detachChild(object);
+    } else {
+        std::erase(roots_, keep);
+    }
+}
+
+void World::destroyComponent(Component& component) {
+    if (!component.object_ || component.object_->world_ != this || component.sequence_ == 0) return;
+    component.removalPending_ = true;
+    if (component.enabledMomentRan_) {
+        component.enabledMomentRan_ = false;
+        component.onDisable();
+    }
+    std::erase_if(calls_, [&](const DelayedCall& c) { return c.owner == &component; });
+    std::erase(startQueue_, &component);
+    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
+    auto& list = component.object_->components_;
+    std::erase_if(list, [&](const auto& c) { return c.get() == &component; });
+}
+
+void World::unregisterTree(Object& object) {
+    for (const auto& c : object.components_) {
+        Component* raw = c.get();
+        std::erase_if(calls_, [&](const DelayedCall& call) { return call.owner == raw; });
+        std::erase(startQueue_, raw);
+        std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
+        componentsDirty_ = true;
+    }
+    for (const auto& child : object.children_) unregisterTree(*child);
+    object.removalPending_ = true;
+    if (object.world_ == this) --objectCount_;
+}
+
+void World::compactComponents() {
+    if (!componentsDirty_) return;
+    std::erase(components_, static_cast<Component*>(nullptr));
+    componentsDirty_ = false;
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool World::loadScene(int buildIndex) {
+    if (!sceneSource_ || buildIndex < 0 || buildIndex >= sceneSource_->sceneCount()) {
+        Log::error("there is no scene with build index " + std::to_string(buildIndex) + " in the build list (it has " +
+                   std::to_string(sceneSource_ ? sceneSource_->sceneCount() : 0) + ")");
+        return false;
+    }
+    pendingScene_ = buildIndex;
+    return true;
+}
+
+void World::applyPendingScene() {
+    if (pendingScene_ < 0) return;
+    const int index = pendingScene_;
+    pendingScene_ = -1;
+    try {
+        loadSceneNow(index);
+    } catch (const std::exception& e) {
+        Log::error(std::string("scene ") + std::to_string(index) + " was not opened: " + e.what());
+    }
+}
+
+void World::loadSceneNow(int buildIndex) {
+    if (!sceneSource_ || buildIndex < 0 || buildIndex >= sceneSource_->sceneCount())
+        throw std::out_of_range("there is no scene with build index " + std::to_string(buildIndex));
+    // Build first: a scene that fails to build leaves the open scene as it was.
+    auto trees = sceneSource_->buildScene(buildIndex);
+    clearForSceneLoad();
+    compactComponents();
+    sceneIndex_ = buildIndex;
+    adopt(trees);
+}
+
+void World::clearForSceneLoad() {
+    const auto roots = roots_;
+    for (const auto& root : roots)
+        if (!root->survivesSceneLoad()) destroyObject(*root);
+}
+
+}  // namespace engine

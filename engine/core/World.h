@@ -1,0 +1,232 @@
+#pragma once
+// The world: the open scene's objects, the frame loop, time, delayed calls, removal, queries and
+// scene loading. Everything runs on one thread.
+//
+// One frame, in this order (docs/architecture.md):
+//   1. a pending scene load
+//   2. onStart of components that have not started (again, for copies those starts make)
+//   3. input (systems' beginFrame)
+//   4. fixed physics steps: onFixedUpdate moments, then the systems' physics step with its reports
+//   5. onUpdate
+//   6. delayed calls that are due
+//   7. onLateUpdate
+//   8. drawing (systems' draw)
+//   9. removals that are due, children included, onDisable first
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Contacts.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+
+class World;
+
+// A part of the engine that takes part in the frame: physics, drawing, input, sound.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void beginFrame(World&) {}             // input
+    virtual void physicsStep(World&, float) {}     // after the onFixedUpdate moments of a step
+    virtual void draw(World&) {}
+    virtual void endFrame(World&) {}               // after the removals
+};
+
+// Builds the objects of a scene. The scene module provides it; see engine/scene/SceneLibrary.h.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual int sceneCount() const = 0;
+    // Builds the scene's objects detached from any world, or throws std::exception with a message
+    // naming what is wrong. Nothing of a scene that fails runs.
+    virtual std::vector<std::shared_ptr<Object>> buildScene(int buildIndex) = 0;
+};
+
+class World {
+public:
+    struct Settings {
+        double fixedStep = 0.02;     // seconds of scaled game time per physics step
+        int maxStepsPerFrame = 8;    // the accumulator drops time beyond this many steps
+        std::uint64_t seed = 1;
+    };
+
+    World();
+    explicit World(Settings settings);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- the frame
+    // Runs one frame of the given real duration in seconds; game time advances by it times timeScale.
+    void frame(double realSeconds);
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // ---- time
+    double time() const { return time_; }                // scaled game seconds since the world began
+    // The duration of the current frame in scaled seconds; inside a physics step, the step's duration.
+    float deltaTime() const { return inPhysicsStep_ ? static_cast<float>(settings_.fixedStep) : deltaTime_; }
+    float fixedDeltaTime() const { return static_cast<float>(settings_.fixedStep); }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+
+    Random& random() { return random_; }
+
+    // ---- objects
+    // A new empty root object (or child of parent), live at once.
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // Brings detached trees into the world: every component is created, then every one enabled.
+    // Roots become root objects; pass a parent to put them under it, keeping their world placement.
+    void adopt(const std::vector<std::shared_ptr<Object>>& roots, Object* parent = nullptr);
+    // Removal at the end of this frame, or of the frame in which the delay has passed.
+    void remove(Object& object, float delay = 0);
+    void remove(Component& component, float delay = 0);
+
+    const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
+
+    // ---- queries (active means the object is active in the hierarchy)
+    template <class T>
+    T* findFirst() const {
+        for (Component* c : components_)
+            if (c && c->object_->activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findAll() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && c->object_->activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    // The first active object with this tag, in creation order.
+    Object* findWithTag(std::string_view tag) const;
+    Object* findByName(std::string_view name) const;
+
+    // ---- contacts, delivered by the physics module to every active and enabled component of an object
+    void sendTriggerEnter(Object& receiver, const TriggerEnter& contact);
+    void sendCollisionBegin(Object& receiver, const Collision& collision);
+
+    // ---- scenes
+    void setSceneSource(std::shared_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
+    SceneSource* sceneSource() const { return sceneSource_.get(); }
+    // Opens the scene with this build index at the start of the next frame. Returns false, logs and
+    // changes nothing when there is no such scene.
+    bool loadScene(int buildIndex);
+    // Opens a scene now, outside the frame (start-up and tests). Throws what the scene source throws.
+    void loadSceneNow(int buildIndex);
+    int sceneIndex() const { return sceneIndex_; }
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+    // ---- systems and services
+    template <class T>
+    T& addSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    // Services are shared objects owned elsewhere (the store, assets, the platform).
+    template <class T>
+    void setService(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* findService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    T& service() const {
+        if (T* s = findService<T>()) return *s;
+        missingService(typeid(T).name());
+    }
+
+    // ---- delayed calls (used through Component::invoke)
+    void schedule(Component& owner, std::string name, double delay, double interval, std::function<void()> call);
+    void cancel(Component& owner, std::string_view name);
+    int pendingCalls(const Component& owner, std::string_view name) const;
+    int pendingCallCount() const { return static_cast<int>(calls_.size()); }
+
+    std::size_t objectCount() const { return objectCount_; }
+    std::size_t componentCount() const;
+
+private:
+    friend class Object;
+    friend class Component;
+
+    struct DelayedCall {
+        Component* owner;
+        std::string name;
+        double due;
+        double interval;  // < 0: once
+        std::uint64_t order;
+        std::uint64_t lastFrame;  // the frame in which a repeating call last ran
+        std::function<void()> call;
+    };
+    struct PendingRemoval {
+        Ref<Object> object;
+        Ref<Component> component;
+        double due;
+    };
+
+    [[noreturn]] static void missingService(const char* type);
+    void register_(Object& object);
+    void register_(Component& component);
+    void runStarts();
+    void runDueCalls();
+    void runDueRemovals();
+    void destroyObject(Object& object);
+    void destroyComponent(Component& component);
+    void unregisterTree(Object& object);
+    void compactComponents();
+    void clearForSceneLoad();
+    void applyPendingScene();
+
+    // Moments, with the bookkeeping that keeps each at most once per change.
+    void createAndEnable(const std::vector<Component*>& components);
+    void refreshEnabled(Component& component);
+
+    Settings settings_;
+    Random random_;
+    double time_ = 0;
+    float deltaTime_ = 0;
+    float timeScale_ = 1;
+    double accumulator_ = 0;
+    bool inPhysicsStep_ = false;
+    std::uint64_t frameCount_ = 0;
+
+    std::vector<std::shared_ptr<Object>> roots_;
+    std::vector<Component*> components_;  // creation order; removed entries are nulled, then compacted
+    bool componentsDirty_ = false;
+    std::vector<Component*> startQueue_;
+    std::uint64_t nextSequence_ = 1;
+    std::size_t objectCount_ = 0;
+
+    std::vector<DelayedCall> calls_;
+    std::uint64_t nextCallOrder_ = 1;
+    std::vector<PendingRemoval> removals_;
+
+    std::shared_ptr<SceneSource> sceneSource_;
+    int sceneIndex_ = -1;
+    int pendingScene_ = -1;
+
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::unordered_map<std::type_index, void*> services_;
+};
+
+}  // namespace engine
