@@ -1,0 +1,56 @@
+#include "engine/core/Assets.h"
+
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Assets::Assets(fs::path contentRoot) {
+    std::error_code error;
+    root_ = fs::weakly_canonical(contentRoot, error);
+    if (error) root_ = contentRoot;
+}
+
+fs::path Assets::resolve(std::string_view path, std::string_view defaultExtension) const {
+    const std::string text(path);
+    if (text.empty()) throw AssetError("an empty asset path");
+    fs::path relative(text);
+    if (relative.is_absolute() || relative.has_root_name())
+        throw AssetError("asset path '" + text + "' is absolute; asset paths are relative to the content folder");
+    fs::path candidate = root_ / relative;
+    if (!fs::exists(candidate) && !defaultExtension.empty() && !relative.has_extension())
+        candidate += std::string(defaultExtension);
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(candidate, error);
+    if (error) throw AssetError("asset '" + text + "' cannot be read: " + error.message());
+    // The resolved file must lie inside the content root, whatever ".." or links say.
+    const auto [rootEnd, realIt] = std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
+    if (rootEnd != root_.end()) throw AssetError("asset path '" + text + "' leaves the content folder");
+    (void)realIt;
+    if (!fs::is_regular_file(real)) throw AssetError("asset '" + text + "' was not found in " + root_.string());
+    return real;
+}
+
+bool Assets::exists(std::string_view path, std::string_view defaultExtension) const {
+    try {
+        resolve(path, defaultExtension);
+        return true;
+    } catch (const AssetError&) {
+        return false;
+    }
+}
+
+std::shared_ptr<const void> Assets::loadErased(std::type_index type, std::string_view path) {
+    const std::string key(path);
+    if (auto hit = cache_.find({type, key}); hit != cache_.end()) return hit->second;
+    auto loader = loaders_.find(type);
+    if (loader == loaders_.end())
+        throw AssetError("asset '" + key + "': no loader for assets of type " + type.name());
+    const fs::path file = resolve(key, loader->second.defaultExtension);
+    auto asset = loader->second.load(*this, file, key);
+    cache_[{type, key}] = asset;
+    return asset;
+}
+
+}  // namespace engine

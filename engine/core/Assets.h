@@ -1,0 +1,66 @@
+#pragma once
+// Assets by path relative to the content root ("Cars/0", "Sprites/taxi.svg"). A path that would
+// leave the root is refused. Each asset type has a loader that a module registers; loaded assets
+// are cached by type and path.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <utility>
+
+namespace engine {
+
+// A missing, unreadable or refused asset. The message names the path.
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Assets {
+public:
+    // Builds an asset of one type from its resolved file and its content-relative path.
+    template <class T>
+    using Loader = std::function<std::shared_ptr<const T>(Assets&, const std::filesystem::path& file, const std::string& path)>;
+
+    explicit Assets(std::filesystem::path contentRoot);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // The file behind a content path. Throws AssetError when the path is absolute, leaves the root
+    // (through "..", or a link) or names nothing. An extension may be tried when the path has none.
+    std::filesystem::path resolve(std::string_view path, std::string_view defaultExtension = {}) const;
+    bool exists(std::string_view path, std::string_view defaultExtension = {}) const;
+
+    template <class T>
+    void setLoader(Loader<T> loader, std::string defaultExtension = {}) {
+        loaders_[std::type_index(typeid(T))] = {
+            [loader = std::move(loader)](Assets& assets, const std::filesystem::path& file, const std::string& path) {
+                return std::static_pointer_cast<const void>(loader(assets, file, path));
+            },
+            std::move(defaultExtension)};
+    }
+
+    template <class T>
+    std::shared_ptr<const T> load(std::string_view path) {
+        return std::static_pointer_cast<const T>(loadErased(std::type_index(typeid(T)), path));
+    }
+
+    void clearCache() { cache_.clear(); }
+
+private:
+    struct LoaderEntry {
+        std::function<std::shared_ptr<const void>(Assets&, const std::filesystem::path&, const std::string&)> load;
+        std::string defaultExtension;
+    };
+    std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);
+
+    std::filesystem::path root_;
+    std::map<std::type_index, LoaderEntry> loaders_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/scene/TypeRegistry.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
+    for (const auto& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::findMethod(std::string_view methodName) const {
+    for (const auto& m : methods)
+        if (m.name == methodName) return &m;
+    return nullptr;
+}
+
+void TypeRegistry::insert(TypeInfo info) {
+    // Registering a name or a type twice is a mistake in the registration table, not in content.
+    if (byName_.count(info.name) || names_.count(info.type)) {
+        std::fprintf(stderr, "moltrip: component type '%s' is registered twice\n", info.name.c_str());
+        std::abort();
+    }
+    names_.emplace(info.type, info.name);
+    byName_.emplace(info.name, std::move(info));
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+    auto it = names_.find(type);
+    return it == names_.end() ? nullptr : find(it->second);
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& [name, info] : byName_) out.push_back(&info);
+    return out;
+}
+
+}  // namespace engine

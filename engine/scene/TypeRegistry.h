@@ -1,0 +1,143 @@
+#pragma once
+// The one table from component type names to their fields and operations.
+//
+// Each component type describes itself once, beside its class:
+//
+//     class SpriteRenderer : public engine::Component {
+//     public:
+//         static void describe(engine::TypeBuilder<SpriteRenderer>& type) {
+//             type.field("sprite", &SpriteRenderer::sprite)
+//                 .field("sortingOrder", &SpriteRenderer::sortingOrder);
+//         }
+//     ...
+//
+// and is entered into the registry by name in one explicit table (registerEngineTypes,
+// registerGameTypes): `registry.add<SpriteRenderer>("SpriteRenderer")`. That one description drives
+// scene loading, copying with reference remapping, the level checker and any debug view.
+//
+// A field's type M needs a FieldCodec<M> (engine/scene/FieldCodec.h); a method takes no argument or
+// one int, bool, float or std::string argument.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/scene/FieldCodec.h"
+
+namespace engine {
+
+// An argument bound to an operation in a scene file.
+using MethodArgument = std::variant<std::monostate, int, bool, float, std::string>;
+
+enum class ArgumentKind { none, integer, boolean, number, text };
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // for messages and tools: "float", "Ref<Object>", ...
+    // Reads the field from a scene value; throws FieldError with a plain message on a bad value.
+    std::function<void(Component&, const nlohmann::json&, ReadContext&)> read;
+    // Points references into a copied tree at the copies (see RefRemap).
+    std::function<void(Component&, const RefRemap&)> remap;
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgumentKind argument = ArgumentKind::none;
+    std::function<void(Component&, const MethodArgument&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::shared_ptr<Component>()> create;
+    std::function<std::shared_ptr<Component>(const Component&)> copy;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* findField(std::string_view fieldName) const;
+    const MethodInfo* findMethod(std::string_view methodName) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    TypeBuilder& field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<M>::typeName();
+        f.read = [member](Component& c, const nlohmann::json& value, ReadContext& context) {
+            FieldCodec<M>::read(value, static_cast<T&>(c).*member, context);
+        };
+        f.remap = [member](Component& c, const RefRemap& remap) { FieldCodec<M>::remap(static_cast<T&>(c).*member, remap); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    TypeBuilder& method(std::string name, void (T::*fn)()) {
+        info_.methods.push_back({std::move(name), ArgumentKind::none,
+                                 [fn](Component& c, const MethodArgument&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(int)) { return withArgument<int>(std::move(name), ArgumentKind::integer, fn); }
+    TypeBuilder& method(std::string name, void (T::*fn)(bool)) { return withArgument<bool>(std::move(name), ArgumentKind::boolean, fn); }
+    TypeBuilder& method(std::string name, void (T::*fn)(float)) { return withArgument<float>(std::move(name), ArgumentKind::number, fn); }
+    TypeBuilder& method(std::string name, void (T::*fn)(std::string)) {
+        return withArgument<std::string>(std::move(name), ArgumentKind::text, fn);
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(const std::string&)) {
+        info_.methods.push_back({std::move(name), ArgumentKind::text, [fn](Component& c, const MethodArgument& a) {
+                                     (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+                                 }});
+        return *this;
+    }
+
+private:
+    template <class A, class F>
+    TypeBuilder& withArgument(std::string name, ArgumentKind kind, F fn) {
+        info_.methods.push_back({std::move(name), kind, [fn](Component& c, const MethodArgument& a) {
+                                     (static_cast<T&>(c).*fn)(std::get<A>(a));
+                                 }});
+        return *this;
+    }
+    TypeInfo& info_;
+};
+
+class TypeRegistry {
+public:
+    // Adds a component type under a name. T must be default-constructible and copyable, and have
+    // `static void describe(TypeBuilder<T>&)`. A name or type added twice is a programming error.
+    template <class T>
+    void add(std::string name) {
+        TypeInfo info;
+        info.name = name;
+        info.type = typeid(T);
+        info.create = [] { return std::make_shared<T>(); };
+        info.copy = [](const Component& c) { return std::make_shared<T>(static_cast<const T&>(c)); };
+        TypeBuilder<T> builder(info);
+        T::describe(builder);
+        insert(std::move(info));
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    const TypeInfo* find(const Component& component) const { return find(std::type_index(typeid(component))); }
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    void insert(TypeInfo info);
+    std::map<std::string, TypeInfo, std::less<>> byName_;
+    std::map<std::type_index, std::string> names_;
+};
+
+}  // namespace engine
