@@ -10,11 +10,12 @@ namespace {
 using engine::Component;
 using engine::Object;
 using engine::World;
+using Journal = std::vector<std::string>;
 
 // Writes every moment it receives into a shared journal.
 class Recorder : public Component {
 public:
-    Recorder(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    Recorder(Journal* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
     void onCreate() override { note("create"); }
     void onEnable() override { note("enable"); }
     void onDisable() override { note("disable"); }
@@ -25,26 +26,118 @@ public:
 
 private:
     void note(const char* what) { journal_->push_back(label_ + ":" + what); }
-    std::vector<std::string>* journal_;
+    Journal* journal_;
     std::string label_;
 };
 
-std::vector<std::shared_ptr<Object>> twoObjects(std::vector<std::string>* journal) {
-    auto a = std::make_shared<Object>("a");
-    a->addComponent<Recorder>(journal, "a");
-    auto b = std::make_shared<Object>("b");
-    b->addComponent<Recorder>(journal, "b");
-    return {a, b};
+std::shared_ptr<Object> recorded(Journal* journal, const std::string& label) {
+    auto object = std::make_shared<Object>(label);
+    object->addComponent<Recorder>(journal, label);
+    return object;
 }
 
-TEST(Moments, AdoptedTreesAreAllCreatedThenAllEnabledThenStartBeforeTheFirstUpdate) {
-    std::vector<std::string> journal;
+TEST(Moments, LoadedTreesAreAllCreatedThenAllEnabledThenStartedBeforeTheFirstStep) {
+    Journal journal;
     World world;
-    world.adopt(twoObjects(&journal));
+    world.adopt({recorded(&journal, "a"), recorded(&journal, "b")});
     world.frame(0.02);
-    const std::vector<std::string> expected{"a:create", "b:create", "a:enable", "b:enable", "a:start", "b:start",
-                                            "a:fixed",  "b:fixed",  "a:update", "b:update", "a:late",  "b:late"};
+    const Journal expected{"a:create", "b:create", "a:enable", "b:enable", "a:start", "b:start",
+                           "a:fixed",  "b:fixed",  "a:update", "b:update", "a:late",  "b:late"};
     EXPECT_EQ(journal, expected);
+}
+
+// Makes a copy of a recorded object during its own frame step.
+class Spawner : public Component {
+public:
+    explicit Spawner(Journal* journal) : journal_(journal) {}
+    void onUpdate() override {
+        if (spawned_) return;
+        spawned_ = true;
+        journal_->push_back("spawn");
+        world().adopt({recorded(journal_, "copy")});
+        journal_->push_back("spawned");
+    }
+
+private:
+    Journal* journal_;
+    bool spawned_ = false;
+};
+
+TEST(Moments, ARunTimeCopyIsCreatedAndEnabledAtOnceAndStartsBeforeItsFirstStep) {
+    Journal journal;
+    World world;
+    auto root = std::make_shared<Object>("spawner");
+    root->addComponent<Spawner>(&journal);
+    world.adopt({root});
+    world.frame(0.02);
+    world.frame(0.02);
+    const Journal expected{"spawn", "copy:create", "copy:enable", "spawned",
+                           // the next frame: its start comes before its first physics and frame steps
+                           "copy:start", "copy:fixed", "copy:update", "copy:late"};
+    EXPECT_EQ(journal, expected) << "a copy gets no late step before it starts";
+}
+
+TEST(Moments, InactiveObjectsAndDisabledComponentsGetNoFrameMoments) {
+    Journal journal;
+    World world;
+    auto hidden = recorded(&journal, "hidden");
+    hidden->setActive(false);
+    auto off = recorded(&journal, "off");
+    off->components().front()->setEnabled(false);
+    world.adopt({hidden, off});
+    world.frame(0.02);
+    // The disabled component is created with its active object but never enabled or started;
+    // the inactive object's component is not even created.
+    EXPECT_EQ(journal, (Journal{"off:create"}));
+}
+
+TEST(Moments, ActivationCreatesOnceAndTogglesEnableAndDisableWithTheHierarchy) {
+    Journal journal;
+    World world;
+    auto parent = std::make_shared<Object>("parent");
+    parent->setActive(false);
+    parent->addChild(recorded(&journal, "child"));
+    world.adopt({parent});
+    world.frame(0.02);
+    EXPECT_TRUE(journal.empty());
+
+    parent->setActive(true);
+    EXPECT_EQ(journal, (Journal{"child:create", "child:enable"}));
+    journal.clear();
+    parent->setActive(false);
+    parent->setActive(true);
+    EXPECT_EQ(journal, (Journal{"child:disable", "child:enable"})) << "created only once";
+    journal.clear();
+    world.frame(0.02);
+    EXPECT_EQ(journal.front(), "child:start") << "starts at the next frame, once";
+}
+
+TEST(Moments, PhysicsStepsFollowScaledTimeWithAFixedStepAndACap) {
+    Journal journal;
+    World world;
+    world.adopt({recorded(&journal, "a")});
+    const auto fixedSteps = [&] {
+        const auto n = std::count(journal.begin(), journal.end(), "a:fixed");
+        journal.clear();
+        return n;
+    };
+    world.frame(0.0);  // start
+    fixedSteps();
+    world.frame(0.05);
+    EXPECT_EQ(fixedSteps(), 2) << "0.05 s holds two steps of 0.02 s";
+    world.frame(0.01);
+    EXPECT_EQ(fixedSteps(), 1) << "the 0.01 s left over plus 0.01 s make a third";
+    world.setTimeScale(0.5f);
+    world.frame(0.04);
+    EXPECT_EQ(fixedSteps(), 1) << "at half speed 0.04 s of real time is one step";
+    world.setTimeScale(0.0f);
+    world.frame(1.0);
+    EXPECT_EQ(fixedSteps(), 0) << "paused";
+    world.setTimeScale(1.0f);
+    world.frame(10.0);
+    EXPECT_EQ(fixedSteps(), 8) << "a long stall is capped";
+    world.frame(0.02);
+    EXPECT_EQ(fixedSteps(), 1) << "and the dropped time does not come back";
 }
 
 }  // namespace

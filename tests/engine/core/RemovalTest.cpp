@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace {
+
+using engine::Component;
+using engine::Object;
+using engine::Ref;
+using engine::World;
+
+class Marker : public Component {
+public:
+    explicit Marker(std::vector<std::string>* journal = nullptr) : journal_(journal) {}
+    void onDisable() override {
+        if (journal_) journal_->push_back(object().name() + ":disable");
+    }
+
+private:
+    std::vector<std::string>* journal_;
+};
+
+std::shared_ptr<Object> marked(const std::string& name, std::vector<std::string>* journal) {
+    auto o = std::make_shared<Object>(name);
+    o->addComponent<Marker>(journal);
+    return o;
+}
+
+// Removes an object from inside a frame step, then checks it is still there for the rest of the frame.
+class Remover : public Component {
+public:
+    Ref<Object> victim;
+    float delay = 0;
+    bool seenAfterRemoval = false;
+    void onUpdate() override {
+        if (Object* v = victim.get(); v && !asked_) {
+            asked_ = true;
+            world().remove(*v, delay);
+        }
+    }
+    void onLateUpdate() override { seenAfterRemoval = seenAfterRemoval || (asked_ && victim.get() != nullptr); }
+
+private:
+    bool asked_ = false;
+};
+
+TEST(Removal, TakesEffectAtTheEndOfTheFrameWithChildrenAndDisableFirst) {
+    std::vector<std::string> journal;
+    World world;
+    auto parent = marked("parent", &journal);
+    parent->addChild(marked("child", &journal));
+    auto remover = std::make_shared<Object>("remover");
+    auto& r = remover->addComponent<Remover>();
+    r.victim = engine::refTo(*parent);
+    Ref<Object> child = engine::refTo(*parent->children().front());
+    world.adopt({parent, remover});
+    parent.reset();
+
+    world.frame(0.02);
+    EXPECT_TRUE(r.seenAfterRemoval) << "still there in the late step of the same frame";
+    EXPECT_FALSE(r.victim) << "gone at the end of the frame";
+    EXPECT_FALSE(child) << "children go with it";
+    EXPECT_EQ(journal, (std::vector<std::string>{"parent:disable", "child:disable"}));
+    EXPECT_EQ(world.findFirst<Marker>(), nullptr);
+}
+
+TEST(Removal, WithADelayHappensAtTheEndOfTheFrameInWhichItHasPassed) {
+    World world;
+    auto victim = marked("victim", nullptr);
+    auto remover = std::make_shared<Object>("remover");
+    auto& r = remover->addComponent<Remover>();
+    r.victim = engine::refTo(*victim);
+    r.delay = 0.05f;
+    world.adopt({victim, remover});
+    victim.reset();
+    world.frame(0.02);  // asked at t = 0.02: due at 0.07
+    world.frame(0.02);
+    world.frame(0.02);
+    EXPECT_TRUE(r.victim) << "t = 0.06";
+    world.frame(0.02);
+    EXPECT_FALSE(r.victim) << "t = 0.08";
+}
+
+TEST(Removal, OfAComponentLeavesItsObject) {
+    World world;
+    auto o = marked("o", nullptr);
+    auto& m = o->addComponent<Marker>();
+    world.adopt({o});
+    world.frame(0.02);
+    m.removeSelf();
+    EXPECT_EQ(o->getComponents<Marker>().size(), 2u) << "until the end of the frame";
+    world.frame(0.02);
+    EXPECT_EQ(o->getComponents<Marker>().size(), 1u);
+}
+
+TEST(Removal, LifetimeOfZeroRemovesAtTheEndOfTheFrameItWasAskedIn) {
+    World world;
+    auto o = marked("o", nullptr);
+    Ref<Object> ref = engine::refTo(*o);
+    world.adopt({o});
+    o.reset();
+    world.remove(*ref, 0.0f);
+    world.frame(0.02);
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace
