@@ -12,6 +12,7 @@
 //   onTriggerEnter, onCollisionBegin         from the physics step, while active and enabled
 //   onDisable     each time it stops being active and enabled, and before it is removed
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,9 +63,10 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}
-    virtual void onFixedUpdate() {}
-    virtual void onUpdate() {}
-    virtual void onLateUpdate() {}
+    // The base versions note that they are not overridden, so the world stops calling them.
+    virtual void onFixedUpdate() { frameMoments_ &= ~kFixedMoment; }
+    virtual void onUpdate() { frameMoments_ &= ~kUpdateMoment; }
+    virtual void onLateUpdate() { frameMoments_ &= ~kLateMoment; }
     virtual void onTriggerEnter(const TriggerEnter&) {}
     virtual void onCollisionBegin(const Collision&) {}
 
@@ -72,7 +74,11 @@ private:
     friend class World;
     friend class Object;
 
+    static constexpr std::uint8_t kFixedMoment = 1, kUpdateMoment = 2, kLateMoment = 4;
+    bool wants(std::uint8_t moment) const { return (frameMoments_ & moment) && started_ && isActiveAndEnabled(); }
+
     Object* object_ = nullptr;
+    std::uint8_t frameMoments_ = kFixedMoment | kUpdateMoment | kLateMoment;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

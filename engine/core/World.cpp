@@ -60,7 +60,7 @@ void World::frame(double realSeconds) {
         const std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->onFixedUpdate();
+            if (c && c->wants(Component::kFixedMoment)) c->onFixedUpdate();
         }
         for (const auto& s : systems_) s->physicsStep(*this, static_cast<float>(settings_.fixedStep));
         inPhysicsStep_ = false;
@@ -71,7 +71,7 @@ void World::frame(double realSeconds) {
         const std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->onUpdate();
+            if (c && c->wants(Component::kUpdateMoment)) c->onUpdate();
         }
     }
     runDueCalls();
@@ -79,7 +79,7 @@ void World::frame(double realSeconds) {
         const std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->onLateUpdate();
+            if (c && c->wants(Component::kLateMoment)) c->onLateUpdate();
         }
     }
     for (const auto& s : systems_) s->draw(*this);
@@ -233,40 +233,53 @@ std::size_t World::componentCount() const {
 // ---------------------------------------------------------------- delayed calls
 
 void World::schedule(Component& owner, std::string name, double delay, double interval, std::function<void()> call) {
-    calls_.push_back({&owner, std::move(name), time_ + std::max(0.0, delay), interval, nextCallOrder_++, frameCount_ - 1,
-                      std::move(call)});
+    const std::uint64_t order = nextCallOrder_++;
+    calls_.emplace(order, DelayedCall{&owner, std::move(name), time_ + std::max(0.0, delay), interval, order,
+                                      frameCount_ - 1, std::move(call)});
 }
 
 void World::cancel(Component& owner, std::string_view name) {
-    std::erase_if(calls_, [&](const DelayedCall& c) { return c.owner == &owner && c.name == name; });
+    std::erase_if(calls_, [&](const auto& entry) { return entry.second.owner == &owner && entry.second.name == name; });
 }
 
 int World::pendingCalls(const Component& owner, std::string_view name) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
-                                          [&](const DelayedCall& c) { return c.owner == &owner && c.name == name; }));
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const auto& entry) {
+        return entry.second.owner == &owner && entry.second.name == name;
+    }));
+}
+
+void World::dropCallsOf(const Component& owner) {
+    std::erase_if(calls_, [&](const auto& entry) { return entry.second.owner == &owner; });
 }
 
 void World::runDueCalls() {
     // Calls scheduled while this phase runs wait for the next frame, so a call that schedules itself
     // again with no delay cannot loop within one frame.
     const std::uint64_t orderLimit = nextCallOrder_;
-    for (int budget = kMaxCallsPerFrame; budget > 0; --budget) {
-        auto next = calls_.end();
-        for (auto it = calls_.begin(); it != calls_.end(); ++it) {
-            if (it->order >= orderLimit || it->due > time_ + kTimeSlack) continue;
-            if (it->interval == 0 && it->lastFrame == frameCount_) continue;  // a zero interval runs once a frame
-            if (next == calls_.end() || it->due < next->due || (it->due == next->due && it->order < next->order)) next = it;
+    int budget = kMaxCallsPerFrame;
+    for (;;) {
+        std::vector<std::pair<double, std::uint64_t>> due;
+        for (const auto& [order, c] : calls_) {
+            if (order >= orderLimit || c.due > time_ + kTimeSlack) continue;
+            if (c.interval == 0 && c.lastFrame == frameCount_) continue;  // a zero interval runs once a frame
+            due.emplace_back(c.due, order);
         }
-        if (next == calls_.end()) return;
-        if (next->interval < 0) {
-            auto call = std::move(next->call);
-            calls_.erase(next);
-            call();
-        } else {
-            next->due += next->interval;
-            next->lastFrame = frameCount_;
-            auto call = next->call;  // the entry may be cancelled while it runs
-            call();
+        if (due.empty()) return;
+        std::sort(due.begin(), due.end());
+        for (const auto& [when, order] : due) {
+            if (budget-- <= 0) return;
+            auto it = calls_.find(order);
+            if (it == calls_.end()) continue;  // cancelled by an earlier call of this frame
+            if (it->second.interval < 0) {
+                auto call = std::move(it->second.call);
+                calls_.erase(it);
+                call();
+            } else {
+                it->second.due += it->second.interval;
+                it->second.lastFrame = frameCount_;
+                auto call = it->second.call;  // the entry may be cancelled while it runs
+                call();
+            }
         }
     }
 }
@@ -326,7 +339,7 @@ void World::destroyComponent(Component& component) {
         component.enabledMomentRan_ = false;
         component.onDisable();
     }
-    std::erase_if(calls_, [&](const DelayedCall& c) { return c.owner == &component; });
+    dropCallsOf(component);
     std::erase(startQueue_, &component);
     std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
@@ -337,7 +350,7 @@ void World::destroyComponent(Component& component) {
 void World::unregisterTree(Object& object) {
     for (const auto& c : object.components_) {
         Component* raw = c.get();
-        std::erase_if(calls_, [&](const DelayedCall& call) { return call.owner == raw; });
+        dropCallsOf(*raw);
         std::erase(startQueue_, raw);
         std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
         componentsDirty_ = true;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -189,6 +190,7 @@ private:
     void register_(Component& component);
     void runStarts();
     void runDueCalls();
+    void dropCallsOf(const Component& owner);
     void runDueRemovals();
     void destroyObject(Object& object);
     void destroyComponent(Component& component);
@@ -217,7 +219,7 @@ private:
     std::uint64_t nextSequence_ = 1;
     std::size_t objectCount_ = 0;
 
-    std::vector<DelayedCall> calls_;
+    std::map<std::uint64_t, DelayedCall> calls_;  // by scheduling order
     std::uint64_t nextCallOrder_ = 1;
     std::vector<PendingRemoval> removals_;
 
