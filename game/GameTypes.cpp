@@ -1,0 +1,41 @@
+#include "game/GameTypes.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "game/driving/CameraFollow.h"
+#include "game/driving/PlayerController.h"
+#include "game/levels/GameManager.h"
+#include "game/levels/LevelLoader.h"
+#include "game/passengers/Pasanger.h"
+#include "game/passengers/PasangerPhrase.h"
+#include "game/passengers/PhrasesManager.h"
+#include "game/passengers/Station.h"
+#include "game/passengers/UIPickUpMessage.h"
+#include "game/passengers/UIProgressBars.h"
+#include "game/screens/UIManager.h"
+
+namespace moltrip {
+
+void registerGameTypes(engine::TypeRegistry& registry) {
+    // driving
+    registry.add<PlayerController>("PlayerController");
+    registry.add<CameraFollow>("CameraFollow");
+    // passengers
+    registry.add<Station>("Station");
+    registry.add<StationManager>("StationManager");
+    registry.add<Pasanger>("Pasanger");
+    registry.add<AudioManager>("AudioManager");
+    registry.add<PhrasesManager>("PhrasesManager");
+    registry.add<PasangerPhrase>("PasangerPhrase");
+    registry.add<UIPickUpMessage>("UIPickUpMessage");
+    registry.add<UIProgressBars>("UIProgressBars");
+    registry.add<UIPasangerCounter>("UIPasangerCounter");
+    // levels
+    registry.add<GameManager>("GameManager");
+    registry.add<LevelLoader>("LevelLoader");
+    registry.add<Loader>("Loader");
+    registry.add<UIRestartTimer>("UIRestartTimer");
+    // screens
+    registry.add<UIManager>("UIManager");
+}
+
+}  // namespace moltrip

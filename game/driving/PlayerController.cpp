@@ -1,0 +1,110 @@
+#include "game/driving/PlayerController.h"
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "game/levels/GameManager.h"
+#include "game/passengers/Pasanger.h"
+#include "game/passengers/Station.h"
+#include "game/screens/UIManager.h"
+
+namespace moltrip {
+
+void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
+    type.field("state", &PlayerController::state)
+        .field("maxSpeed", &PlayerController::maxSpeed)
+        .field("minSpeed", &PlayerController::minSpeed)
+        .field("acceleration", &PlayerController::acceleration)
+        .field("breakLights", &PlayerController::breakLights)
+        .field("audioSource", &PlayerController::audioSource)
+        .field("carCollider", &PlayerController::carCollider)
+        .method("HandleAccelerationInout", &PlayerController::HandleAccelerationInout)
+        .method("StartMove", &PlayerController::StartMove)
+        .method("GoFromStation", &PlayerController::GoFromStation)
+        .method("Continue", &PlayerController::Continue);
+}
+
+void PlayerController::onCreate() { follower = engine::refTo(getComponent<engine::PathFollower>()); }
+
+void PlayerController::onStart() { follower->speed = minSpeed; }
+
+void PlayerController::onUpdate() {
+    UpdateSpeed();
+    audioSource->pitch = currentSpeed / (maxSpeed - minSpeed) * 0.8f + 0.2f;
+}
+
+void PlayerController::UpdateSpeed() {
+    // The approach is counted in frames: each frame closes the same fraction of the gap.
+    switch (state) {
+        case State::accelerate:
+            currentSpeed = engine::lerp(currentSpeed, maxSpeed, acceleration);
+            breakLights->setActive(false);
+            break;
+        case State::decelerate:
+            currentSpeed = engine::lerp(currentSpeed, minSpeed, acceleration);
+            breakLights->setActive(true);
+            break;
+        case State::stop:
+            currentSpeed = 0;
+            breakLights->setActive(true);
+            break;
+    }
+    follower->speed = currentSpeed;
+}
+
+void PlayerController::HandleAccelerationInout(bool pressed) {
+    isAccelerating = pressed;
+    if (state == State::stop) return;  // at a station the input is only remembered
+    state = pressed ? State::accelerate : State::decelerate;
+}
+
+void PlayerController::StartMove() {
+    isAccelerating = true;
+    state = State::decelerate;
+    UIManager::instance->HideMenu();
+}
+
+void PlayerController::GoFromStation() { state = isAccelerating ? State::accelerate : State::decelerate; }
+
+void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
+    engine::Object& volume = *contact.otherObject;
+    if (volume.compareTag("Station")) {
+        Station* station = volume.getComponent<Station>();
+        if (station && station->isActive) {
+            state = State::stop;
+            station->SpawnPasanger();
+            if (pasanger) {
+                invoke("PasangerExit", 0.5f, [this] { PasangerExit(); });
+                invoke("GoFromStation", 0.8f, [this] { GoFromStation(); });
+            }
+        }
+    }
+    if (volume.compareTag("Finish")) {
+        volume.getComponent<engine::AudioSource>()->play();
+        GameManager::instance->PlayerWon();
+    }
+}
+
+void PlayerController::onCollisionBegin(const engine::Collision&) { GameManager::instance->PlayerLost(); }
+
+void PlayerController::PasangerExit() {
+    engine::Object* rider = pasanger.get();
+    if (!rider) return;
+    rider->setPosition(object().position());
+    Pasanger* passenger = rider->getComponent<Pasanger>();
+    // Both run while the rider is still hidden inside the car.
+    passenger->SayEndReplica();
+    passenger->Pay();
+    rider->setActive(true);
+    pasanger.reset();
+}
+
+void PlayerController::Continue() {
+    follower->setEnabled(true);
+    follower->speed = minSpeed;  // the next frame step replaces it with currentSpeed
+    carCollider->setEnabled(false);
+    invoke("EnableCarCollider", 3.0f, [this] { EnableCarCollider(); });
+}
+
+void PlayerController::EnableCarCollider() { carCollider->setEnabled(true); }
+
+}  // namespace moltrip

@@ -1,0 +1,44 @@
+#include "game/levels/LevelLoader.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/levels/GameManager.h"
+#include "game/levels/SavedKeys.h"
+
+namespace moltrip {
+
+engine::Ref<LevelLoader> LevelLoader::instance;
+
+void LevelLoader::describe(engine::TypeBuilder<LevelLoader>& type) {
+    type.method("LoadCurrent", &LevelLoader::LoadCurrent)
+        .method("LoadNext", &LevelLoader::LoadNext)
+        .method("LoadLEvel", &LevelLoader::LoadLEvel);
+}
+
+void LevelLoader::onCreate() { instance = engine::refTo(*this); }
+
+void LevelLoader::LoadCurrent() { world().loadScene(GameManager::instance->currentLevel); }
+
+void LevelLoader::LoadNext() { world().loadScene(GameManager::instance->nextLevel); }
+
+void LevelLoader::LoadLEvel(int buildIndex) { world().loadScene(buildIndex); }
+
+void Loader::onStart() {
+    const int last = world().service<engine::KeyValueStore>().readInt(keys::kLastLevel, 1);
+    // A saved level that this build no longer has (an older save, a damaged file) would leave the
+    // player on the empty boot scene for ever; the first level is opened instead. The saved key
+    // itself is left alone: the level's game manager writes it again.
+    if (!world().loadScene(last) && last != 1) {
+        engine::Log::warning("the last level played (" + std::to_string(last) + ") is not in this build; opening level 1");
+        world().loadScene(1);
+    }
+}
+
+void UIRestartTimer::describe(engine::TypeBuilder<UIRestartTimer>& type) {
+    type.method("Restart", &UIRestartTimer::Restart);
+}
+
+void UIRestartTimer::Restart() { world().findFirst<LevelLoader>()->LoadCurrent(); }
+
+}  // namespace moltrip

@@ -1,0 +1,45 @@
+#pragma once
+// The trip bars: boardings and deliveries out of the level's passengers.
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Slider.h"
+
+namespace moltrip {
+
+class UIProgressBars : public engine::Component {
+public:
+    engine::Ref<engine::Slider> inProgressBar;  // boardings
+    engine::Ref<engine::Slider> doneBar;        // deliveries
+
+    void UpdateBars(int newBoardings, int newDeliveries);
+
+    int getTotalPasangers() const { return totalPasangers; }
+
+    static void describe(engine::TypeBuilder<UIProgressBars>& type);
+
+protected:
+    void onStart() override;
+
+private:
+    int totalPasangers = 0;  // the active passengers when the level starts
+    int onBoard = 0;         // every boarding so far; not lowered when a rider gets off
+    int delivered = 0;
+};
+
+// Lays out one divider mark per passenger under its own object.
+class UIPasangerCounter : public engine::Component {
+public:
+    std::shared_ptr<const engine::Template> divisor;
+
+    static void describe(engine::TypeBuilder<UIPasangerCounter>& type);
+
+protected:
+    void onStart() override;
+};
+
+}  // namespace moltrip

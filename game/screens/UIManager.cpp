@@ -1,0 +1,90 @@
+#include "game/screens/UIManager.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/LinkOpener.h"
+#include "game/levels/GameManager.h"
+#include "game/passengers/UIProgressBars.h"
+
+namespace moltrip {
+
+engine::Ref<UIManager> UIManager::instance;
+
+void UIManager::describe(engine::TypeBuilder<UIManager>& type) {
+    type.field("startReplicaCanvas", &UIManager::startReplicaCanvas)
+        .field("startReplicaText", &UIManager::startReplicaText)
+        .field("messageTemplate", &UIManager::messageTemplate)
+        .field("wonPanel", &UIManager::wonPanel)
+        .field("levelCompleteText", &UIManager::levelCompleteText)
+        .field("moneyEarnedText", &UIManager::moneyEarnedText)
+        .field("currentLevelText", &UIManager::currentLevelText)
+        .field("nextLevelText", &UIManager::nextLevelText)
+        .field("losePanel", &UIManager::losePanel)
+        .field("menuPanel", &UIManager::menuPanel)
+        .field("garagePanel", &UIManager::garagePanel)
+        .field("cityPanel", &UIManager::cityPanel)
+        .field("storeWebHost", &UIManager::storeWebHost)
+        .method("HideMenu", &UIManager::HideMenu)
+        .method("HideLosePanel", &UIManager::HideLosePanel)
+        .method("StartReplicaActivate", &UIManager::StartReplicaActivate)
+        .method("OpenGarage", &UIManager::OpenGarage)
+        .method("CloseGarage", &UIManager::CloseGarage);
+}
+
+void UIManager::onCreate() {
+    instance = engine::refTo(*this);
+    progressBars = engine::refTo(world().findFirst<UIProgressBars>());
+}
+
+void UIManager::onStart() {
+    // Read once: the labels keep these numbers for the whole level.
+    currentLevelText->setText(std::to_string(GameManager::instance->currentLevel));
+    nextLevelText->setText(std::to_string(GameManager::instance->nextLevel));
+}
+
+void UIManager::onEnable() {
+    GameManager::PlayerLostEvent.add(this, [this] { OnPlayerLost(); });
+    GameManager::PlayerWonEvent.add(this, [this] { OnPlayerWon(); });
+}
+
+void UIManager::onDisable() {
+    GameManager::PlayerLostEvent.remove(this);
+    GameManager::PlayerWonEvent.remove(this);
+}
+
+// Scheduled shows and hides are never cancelled: each runs when its delay ends.
+void UIManager::OnPlayerWon() { invoke("ShowWonPanelAfterTime", 1.0f, [this] { ShowWonPanelAfterTime(); }); }
+
+void UIManager::OnPlayerLost() { invoke("ShowLosePanelAfterTime", 1.0f, [this] { ShowLosePanelAfterTime(); }); }
+
+void UIManager::ShowWonPanelAfterTime() {
+    wonPanel->setActive(true);
+    levelCompleteText->setText("LEVEL " + std::to_string(GameManager::instance->currentLevel) + " COMPLETED!");
+    moneyEarnedText->setText("$" + std::to_string(GameManager::instance->money));
+}
+
+void UIManager::ShowLosePanelAfterTime() { losePanel->setActive(true); }
+
+void UIManager::HideLosePanel() { losePanel->setActive(false); }
+
+void UIManager::HideMenu() {
+    menuPanel->setActive(false);
+    cityPanel->setActive(false);
+}
+
+void UIManager::StartReplicaActivate(std::string text) {
+    startReplicaText->setText(std::move(text));
+    startReplicaCanvas->setActive(true);
+    invoke("HideStartReplica", 2.0f, [this] { HideStartReplica(); });
+}
+
+void UIManager::HideStartReplica() { startReplicaCanvas->setActive(false); }
+
+void UIManager::OpenGarage() { openLink("market://details?id=com.varnesk.moltrip"); }
+
+void UIManager::CloseGarage() { openLink("https://" + storeWebHost + "/store/apps/developer?id=Varnesk"); }
+
+void UIManager::openLink(const std::string& url) {
+    if (auto* links = world().findService<engine::LinkOpener>()) links->openLink(url);
+}
+
+}  // namespace moltrip
