@@ -53,4 +53,10 @@ std::shared_ptr<const void> Assets::loadErased(std::type_index type, std::string
     return asset;
 }
 
+std::string Assets::pathOf(const void* asset) const {
+    for (const auto& [key, loaded] : cache_)
+        if (loaded.get() == asset) return key.second;
+    return {};
+}
+
 }  // namespace engine

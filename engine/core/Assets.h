@@ -50,6 +50,8 @@ public:
     }
 
     void clearCache() { cache_.clear(); }
+    // The content path a loaded asset came from (tools show asset fields by path); empty if none.
+    std::string pathOf(const void* asset) const;
 
 private:
     struct LoaderEntry {

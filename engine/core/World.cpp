@@ -42,6 +42,7 @@ void World::frame(double realSeconds) {
     ++frameCount_;
     deltaTime_ = static_cast<float>(realSeconds * timeScale_);
     time_ += realSeconds * timeScale_;
+    realTime_ += realSeconds;
 
     applyPendingScene();
     runStarts();

@@ -73,6 +73,7 @@ public:
 
     // ---- time
     double time() const { return time_; }                // scaled game seconds since the world began
+    double realTime() const { return realTime_; }        // the sum of the frames' real durations
     // The duration of the current frame in scaled seconds; inside a physics step, the step's duration.
     float deltaTime() const { return inPhysicsStep_ ? static_cast<float>(settings_.fixedStep) : deltaTime_; }
     float fixedDeltaTime() const { return static_cast<float>(settings_.fixedStep); }
@@ -206,6 +207,7 @@ private:
     Settings settings_;
     Random random_;
     double time_ = 0;
+    double realTime_ = 0;
     float deltaTime_ = 0;
     float timeScale_ = 1;
     double accumulator_ = 0;

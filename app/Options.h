@@ -1,0 +1,34 @@
+#pragma once
+// The game's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace moltrip {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;        // no window, no sound device; frames at a fixed frame time
+    int scene = 0;                // the build index opened at launch (0: the boot scene)
+    int frames = 600;             // headless: how many frames to run
+    double frameTime = 1.0 / 60;  // headless: seconds per frame
+    std::uint64_t seed = 1;
+    std::string dataDir;          // where the saved store lives; empty: the user's data folder
+    std::string contentDir;       // empty: the content folder found beside the binary or the source tree
+    std::string screenshot;       // headless: write a PNG of the last frame here
+    std::string input;            // headless: an input script to play
+    bool verbose = false;         // headless: log what happens frame by frame
+};
+
+// Parses argv. On a mistake returns nothing and sets error to a one-line message.
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
+
+std::string usage();
+
+inline constexpr const char* kVersion = "0.1.0";
+inline constexpr const char* kApplicationId = "com.varnesk.moltrip";
+
+}  // namespace moltrip

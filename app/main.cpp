@@ -1,0 +1,93 @@
+// moltrip: the game. Opens a window, or runs headless frame by frame for tests, tools and benchmarks.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/platform/App.h"
+#include "engine/platform/PrefFolder.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/SqliteStore.h"
+#include "game/GameRuntime.h"
+#include "game/InputScript.h"
+#include "game/levels/GameManager.h"
+
+namespace {
+
+int run(const moltrip::Options& options, const char* argv0) {
+    if (options.verbose) engine::Log::setMinimumLevel(engine::LogLevel::debug);
+
+    const auto content = moltrip::findContentDir(options.contentDir, argv0);
+    // Headless runs keep saved data in memory unless a folder is named, so tests and tools never
+    // touch the player's progress.
+    std::unique_ptr<engine::SqliteStore> saved;
+    const bool namedFolder = !options.dataDir.empty() || std::getenv("MOLTRIP_DATA_DIR");
+    if (!options.headless || namedFolder) {
+        auto folder = engine::chooseDataFolder(options.dataDir);
+        if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
+        saved = std::make_unique<engine::SqliteStore>(folder);
+    }
+
+    moltrip::RuntimeOptions runtimeOptions;
+    runtimeOptions.contentDir = content;
+    runtimeOptions.seed = options.seed;
+    runtimeOptions.sound = !options.headless;
+    runtimeOptions.store = saved.get();
+    if (!options.headless) runtimeOptions.ads = engine::SimulatedAdSettings{};
+    moltrip::GameRuntime game(runtimeOptions);
+    game.openScene(options.scene);
+
+    if (!options.headless) {
+        engine::WindowOptions window;
+        window.title = "Moltrip";
+        return engine::runWindow(game.world(), window);
+    }
+
+    std::optional<moltrip::InputScript> script;
+    if (!options.input.empty()) script = moltrip::InputScript::load(options.input);
+    engine::HeadlessOptions headless;
+    headless.frames = options.frames;
+    headless.frameSeconds = options.frameTime;
+    headless.screenshot = options.screenshot;
+    headless.beforeFrame = [&](engine::AppLifecycle&, int) {
+        if (script) script->apply(game.world());
+    };
+    const int status = engine::runHeadless(game.world(), headless);
+    std::printf("ran %d frames: %.2f s of game time, scene %d", options.frames, game.world().time(),
+                game.world().sceneIndex());
+    if (auto* manager = moltrip::GameManager::instance.get())
+        std::printf(", level %d, run money $%d", manager->currentLevel, manager->money);
+    std::printf("\n");
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = moltrip::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "moltrip: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(moltrip::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("moltrip %s (%s)\n", moltrip::kVersion, moltrip::kApplicationId);
+        return 0;
+    }
+    try {
+        return run(*options, argv[0]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "moltrip: %s\n", e.what());
+        return 1;
+    }
+}

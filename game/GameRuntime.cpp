@@ -1,0 +1,84 @@
+#include "game/GameRuntime.h"
+
+#include <cstdlib>
+
+#include "engine/EngineTypes.h"
+#include "engine/ads/AdNetworkClient.h"
+#include "engine/ads/AdScreen.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/GameTypes.h"
+
+#ifndef MOLTRIP_SOURCE_CONTENT
+#define MOLTRIP_SOURCE_CONTENT ""
+#endif
+
+namespace moltrip {
+
+namespace fs = std::filesystem;
+
+GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
+    engine::registerEngineTypes(registry_);
+    registerGameTypes(registry_);
+    engine::setCopyRegistry(&registry_);
+    engine::registerTemplateLoader(assets_, registry_);
+    engine::registerRenderAssets(assets_);
+    engine::registerAudioAssets(assets_);
+
+    if (options.store) {
+        store_ = options.store;
+    } else {
+        memoryStore_ = std::make_unique<engine::MemoryStore>();
+        store_ = memoryStore_.get();
+    }
+
+    engine::World::Settings settings;
+    settings.seed = options.seed;
+    world_ = std::make_unique<engine::World>(settings);
+    world_->setService<engine::KeyValueStore>(store_);
+    world_->setService<engine::Assets>(&assets_);
+    world_->addSystem(std::make_unique<engine::PhysicsWorld>());
+    engine::AudioSystem::Options sound;
+    sound.enabled = options.sound;
+    world_->addSystem(std::make_unique<engine::AudioSystem>(sound));
+    // The simulated network keeps its countdowns on a clock; headless runs give it one that follows
+    // the frames, so runs repeat.
+    auto& ads = world_->addSystem(std::make_unique<engine::SimulatedAdNetwork>(
+        *world_, options.ads, options.sound ? engine::SimulatedAdNetwork::steadyClock() : [world = world_.get()] { return world->realTime(); }));
+    ads_ = &ads;
+    world_->setService<engine::AdNetworkClient>(ads_);
+    world_->setService<engine::AdScreen>(ads_);
+
+    scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);
+    world_->setSceneSource(scenes_);
+}
+
+GameRuntime::~GameRuntime() {
+    world_.reset();
+    engine::setCopyRegistry(nullptr);
+}
+
+void GameRuntime::openScene(int buildIndex) { world_->loadSceneNow(buildIndex); }
+
+void GameRuntime::run(int frames, double frameSeconds) {
+    for (int i = 0; i < frames; ++i) world_->frame(frameSeconds);
+}
+
+fs::path findContentDir(const std::string& explicitDir, const fs::path& binary) {
+    if (!explicitDir.empty()) return explicitDir;
+    if (const char* fromEnvironment = std::getenv("MOLTRIP_CONTENT"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    std::error_code error;
+    fs::path dir = fs::weakly_canonical(binary, error).parent_path();
+    for (int up = 0; up < 5 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        if (fs::exists(dir / "content" / "build.json")) return dir / "content";
+        if (dir == dir.parent_path()) break;
+    }
+    return MOLTRIP_SOURCE_CONTENT;
+}
+
+}  // namespace moltrip

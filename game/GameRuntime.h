@@ -1,0 +1,78 @@
+#pragma once
+// Everything a run of the game needs around its world: content, the type table, the saved store,
+// physics, sound and the ad network. The app, the tests, the tools and the benchmarks all start
+// the game through this one class, so they run the same thing.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/ads/SimulatedAdNetwork.h"
+#include "engine/core/Assets.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneLibrary.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace moltrip {
+
+struct RuntimeOptions {
+    std::filesystem::path contentDir;     // the game's content folder (see findContentDir)
+    std::uint64_t seed = 1;               // the random source: the same seed and input repeat a run
+    bool sound = false;                   // open the sound device; false runs silent
+    engine::KeyValueStore* store = nullptr;  // the saved store; none keeps values in memory
+    engine::SimulatedAdSettings ads = headlessAds();
+
+    // Full-screen ads that close at once, so headless runs and tests never wait on a tap.
+    static engine::SimulatedAdSettings headlessAds() {
+        engine::SimulatedAdSettings settings;
+        settings.closesAtOnce = true;
+        settings.loadSeconds = 0;
+        return settings;
+    }
+};
+
+class GameRuntime {
+public:
+    explicit GameRuntime(RuntimeOptions options);
+    ~GameRuntime();
+    GameRuntime(const GameRuntime&) = delete;
+    GameRuntime& operator=(const GameRuntime&) = delete;
+
+    engine::World& world() { return *world_; }
+    engine::Assets& assets() { return assets_; }
+    const engine::TypeRegistry& registry() const { return registry_; }
+    engine::KeyValueStore& store() { return *store_; }
+    engine::SceneLibrary& scenes() { return *scenes_; }
+    engine::SimulatedAdNetwork& ads() { return *ads_; }
+
+    // Opens a scene now (start-up and tests); throws what the scene loader throws.
+    void openScene(int buildIndex);
+    // Runs frames of a fixed duration without drawing.
+    void run(int frames, double frameSeconds = 1.0 / 60);
+    // Runs until the condition holds or the frames run out; returns whether it held.
+    template <class Condition>
+    bool runUntil(Condition condition, int maxFrames, double frameSeconds = 1.0 / 60) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (condition()) return true;
+            world_->frame(frameSeconds);
+        }
+        return condition();
+    }
+
+private:
+    engine::Assets assets_;
+    engine::TypeRegistry registry_;
+    std::unique_ptr<engine::MemoryStore> memoryStore_;
+    engine::KeyValueStore* store_ = nullptr;
+    std::shared_ptr<engine::SceneLibrary> scenes_;
+    std::unique_ptr<engine::World> world_;
+    engine::SimulatedAdNetwork* ads_ = nullptr;
+};
+
+// The content folder: an explicit one, else $MOLTRIP_CONTENT, else content/ beside the binary or
+// above it (build/release/app/moltrip finds the source tree's content/), else the source tree's.
+std::filesystem::path findContentDir(const std::string& explicitDir, const std::filesystem::path& binary);
+
+}  // namespace moltrip
