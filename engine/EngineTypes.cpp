@@ -1,6 +1,11 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/audio/AudioTypes.h"
+#include "engine/paths/PathTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UiTypes.h"
 
 // Each module names its types in one function of its own; this table calls them all.
 // Add one line per module here and nothing else.
@@ -9,6 +14,11 @@ namespace engine {
 
 void registerEngineTypes(TypeRegistry& registry) {
     (void)registry;
+    registerAudioTypes(registry);
+    registerPhysicsTypes(registry);
+    registerPathTypes(registry);
+    registerRenderTypes(registry);
+    registerUiTypes(registry);
 }
 
 }  // namespace engine

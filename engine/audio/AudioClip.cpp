@@ -1,0 +1,117 @@
+#include "engine/audio/AudioClip.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "engine/core/Assets.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+
+std::uint16_t read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t read32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+struct Format {
+    std::uint16_t tag = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bits = 0;
+};
+
+}  // namespace
+
+AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) {
+    auto fail = [&](const std::string& reason) -> AssetError {
+        return AssetError("sound '" + name + "': " + reason);
+    };
+    if (bytes.size() < 12 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "RIFF" ||
+        std::string_view(reinterpret_cast<const char*>(bytes.data()) + 8, 4) != "WAVE")
+        throw fail("not a WAV file (no RIFF/WAVE header)");
+
+    std::optional<Format> format;
+    std::span<const std::uint8_t> data;
+    bool haveData = false;
+    // The RIFF size field is often wrong in files from simple tools; the chunks themselves are trusted.
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string_view id(reinterpret_cast<const char*>(bytes.data()) + at, 4);
+        const std::uint32_t size = read32(bytes.data() + at + 4);
+        const std::size_t body = at + 8;
+        const std::size_t available = bytes.size() - body;
+        if (id == "fmt ") {
+            if (size < 16 || available < 16) throw fail("the format chunk is too short");
+            Format f;
+            f.tag = read16(bytes.data() + body);
+            f.channels = read16(bytes.data() + body + 2);
+            f.sampleRate = read32(bytes.data() + body + 4);
+            f.blockAlign = read16(bytes.data() + body + 12);
+            f.bits = read16(bytes.data() + body + 14);
+            // WAVE_FORMAT_EXTENSIBLE carries the real format in the first two bytes of its sub-format.
+            if (f.tag == kFormatExtensible && size >= 40 && available >= 40)
+                f.tag = read16(bytes.data() + body + 24);
+            format = f;
+        } else if (id == "data") {
+            if (size > available)
+                throw fail("the file is cut short: its data chunk declares " + std::to_string(size) +
+                           " bytes, " + std::to_string(available) + " are there");
+            data = bytes.subspan(body, size);
+            haveData = true;
+        }
+        if (size > available) break;
+        at = body + size + (size & 1u);  // chunks are padded to an even length
+    }
+    if (!format) throw fail("there is no format chunk");
+    if (!haveData) throw fail("there is no data chunk");
+    const Format& f = *format;
+    if (f.tag != kFormatPcm)
+        throw fail("WAV format " + std::to_string(f.tag) +
+                   " is not supported (only uncompressed integer PCM, 8- or 16-bit, mono or stereo)");
+    if (f.channels != 1 && f.channels != 2)
+        throw fail(std::to_string(f.channels) + " channels are not supported (only mono or stereo)");
+    if (f.bits != 8 && f.bits != 16)
+        throw fail(std::to_string(f.bits) + "-bit samples are not supported (only 8 or 16)");
+    if (f.sampleRate < 1000 || f.sampleRate > 384000)
+        throw fail("the sample rate " + std::to_string(f.sampleRate) + " Hz is out of range");
+    if (f.blockAlign != f.channels * f.bits / 8)
+        throw fail("the block size " + std::to_string(f.blockAlign) + " does not match " +
+                   std::to_string(f.channels) + " channels of " + std::to_string(f.bits) + " bits");
+
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = static_cast<int>(f.sampleRate);
+    clip.channels = f.channels;
+    const std::size_t frames = data.size() / f.blockAlign;  // a trailing partial frame is dropped
+    if (frames == 0) throw fail("there are no samples");
+    const std::size_t count = frames * f.channels;
+    clip.samples.resize(count);
+    if (f.bits == 8) {
+        for (std::size_t i = 0; i < count; ++i)  // 8-bit WAV is unsigned around 128
+            clip.samples[i] = static_cast<std::int16_t>((static_cast<int>(data[i]) - 128) * 256);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            clip.samples[i] = static_cast<std::int16_t>(read16(data.data() + 2 * i));
+    }
+    return clip;
+}
+
+void registerAudioAssets(Assets& assets) {
+    assets.setLoader<AudioClip>(
+        [](Assets&, const std::filesystem::path& file, const std::string& path) {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) throw AssetError("sound '" + path + "' cannot be read from " + file.string());
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                                  std::istreambuf_iterator<char>());
+            return std::make_shared<const AudioClip>(decodeWav(bytes, path));
+        },
+        ".wav");
+}
+
+}  // namespace engine

@@ -1,0 +1,317 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+struct AudioSystem::Backend {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;  // loopback devices only
+
+    ~Backend() {
+        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
+    }
+};
+
+namespace {
+
+VoiceSettings clamped(VoiceSettings s) {
+    s.volume = std::isfinite(s.volume) ? std::clamp(s.volume, 0.0f, 1.0f) : 0.0f;
+    s.pitch =
+        std::isfinite(s.pitch) ? std::clamp(s.pitch, AudioSystem::kMinPitch, AudioSystem::kMaxPitch) : 1.0f;
+    return s;
+}
+
+// A 2D game hears every source at full level wherever it is: no distance attenuation, no panning.
+void setUpContext() { alDistanceModel(AL_NONE); }
+
+}  // namespace
+
+void AudioSystem::reportSilence(const std::string& why) {
+    Log::warning("sound: " + why + "; the game runs without sound");
+}
+
+AudioSystem::AudioSystem(const Options& options) {
+    if (!options.enabled) return;
+    // With no working output alcOpenDevice gives up quickly and returns null.
+    ALCdevice* device = alcOpenDevice(options.deviceName.empty() ? nullptr : options.deviceName.c_str());
+    if (!device) {
+        reportSilence(options.deviceName.empty()
+                          ? "no sound device could be opened"
+                          : "the sound device '" + options.deviceName + "' could not be opened");
+        return;
+    }
+    auto backend = std::make_unique<Backend>();
+    backend->device = device;
+    backend->context = alcCreateContext(device, nullptr);
+    if (!backend->context || !alcMakeContextCurrent(backend->context)) {
+        reportSilence("the sound device could not be set up");
+        return;
+    }
+    setUpContext();
+    backend_ = std::move(backend);
+}
+
+AudioSystem::AudioSystem(LoopbackTag, int sampleRate) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        reportSilence("this OpenAL has no loopback device");
+        return;
+    }
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto renderSamples =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto backend = std::make_unique<Backend>();
+    backend->device = openLoopback ? openLoopback(nullptr) : nullptr;
+    backend->renderSamples = renderSamples;
+    if (!backend->device || !renderSamples) {
+        reportSilence("the loopback device could not be opened");
+        return;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_MONO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    backend->context = alcCreateContext(backend->device, attributes);
+    if (!backend->context || !alcMakeContextCurrent(backend->context)) {
+        reportSilence("the loopback device does not mix mono float at " + std::to_string(sampleRate) + " Hz");
+        return;
+    }
+    setUpContext();
+    backend_ = std::move(backend);
+}
+
+std::unique_ptr<AudioSystem> AudioSystem::loopback(int sampleRate) {
+    return std::unique_ptr<AudioSystem>(new AudioSystem(LoopbackTag{}, sampleRate));
+}
+
+AudioSystem::~AudioSystem() {
+    if (backend_ && makeCurrent()) {
+        for (Voice& v : voices_) release(v);
+        for (auto& [clip, cached] : buffers_) alDeleteBuffers(1, &cached.buffer);
+    }
+    voices_.clear();
+    buffers_.clear();
+    // Sources still attached are not told: they outlive no world, and the world removes its objects
+    // before its systems.
+    sources_.clear();
+}
+
+bool AudioSystem::makeCurrent() const {
+    // Each system has its own context (tests run several worlds); the current one is per process.
+    if (!backend_) return false;
+    if (alcGetCurrentContext() == backend_->context) return true;
+    return alcMakeContextCurrent(backend_->context) == ALC_TRUE;
+}
+
+bool AudioSystem::render(std::span<float> out) {
+    if (!backend_ || !backend_->renderSamples) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return false;
+    }
+    makeCurrent();
+    backend_->renderSamples(backend_->device, out.data(), static_cast<ALCsizei>(out.size()));
+    return true;
+}
+
+// ---------------------------------------------------------------- voices
+
+unsigned AudioSystem::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end()) {
+        if (it->second.clip.lock() == clip) return it->second.buffer;
+        alDeleteBuffers(1, &it->second.buffer);  // an old clip at the same address
+        buffers_.erase(it);
+    }
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    const ALenum format = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(buffer, format, clip->samples.data(),
+                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        if (buffer) alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    buffers_[clip.get()] = {clip, buffer};
+    return buffer;
+}
+
+void AudioSystem::apply(const Voice& voice) const {
+    if (!voice.source) return;
+    alSourcef(voice.source, AL_GAIN, voice.settings.volume);
+    alSourcef(voice.source, AL_PITCH, voice.settings.pitch);
+    alSourcei(voice.source, AL_LOOPING, voice.settings.loop ? AL_TRUE : AL_FALSE);
+}
+
+VoiceId AudioSystem::startVoice(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings,
+                                bool oneShot) {
+    if (!clip || clip->frameCount() == 0) return {};
+    makeRoom();
+    Voice voice;
+    voice.id = VoiceId{nextVoice_++};
+    if (nextVoice_ == 0) nextVoice_ = 1;
+    voice.clip = std::move(clip);
+    voice.settings = clamped(settings);
+    voice.oneShot = oneShot;
+    voice.held = paused_;
+    if (makeCurrent()) {
+        // A voice that cannot get an OpenAL source or buffer still runs, unheard, like a silent one.
+        if (const unsigned buffer = bufferFor(voice.clip)) {
+            alGetError();
+            ALuint source = 0;
+            alGenSources(1, &source);
+            if (alGetError() == AL_NO_ERROR) {
+                voice.source = source;
+                alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+                alSource3f(source, AL_POSITION, 0, 0, 0);
+                alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+                apply(voice);
+                if (!voice.held) alSourcePlay(source);
+            }
+        }
+    }
+    voices_.push_back(std::move(voice));
+    return voices_.back().id;
+}
+
+AudioSystem::Voice* AudioSystem::find(VoiceId id) {
+    if (!id) return nullptr;
+    for (Voice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+const AudioSystem::Voice* AudioSystem::find(VoiceId id) const {
+    return const_cast<AudioSystem*>(this)->find(id);
+}
+
+void AudioSystem::updateVoice(VoiceId id, const VoiceSettings& settings) {
+    Voice* voice = find(id);
+    if (!voice) return;
+    const VoiceSettings next = clamped(settings);
+    if (next.volume == voice->settings.volume && next.pitch == voice->settings.pitch &&
+        next.loop == voice->settings.loop)
+        return;
+    voice->settings = next;
+    if (voice->source && makeCurrent()) apply(*voice);
+}
+
+void AudioSystem::release(Voice& voice) {
+    if (voice.source && makeCurrent()) {
+        alSourceStop(voice.source);
+        alSourcei(voice.source, AL_BUFFER, 0);
+        alDeleteSources(1, &voice.source);
+    }
+    voice.source = 0;
+    voice.ended = true;
+}
+
+void AudioSystem::stopVoice(VoiceId id) {
+    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return id && v.id == id; });
+    if (it == voices_.end()) return;
+    release(*it);
+    voices_.erase(it);
+}
+
+bool AudioSystem::voiceEnded(const Voice& voice) const {
+    if (voice.ended) return true;
+    if (!voice.source || voice.held) return false;
+    ALint state = AL_STOPPED;
+    if (makeCurrent()) alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    return state == AL_STOPPED;
+}
+
+bool AudioSystem::isPlaying(VoiceId id) const {
+    const Voice* voice = find(id);
+    return voice && !voiceEnded(*voice);
+}
+
+void AudioSystem::freeEndedVoices() {
+    std::erase_if(voices_, [&](Voice& v) {
+        if (!voiceEnded(v)) return false;
+        release(v);
+        return true;
+    });
+}
+
+void AudioSystem::makeRoom() {
+    freeEndedVoices();
+    if (voices_.size() < kMaxVoices) return;
+    // Voices are in start order: the first one-shot is the oldest.
+    auto victim = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; });
+    if (victim == voices_.end()) victim = voices_.begin();
+    release(*victim);
+    voices_.erase(victim);
+}
+
+void AudioSystem::pauseAll() {
+    if (paused_) return;
+    paused_ = true;
+    const bool live = makeCurrent();
+    for (Voice& v : voices_) {
+        if (v.held || voiceEnded(v)) continue;
+        if (v.source && live) alSourcePause(v.source);
+        v.held = true;
+    }
+}
+
+void AudioSystem::resumeAll() {
+    if (!paused_) return;
+    paused_ = false;
+    const bool live = makeCurrent();
+    for (Voice& v : voices_) {
+        if (!v.held) continue;
+        v.held = false;
+        if (v.source && live) alSourcePlay(v.source);  // from where it was paused, or from the start
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void AudioSystem::attach(AudioSource& source) {
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
+}
+
+void AudioSystem::detach(AudioSource& source) { std::erase(sources_, &source); }
+
+void AudioSystem::endFrame(World& world) {
+    // Voices with no OpenAL source run on game time, so a paused game holds them as it holds the rest.
+    const double seconds = world.deltaTime();
+    for (Voice& v : voices_) {
+        if (v.source || v.ended || v.held) continue;
+        v.position += seconds * v.clip->sampleRate * v.settings.pitch;
+        if (!v.settings.loop && v.position >= static_cast<double>(v.clip->frameCount())) v.ended = true;
+    }
+    const auto sources = sources_;
+    sources_.clear();
+    for (AudioSource* source : sources)
+        if (source->sync(*this)) sources_.push_back(source);
+    freeEndedVoices();
+    // Buffers of clips that nothing holds any more (voices hold theirs) go with them.
+    if (makeCurrent())
+        std::erase_if(buffers_, [](auto& entry) {
+            if (!entry.second.clip.expired()) return false;
+            alDeleteBuffers(1, &entry.second.buffer);
+            return true;
+        });
+}
+
+}  // namespace engine

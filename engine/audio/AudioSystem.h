@@ -1,0 +1,118 @@
+#pragma once
+// Sound output on OpenAL Soft. The system owns the device and its context and every voice that
+// plays; AudioSource components ask it for voices.
+//
+// With no sound device (none present, or sound switched off) it runs silent: it logs one line, and
+// voices still start, advance with game time and end, so every AudioSource behaves the same, only
+// unheard. A loopback system renders into memory on request instead of to speakers, for tests.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+struct AudioClip;
+class AudioSource;
+
+// A voice playing on the system; 0 is none. Ids are never reused, so a stale one just reads as ended.
+struct VoiceId {
+    std::uint32_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    friend bool operator==(VoiceId, VoiceId) = default;
+};
+
+struct VoiceSettings {
+    float volume = 1;  // 0..1
+    float pitch = 1;   // playback rate: 1 as recorded, 2 an octave up; kept within kMinPitch..kMaxPitch
+    bool loop = false;
+};
+
+class AudioSystem : public WorldSystem {
+public:
+    struct Options {
+        bool enabled = true;     // false: silent from the start, no device is opened (and nothing logged)
+        std::string deviceName;  // empty: the default output
+    };
+    static constexpr float kMinPitch = 0.01f;
+    static constexpr float kMaxPitch = 16.0f;
+    // Beyond this many voices the oldest one-shot (or else the oldest voice) makes room.
+    static constexpr std::size_t kMaxVoices = 32;
+
+    AudioSystem() : AudioSystem(Options{}) {}
+    explicit AudioSystem(const Options& options);
+    // A device that mixes into memory (ALC_SOFT_loopback) at this rate, mono, 32-bit float. Silent,
+    // with one log line, when the extension is missing.
+    static std::unique_ptr<AudioSystem> loopback(int sampleRate = 48000);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    bool hasDevice() const { return backend_ != nullptr; }
+    // Mixes the next samples of a loopback device into out (mono). False and silence otherwise.
+    bool render(std::span<float> out);
+
+    // Holds every voice where it is, and lets them go on (focus loss, an app sent to the background).
+    // Voices started while paused wait for the resume.
+    void pauseAll();
+    void resumeAll();
+    bool paused() const { return paused_; }
+
+    // ---- voices, for AudioSource
+    VoiceId startVoice(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings, bool oneShot);
+    void updateVoice(VoiceId voice, const VoiceSettings& settings);
+    void stopVoice(VoiceId voice);
+    bool isPlaying(VoiceId voice) const;
+    std::size_t voiceCount() const { return voices_.size(); }
+
+    // A source that holds voices is told each frame to push its fields to them.
+    void attach(AudioSource& source);
+    void detach(AudioSource& source);
+
+    // Pushes every attached source's volume, pitch and loop, advances silent voices, frees ended ones.
+    void endFrame(World& world) override;
+
+private:
+    struct Voice {
+        VoiceId id;
+        std::shared_ptr<const AudioClip> clip;
+        VoiceSettings settings;
+        bool oneShot = false;
+        unsigned source = 0;  // the OpenAL source; 0 when silent
+        bool held = false;    // paused by pauseAll, or started while paused
+        double position = 0;  // frames played; silent voices only
+        bool ended = false;   // silent voices only
+    };
+    struct Backend;  // the OpenAL device and context
+
+    struct LoopbackTag {};
+    AudioSystem(LoopbackTag, int sampleRate);
+    static void reportSilence(const std::string& why);
+    bool makeCurrent() const;
+    unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
+    void apply(const Voice& voice) const;
+    bool voiceEnded(const Voice& voice) const;
+    void release(Voice& voice);
+    Voice* find(VoiceId id);
+    const Voice* find(VoiceId id) const;
+    void freeEndedVoices();
+    void makeRoom();
+
+    std::unique_ptr<Backend> backend_;  // none: silent
+    bool paused_ = false;
+    std::uint32_t nextVoice_ = 1;
+    std::vector<Voice> voices_;
+    std::vector<AudioSource*> sources_;
+    struct CachedBuffer {
+        std::weak_ptr<const AudioClip> clip;
+        unsigned buffer = 0;
+    };
+    std::map<const AudioClip*, CachedBuffer> buffers_;
+};
+
+}  // namespace engine

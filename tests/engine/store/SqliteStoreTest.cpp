@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/SqliteStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::SqliteStore;
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "moltrip-store-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Opens the file directly, as a second program would, and runs one query returning one text value.
+std::string queryText(const fs::path& file, const char* sql, const std::string& key = {}) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "<cannot open>";
+    }
+    sqlite3_stmt* statement = nullptr;
+    std::string out = "<no row>";
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        if (!key.empty())
+            sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            out = text ? reinterpret_cast<const char*>(text) : "<null>";
+        }
+    } else {
+        out = std::string("<") + sqlite3_errmsg(db) + ">";
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(SqliteStore, ValuesRoundTripAndSurviveReopening) {
+    TempFolder temp;
+    const fs::path folder = temp.path() / "not" / "yet" / "there";
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    {
+        SqliteStore store(folder);
+        ASSERT_TRUE(store.persistent());
+        EXPECT_EQ(store.readInt("LastLevel", 1), 1);
+        EXPECT_EQ(store.readInt("Money", 0), 0);
+        store.writeInt("Money", 250);
+        store.writeInt("Money", -40);  // replaces
+        store.writeInt("LastLevel", 3);
+        store.writeInt("Low", kMin);
+        store.writeInt("High", kMax);
+        EXPECT_EQ(store.readInt("Money", 0), -40);
+    }
+    EXPECT_TRUE(fs::exists(folder / SqliteStore::kFileName));
+    SqliteStore reopened(folder);
+    EXPECT_EQ(reopened.readInt("Money", 0), -40);
+    EXPECT_EQ(reopened.readInt("LastLevel", 1), 3);
+    EXPECT_EQ(reopened.readInt("Low", 0), kMin);
+    EXPECT_EQ(reopened.readInt("High", 0), kMax);
+    EXPECT_EQ(reopened.readInt("Car ID", 7), 7);
+    EXPECT_EQ(queryText(reopened.file(), "PRAGMA journal_mode"), "wal");
+}
+
+TEST(SqliteStore, KeysThatLookLikeSqlAreJustKeys) {
+    TempFolder temp;
+    const std::vector<std::string> keys{"Car ID",
+                                        "CarButton12",
+                                        "'); DROP TABLE entries; --",
+                                        "x' OR '1'='1",
+                                        "quote \" and backslash \\",
+                                        "%_*?",
+                                        "",
+                                        "Geld \xe2\x82\xac",
+                                        std::string("nul\0inside", 10),
+                                        "carbutton12"};  // keys compare with case
+    {
+        SqliteStore store(temp.path());
+        for (std::size_t i = 0; i < keys.size(); ++i) store.writeInt(keys[i], static_cast<int>(i) + 100);
+    }
+    SqliteStore store(temp.path());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store.readInt(keys[i], -1), static_cast<int>(i) + 100) << i;
+    EXPECT_EQ(queryText(store.file(), "SELECT count(*) FROM entries"), std::to_string(keys.size()));
+}
+
+TEST(SqliteStore, AStoreThatCannotBeUsedFallsBackToMemoryWithOneLogLine) {
+    TempFolder temp;
+    const fs::path aFile = temp.path() / "a-file";
+    std::ofstream(aFile) << "x";
+    const fs::path dbIsDirectory = temp.path() / "db-is-a-directory";
+    fs::create_directories(dbIsDirectory / SqliteStore::kFileName);
+    const fs::path notADatabase = temp.path() / "not-a-database";
+    fs::create_directories(notADatabase);
+    const std::string garbage(4096, 'g');
+    std::ofstream(notADatabase / SqliteStore::kFileName, std::ios::binary) << garbage;
+
+    struct Case {
+        const char* name;
+        fs::path folder;
+    };
+    const Case cases[] = {{"folder below a file", aFile / "saves"},
+                          {"file is a directory", dbIsDirectory},
+                          {"file is not a database", notADatabase},
+                          {"no folder known", fs::path()}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        SqliteStore store(c.folder);
+        EXPECT_FALSE(store.persistent()) << c.name;
+        store.writeInt("Money", 5);
+        store.writeInt("Money", 6);
+        store.writeInt("LastLevel", 2);
+        EXPECT_EQ(store.readInt("Money", 0), 6) << c.name;
+        EXPECT_EQ(log.count("\n"), 1) << c.name << ":\n" << log.text();
+        EXPECT_TRUE(log.contains("warning: saved values:")) << c.name;
+        if (!c.folder.empty()) {
+            EXPECT_TRUE(log.contains(c.folder.string())) << c.name << ": " << log.text();
+        }
+    }
+    // The file that was not ours is left exactly as it was.
+    std::ifstream in(notADatabase / SqliteStore::kFileName, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+}
+
+TEST(SqliteStore, EntriesThatAreNotIntegersReadAsDefaultsAndStayInTheFile) {
+    TempFolder temp;
+    {
+        SqliteStore store(temp.path());
+        store.writeInt("Money", 10);
+    }
+    const fs::path file = temp.path() / SqliteStore::kFileName;
+    queryText(file, "INSERT INTO entries (key, value) VALUES ('Odd', 'text'), ('Huge', 9999999999)");
+    LogCapture log;
+    SqliteStore store(temp.path());
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.readInt("Odd", 4), 4);
+    EXPECT_EQ(store.readInt("Huge", 5), 5);
+    EXPECT_EQ(store.readInt("Money", 0), 10);
+    EXPECT_EQ(log.count("warning:"), 1) << log.text();
+    EXPECT_EQ(queryText(file, "SELECT value FROM entries WHERE key = ?1", "Huge"), "9999999999");
+}
+
+// A writer killed with SIGKILL at random moments never leaves a damaged file, and never loses a write
+// that had returned: the value found is the last acknowledged one, or the one that was in flight.
+TEST(SqliteStore, AWriterKilledAtAnyMomentLosesNothingButTheWriteInFlight) {
+    TempFolder temp;
+    std::mt19937 random(20240611);
+    std::int32_t stored = 0;
+    for (int round = 0; round < 30; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            SqliteStore store(temp.path());
+            for (std::int32_t value = store.readInt("Counter", 0) + 1;; ++value) {
+                store.writeInt("CarButton" + std::to_string(value % 7), value);
+                store.writeInt("Counter", value);
+                if (write(pipeEnds[1], &value, sizeof value) != sizeof value) _exit(1);
+            }
+        }
+        close(pipeEnds[1]);
+        const int acknowledgementsBeforeKill = std::uniform_int_distribution<int>(1, 60)(random);
+        std::int32_t lastAcknowledged = stored;
+        std::int32_t value = 0;
+        for (int seen = 0;
+             seen < acknowledgementsBeforeKill && read(pipeEnds[0], &value, sizeof value) == sizeof value;)
+            lastAcknowledged = value, ++seen;
+        usleep(std::uniform_int_distribution<unsigned>(0, 3000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+        while (read(pipeEnds[0], &value, sizeof value) == sizeof value) lastAcknowledged = value;
+        close(pipeEnds[0]);
+
+        const fs::path file = temp.path() / SqliteStore::kFileName;
+        ASSERT_EQ(queryText(file, "PRAGMA integrity_check"), "ok") << "round " << round;
+        SqliteStore reopened(temp.path());
+        ASSERT_TRUE(reopened.persistent());
+        stored = reopened.readInt("Counter", 0);
+        ASSERT_TRUE(stored == lastAcknowledged || stored == lastAcknowledged + 1)
+            << "round " << round << ": acknowledged " << lastAcknowledged << ", found " << stored;
+    }
+    EXPECT_GT(stored, 30);
+}
+
+}  // namespace
