@@ -5,17 +5,20 @@
 //   static std::string typeName();                                   for messages
 //   static void read(const nlohmann::json&, M&, ReadContext&);       throws FieldError
 //   static void remap(M&, const RefRemap&);                          references into a copied tree
+//   static nlohmann::json write(const M&, const WriteContext&);      optional: the value for tools
 //
 // Values in scene files:
 //   int, float, bool, string          JSON numbers, booleans, strings
 //   Vec2, Vec3, Color                 [x, y], [x, y, z], [r, g, b] or [r, g, b, a] (0..1) or "#rrggbb[aa]"
 //   enums with EnumNames<E>           their names as strings, or their numbers
 //   Ref<Object>                       the id of an object in the same file, or null
-//   Ref<T> for a component type T     the id of an object in the same file that carries a T, or null
+//   Ref<T> for a component type T     the id of an object in the same file that carries a T, or null;
+//                                     "id#2" for the second T on that object (a T or a type derived from T)
 //   std::shared_ptr<const A>          an asset path relative to the content root (A has a loader)
 //   std::vector<M>                    a JSON array of M
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -51,9 +54,30 @@ public:
     virtual ~ReadContext() = default;
     // References are resolved once every object of the file exists.
     virtual void referObject(const std::string& id, std::function<void(const std::shared_ptr<Object>&)> set) = 0;
+    // A component of exactly this type on the object with this id.
     virtual void referComponent(const std::string& id, std::type_index type, const char* typeName,
                                 std::function<void(const std::shared_ptr<Component>&)> set) = 0;
+    // A component for which isA holds (a field of a base type accepts derived types). The default
+    // asks for the exact type.
+    virtual void referComponentMatching(const std::string& id, std::type_index type, const char* typeName,
+                                        std::function<bool(const Component&)> isA,
+                                        std::function<void(const std::shared_ptr<Component>&)> set) {
+        (void)isA;
+        referComponent(id, type, typeName, std::move(set));
+    }
     virtual Assets& assets() = 0;
+    virtual const TypeRegistry& registry() const = 0;
+};
+
+// How tools (the level checker, debug views) name the targets of references when they show a value.
+class WriteContext {
+public:
+    virtual ~WriteContext() = default;
+    virtual nlohmann::json object(const Object& target) const = 0;
+    // isA is the field's type test, so that "id#2" counts the components the field could name.
+    virtual nlohmann::json component(const Component& target,
+                                     const std::function<bool(const Component&)>& isA) const = 0;
+    virtual nlohmann::json asset(const void* asset) const = 0;
     virtual const TypeRegistry& registry() const = 0;
 };
 
@@ -78,6 +102,11 @@ namespace detail {
 }
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names(); };
+template <class M>
+concept Writable = requires(const M& m, const WriteContext& w) {
+    { FieldCodec<M>::write(m, w) } -> std::convertible_to<nlohmann::json>;
+};
+inline bool finiteNumber(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 }  // namespace detail
 
 template <class M>
@@ -92,6 +121,7 @@ struct FieldCodec<bool> : FieldCodecBase<bool> {
         if (!v.is_boolean()) detail::wrongType("true or false", v);
         out = v.get<bool>();
     }
+    static nlohmann::json write(const bool& value, const WriteContext&) { return value; }
 };
 
 template <>
@@ -99,11 +129,14 @@ struct FieldCodec<int> : FieldCodecBase<int> {
     static std::string typeName() { return "int"; }
     static void read(const nlohmann::json& v, int& out, ReadContext&) {
         if (!v.is_number_integer()) detail::wrongType("a whole number", v);
-        const auto n = v.get<std::int64_t>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        // Unsigned values above the signed range would wrap when read as signed.
+        const bool tooLarge = v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<int>::max();
+        const auto n = tooLarge ? std::int64_t{0} : v.get<std::int64_t>();
+        if (tooLarge || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             throw FieldError("the number " + v.dump() + " does not fit in a 32-bit integer");
         out = static_cast<int>(n);
     }
+    static nlohmann::json write(const int& value, const WriteContext&) { return value; }
 };
 
 template <>
@@ -114,6 +147,7 @@ struct FieldCodec<float> : FieldCodecBase<float> {
         out = v.get<float>();
         if (!std::isfinite(out)) throw FieldError("the number " + v.dump() + " is not finite");
     }
+    static nlohmann::json write(const float& value, const WriteContext&) { return value; }
 };
 
 template <>
@@ -123,41 +157,52 @@ struct FieldCodec<std::string> : FieldCodecBase<std::string> {
         if (!v.is_string()) detail::wrongType("a string", v);
         out = v.get<std::string>();
     }
+    static nlohmann::json write(const std::string& value, const WriteContext&) { return value; }
 };
 
 template <>
 struct FieldCodec<Vec2> : FieldCodecBase<Vec2> {
     static std::string typeName() { return "Vec2"; }
     static void read(const nlohmann::json& v, Vec2& out, ReadContext&) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) detail::wrongType("[x, y]", v);
+        if (!v.is_array() || v.size() != 2 || !detail::finiteNumber(v[0]) || !detail::finiteNumber(v[1]))
+            detail::wrongType("[x, y]", v);
         out = {v[0].get<float>(), v[1].get<float>()};
     }
+    static nlohmann::json write(const Vec2& value, const WriteContext&) { return {value.x, value.y}; }
 };
 
 template <>
 struct FieldCodec<Vec3> : FieldCodecBase<Vec3> {
     static std::string typeName() { return "Vec3"; }
     static void read(const nlohmann::json& v, Vec3& out, ReadContext&) {
-        const bool ok = v.is_array() && (v.size() == 2 || v.size() == 3) && v[0].is_number() && v[1].is_number() &&
-                        (v.size() == 2 || v[2].is_number());
+        const bool ok = v.is_array() && (v.size() == 2 || v.size() == 3) && detail::finiteNumber(v[0]) &&
+                        detail::finiteNumber(v[1]) && (v.size() == 2 || detail::finiteNumber(v[2]));
         if (!ok) detail::wrongType("[x, y] or [x, y, z]", v);
         out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
     }
+    static nlohmann::json write(const Vec3& value, const WriteContext&) { return {value.x, value.y, value.z}; }
 };
 
 template <>
 struct FieldCodec<Color> : FieldCodecBase<Color> {
     static std::string typeName() { return "Color"; }
     static void read(const nlohmann::json& v, Color& out, ReadContext&);
+    static nlohmann::json write(const Color& value, const WriteContext&) {
+        return {value.r, value.g, value.b, value.a};
+    }
 };
 
 template <detail::NamedEnum E>
 struct FieldCodec<E> : FieldCodecBase<E> {
     static std::string typeName() { return "enum"; }
     static void read(const nlohmann::json& v, E& out, ReadContext&) {
+        // A number is accepted only when it is one of the named values.
         if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int>());
-            return;
+            for (const auto& [name, value] : EnumNames<E>::names())
+                if (v.get<std::int64_t>() == static_cast<std::int64_t>(value)) {
+                    out = value;
+                    return;
+                }
         }
         if (v.is_string()) {
             for (const auto& [name, value] : EnumNames<E>::names())
@@ -169,6 +214,11 @@ struct FieldCodec<E> : FieldCodecBase<E> {
         std::string expected = "one of";
         for (const auto& [name, value] : EnumNames<E>::names()) expected += std::string(" \"") + name + "\"";
         detail::wrongType(expected.c_str(), v);
+    }
+    static nlohmann::json write(const E& value, const WriteContext&) {
+        for (const auto& [name, named] : EnumNames<E>::names())
+            if (named == value) return name;
+        return static_cast<std::int64_t>(value);
     }
 };
 
@@ -186,6 +236,10 @@ struct FieldCodec<Ref<Object>> {
     static void remap(Ref<Object>& ref, const RefRemap& remap) {
         if (auto target = ref.weak().lock()) ref = Ref<Object>(remap.object(target));
     }
+    static nlohmann::json write(const Ref<Object>& ref, const WriteContext& context) {
+        if (Object* target = ref.get()) return context.object(*target);
+        return nullptr;
+    }
 };
 
 template <class T>
@@ -197,15 +251,21 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             return;
         }
         if (!v.is_string()) detail::wrongType("the id of an object that carries the component, or null", v);
-        context.referComponent(v.get<std::string>(), typeid(T), typeid(T).name(),
-                               [&out](const std::shared_ptr<Component>& c) {
-                                   out = Ref<T>(std::dynamic_pointer_cast<T>(c));
-                               });
+        context.referComponentMatching(
+            v.get<std::string>(), typeid(T), typeid(T).name(), isA,
+            [&out](const std::shared_ptr<Component>& c) { out = Ref<T>(std::dynamic_pointer_cast<T>(c)); });
     }
     static void remap(Ref<T>& ref, const RefRemap& remap) {
         if (auto target = ref.weak().lock())
             ref = Ref<T>(std::dynamic_pointer_cast<T>(remap.component(std::static_pointer_cast<Component>(target))));
     }
+    static nlohmann::json write(const Ref<T>& ref, const WriteContext& context) {
+        if (T* target = ref.get()) return context.component(*target, isA);
+        return nullptr;
+    }
+
+private:
+    static bool isA(const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }
 };
 
 // Assets: a path relative to the content root, loaded when the scene is read.
@@ -224,6 +284,10 @@ struct FieldCodec<std::shared_ptr<const A>> : FieldCodecBase<std::shared_ptr<con
             throw FieldError(e.what());
         }
     }
+    static nlohmann::json write(const std::shared_ptr<const A>& asset, const WriteContext& context) {
+        if (!asset) return nullptr;
+        return context.asset(asset.get());
+    }
 };
 
 template <class M>
@@ -237,12 +301,19 @@ struct FieldCodec<std::vector<M>> {
             try {
                 FieldCodec<M>::read(v[i], out[i], context);
             } catch (const FieldError& e) {
-                throw FieldError("item " + std::to_string(i) + ": " + e.what());
+                throw FieldError(std::string("item ").append(std::to_string(i)) + ": " + e.what());
             }
         }
     }
     static void remap(std::vector<M>& list, const RefRemap& remap) {
         for (auto& item : list) FieldCodec<M>::remap(item, remap);
+    }
+    static nlohmann::json write(const std::vector<M>& list, const WriteContext& context)
+        requires detail::Writable<M>
+    {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& item : list) out.push_back(FieldCodec<M>::write(item, context));
+        return out;
     }
 };
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -46,6 +47,8 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, ReadContext&)> read;
     // Points references into a copied tree at the copies (see RefRemap).
     std::function<void(Component&, const RefRemap&)> remap;
+    // The field's value in the file's notation, for tools; empty when the field's codec has no write.
+    std::function<nlohmann::json(const Component&, const WriteContext&)> write;
 };
 
 struct MethodInfo {
@@ -71,8 +74,10 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class M>
-    TypeBuilder& field(std::string name, M T::*member) {
+    // The member may be declared in a base class of T (fields shared by related component types).
+    template <class M, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& field(std::string name, M Owner::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<M>::typeName();
@@ -80,6 +85,11 @@ public:
             FieldCodec<M>::read(value, static_cast<T&>(c).*member, context);
         };
         f.remap = [member](Component& c, const RefRemap& remap) { FieldCodec<M>::remap(static_cast<T&>(c).*member, remap); };
+        if constexpr (detail::Writable<M>) {
+            f.write = [member](const Component& c, const WriteContext& context) {
+                return FieldCodec<M>::write(static_cast<const T&>(c).*member, context);
+            };
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -1,0 +1,37 @@
+#pragma once
+// Moves its object along a BezierPath at a speed: every moving vehicle carries one.
+//
+// Scene fields (defaults):
+//   "path": the id of an object with a BezierPath (none: at start it takes the path of the object
+//           tagged "Main Road"; with no such object it stays without a path and does not move)
+//   "speed": world units per second (5)
+//   "endOfPathMode": "loop" | "reverse" | "stop" ("loop")
+//   the component's "enabled": while switched off it neither advances nor places its object (the
+//           physics may move it then); switched on again it resumes from the distance it had.
+//
+// Every frame while it has a path: the travelled distance grows by speed times the frame's duration,
+// then the object is placed at the path's point at that distance, facing along the path (its +y on
+// the path's direction). Speed 0 still places it every frame.
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/paths/BezierPath.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+
+class PathFollower : public Component {
+public:
+    Ref<BezierPath> path;
+    float speed = 5;  // world units per second
+    EndOfPathMode endOfPathMode = EndOfPathMode::loop;
+    float distanceTravelled = 0;  // world units along the path, from its first point; not a scene field
+
+    static void describe(TypeBuilder<PathFollower>& type);
+
+protected:
+    void onStart() override;
+    void onUpdate() override;
+};
+
+}  // namespace engine

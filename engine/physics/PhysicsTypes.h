@@ -1,0 +1,7 @@
+#pragma once
+// The physics module's component types, for scene files.
+
+namespace engine {
+class TypeRegistry;
+void registerPhysicsTypes(TypeRegistry& registry);
+}  // namespace engine

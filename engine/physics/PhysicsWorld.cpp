@@ -1,0 +1,789 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine {
+namespace {
+
+// Box2D clamps a body's travel to b2_maxTranslation per step; a move to a point beyond this is a
+// teleport instead, so that the body still arrives in the step.
+constexpr float kMaxMoveByVelocity = 0.99f * b2_maxTranslation;
+// Box2D welds polygon corners closer than this (b2PolygonShape::Set).
+constexpr float kWeldDistance = 0.5f * b2_linearSlop;
+// Box2D asserts on polygons with (almost) no area; such outlines are refused before they get there.
+constexpr float kMinPolygonArea = 1e-6f;
+
+b2Vec2 toBox2d(Vec2 v) { return {v.x, v.y}; }
+Vec2 fromBox2d(const b2Vec2& v) { return {v.x, v.y}; }
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+b2BodyType toBox2d(BodyType type) {
+    switch (type) {
+        case BodyType::kinematic:
+            return b2_kinematicBody;
+        case BodyType::fixed:
+            return b2_staticBody;
+        case BodyType::dynamic:
+        default:
+            return b2_dynamicBody;
+    }
+}
+
+std::string objectPath(const Object& object) {
+    std::string path = object.name();
+    for (const Object* o = object.parent(); o; o = o->parent()) path = o->name() + "/" + path;
+    return "'" + path + "'";
+}
+
+// The same composition as the object hierarchy's, so that a collider's frame inside its body is
+// computed from local placements only and does not jitter while the body moves.
+Placement compose(const Placement& parent, const Placement& local) {
+    Placement out;
+    const Vec2 turned = rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y}, parent.rotation);
+    out.position = {parent.position.x + turned.x, parent.position.y + turned.y, 0};
+    out.rotation = parent.rotation + local.rotation;
+    out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
+    return out;
+}
+
+// The frame of `object` in the frame of `bodyObject` (an ancestor or itself), with bodyObject's
+// world scale applied. False when bodyObject is not above it any more.
+bool frameInBody(const Object& object, const Object& bodyObject, Vec2 bodyScale, Placement& out) {
+    if (&object == &bodyObject) {
+        out = Placement{};
+        out.scale = bodyScale;
+        return true;
+    }
+    if (!object.parent() || !frameInBody(*object.parent(), bodyObject, bodyScale, out)) return false;
+    out = compose(out, object.localPlacement());
+    return true;
+}
+
+RigidBody* nearestBody(Object& object) {
+    for (Object* o = &object; o; o = o->parent())
+        if (auto* body = o->getComponent<RigidBody>()) return body;
+    return nullptr;
+}
+
+// Andrew's monotone chain; the result is counter-clockwise without collinear corners.
+int convexHull(std::array<Vec2, ColliderOutline::kMaxPoints>& points, int count) {
+    std::array<Vec2, ColliderOutline::kMaxPoints> welded{};
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        bool close = false;
+        for (int j = 0; j < n && !close; ++j) {
+            const Vec2 d = points[i] - welded[j];
+            close = dot(d, d) < kWeldDistance * kWeldDistance;
+        }
+        if (!close) welded[n++] = points[i];
+    }
+    if (n < 3) return n;
+    // Insertion sort: at most 8 points (and std::sort trips a false array-bounds warning here).
+    for (int i = 1; i < n; ++i) {
+        const Vec2 p = welded[i];
+        int j = i;
+        for (; j > 0 && (welded[j - 1].x > p.x || (welded[j - 1].x == p.x && welded[j - 1].y > p.y)); --j)
+            welded[j] = welded[j - 1];
+        welded[j] = p;
+    }
+    std::array<Vec2, 2 * ColliderOutline::kMaxPoints> hull{};
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], welded[i]) <= 0) --k;
+        hull[k++] = welded[i];
+    }
+    for (int i = n - 2, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], welded[i]) <= 0) --k;
+        hull[k++] = welded[i];
+    }
+    const int m = k - 1;
+    for (int i = 0; i < m; ++i) points[i] = hull[i];
+    return m;
+}
+
+float polygonArea(const std::array<Vec2, ColliderOutline::kMaxPoints>& points, int count) {
+    float area = 0;
+    for (int i = 1; i + 1 < count; ++i) area += cross(points[0], points[i], points[i + 1]);
+    return area / 2;
+}
+
+// Points, and the normal from a towards b, of two touching solid shapes; 0 points when apart.
+int solidContact(const b2Fixture& a, const b2Transform& xfA, const b2Fixture& b, const b2Transform& xfB,
+                 b2WorldManifold& out) {
+    const b2Shape* sa = a.GetShape();
+    const b2Shape* sb = b.GetShape();
+    b2Manifold manifold;
+    bool flipped = false;
+    if (sa->GetType() == b2Shape::e_circle && sb->GetType() == b2Shape::e_circle) {
+        b2CollideCircles(&manifold, static_cast<const b2CircleShape*>(sa), xfA, static_cast<const b2CircleShape*>(sb), xfB);
+    } else if (sa->GetType() == b2Shape::e_polygon && sb->GetType() == b2Shape::e_circle) {
+        b2CollidePolygonAndCircle(&manifold, static_cast<const b2PolygonShape*>(sa), xfA,
+                                  static_cast<const b2CircleShape*>(sb), xfB);
+    } else if (sa->GetType() == b2Shape::e_circle && sb->GetType() == b2Shape::e_polygon) {
+        b2CollidePolygonAndCircle(&manifold, static_cast<const b2PolygonShape*>(sb), xfB,
+                                  static_cast<const b2CircleShape*>(sa), xfA);
+        flipped = true;
+    } else if (sa->GetType() == b2Shape::e_polygon && sb->GetType() == b2Shape::e_polygon) {
+        b2CollidePolygons(&manifold, static_cast<const b2PolygonShape*>(sa), xfA, static_cast<const b2PolygonShape*>(sb),
+                          xfB);
+    } else {
+        return 0;
+    }
+    if (manifold.pointCount == 0) return 0;
+    if (flipped) {
+        out.Initialize(&manifold, xfB, sb->m_radius, xfA, sa->m_radius);
+        out.normal = -out.normal;
+    } else {
+        out.Initialize(&manifold, xfA, sa->m_radius, xfB, sb->m_radius);
+    }
+    return manifold.pointCount;
+}
+
+Collider* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider*>(fixture->GetUserData().pointer); }
+
+// A contact that began during a step, sent once the step is over.
+struct Report {
+    Ref<Collider> a;
+    Ref<Collider> b;
+    bool trigger = false;
+    int pointCount = 0;
+    std::array<Vec2, b2_maxManifoldPoints> points{};
+    Vec2 normal;  // from a towards b
+};
+
+Report makeReport(Collider& a, Collider& b, bool trigger) {
+    Report r;
+    r.a = refTo(a);
+    r.b = refTo(b);
+    r.trigger = trigger;
+    return r;
+}
+
+// Only records: nothing may touch the world while Box2D steps.
+class ContactRecorder : public b2ContactListener {
+public:
+    explicit ContactRecorder(std::vector<Report>& out) : out_(out) {}
+
+    void BeginContact(b2Contact* contact) override {
+        Collider* a = colliderOf(contact->GetFixtureA());
+        Collider* b = colliderOf(contact->GetFixtureB());
+        if (!a || !b) return;
+        // A sensor's manifold has no points and a meaningless normal: triggers carry neither.
+        const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+        Report r = makeReport(*a, *b, trigger);
+        if (!trigger) {
+            b2WorldManifold world;
+            contact->GetWorldManifold(&world);
+            r.pointCount = contact->GetManifold()->pointCount;
+            for (int i = 0; i < r.pointCount; ++i) r.points[i] = fromBox2d(world.points[i]);
+            r.normal = fromBox2d(world.normal);
+        }
+        out_.push_back(std::move(r));
+    }
+
+private:
+    std::vector<Report>& out_;
+};
+
+// Collects the fixtures whose boxes overlap a box.
+class FixtureQuery : public b2QueryCallback {
+public:
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* fixture) override {
+        found.push_back(fixture);
+        return true;
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Settings s) : settings(s), world(b2Vec2(0, 0)), recorder(reports) {
+        world.SetContactListener(&recorder);
+    }
+
+    Settings settings;
+    std::vector<Report> reports;
+    b2World world;
+    ContactRecorder recorder;
+    std::vector<RigidBody*> bodies;      // registration order, which keeps runs deterministic
+    std::vector<Collider*> colliders;
+    bool dirty = false;
+    bool scanned = false;
+    // Pairs with a kinematic body that Box2D does not look at, touching after the last step.
+    std::set<std::pair<Collider*, Collider*>> kinematicTouching;
+    FixtureQuery query;
+
+    // ---------------------------------------------------------------- bodies
+
+    static float validMass(const RigidBody& rb) { return rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1; }
+    static float validDamping(float value) { return value >= 0 && std::isfinite(value) ? value : 0; }
+
+    // Bad values are named once, when the body is built with them or they are set.
+    static void checkSettings(const RigidBody& rb, bool mass, bool linearDamping, bool angularDamping) {
+        const std::string where = "RigidBody on object " + objectPath(rb.object()) + ": ";
+        if (mass && validMass(rb) != rb.mass)
+            Log::error(where + "mass must be greater than 0, found " + std::to_string(rb.mass) + "; 1 is used");
+        if (linearDamping && validDamping(rb.linearDamping) != rb.linearDamping)
+            Log::error(where + "linearDamping must be 0 or more, found " + std::to_string(rb.linearDamping) +
+                       "; 0 is used");
+        if (angularDamping && validDamping(rb.angularDamping) != rb.angularDamping)
+            Log::error(where + "angularDamping must be 0 or more, found " + std::to_string(rb.angularDamping) +
+                       "; 0 is used");
+    }
+
+    void createBody(RigidBody& rb) {
+        auto& s = rb.state_;
+        const Placement p = rb.object().worldPlacement();
+        Vec2 position = p.position.xy();
+        float rotation = p.rotation;
+        if (!finite(position) || !std::isfinite(rotation)) {
+            Log::error("RigidBody on object " + objectPath(rb.object()) + ": its placement is not finite");
+            position = {};
+            rotation = 0;
+        }
+        b2BodyDef def;
+        def.type = toBox2d(rb.type);
+        def.position = toBox2d(position);
+        def.angle = degreesToRadians(rotation);
+        checkSettings(rb, rb.type == BodyType::dynamic, true, true);
+        def.linearDamping = validDamping(rb.linearDamping);
+        def.angularDamping = validDamping(rb.angularDamping);
+        def.fixedRotation = rb.fixedRotation;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+        s.body = world.CreateBody(&def);
+        s.lastPosition = position;
+        s.lastRotation = rotation;
+        s.lastBodyPosition = position;
+        s.lastBodyAngle = def.angle;
+        s.lastScale = p.scale;
+        s.builtType = rb.type;
+        s.builtMass = rb.mass;
+        s.builtLinearDamping = rb.linearDamping;
+        s.builtAngularDamping = rb.angularDamping;
+        s.builtFixedRotation = rb.fixedRotation;
+        applyMass(rb);
+        if (s.velocity) s.body->SetLinearVelocity(toBox2d(*s.velocity));
+        if (s.angularVelocity) s.body->SetAngularVelocity(*s.angularVelocity);
+        s.velocity.reset();
+        s.angularVelocity.reset();
+        if (s.force != Vec2{} || s.torque != 0) {
+            s.body->ApplyForceToCenter(toBox2d(s.force), true);
+            s.body->ApplyTorque(s.torque, true);
+            s.force = {};
+            s.torque = 0;
+        }
+    }
+
+    // The body's mass is the component's, spread over its shapes by their areas.
+    void applyMass(RigidBody& rb) {
+        b2Body* body = rb.state_.body;
+        if (!body || body->GetType() != b2_dynamicBody) return;
+        const float mass = validMass(rb);
+        body->ResetMassData();
+        b2MassData data;
+        body->GetMassData(&data);
+        const Vec2 center = fromBox2d(data.center);
+        const float offCenter = mass * dot(center, center);
+        if (data.mass > 0) {
+            const float aboutCenter = data.I - data.mass * dot(center, center);
+            data.I = aboutCenter * (mass / data.mass) + offCenter;
+            // Box2D asserts that what is left about the centre is positive.
+            if (!(data.I - offCenter > 0)) data.I = 0;
+        } else {
+            data.center = b2Vec2(0, 0);
+            data.I = 0;
+        }
+        data.mass = mass;
+        body->SetMassData(&data);
+    }
+
+    // Box2D leaves contacts of sleeping bodies alone: a shape that appears or jumps onto a resting
+    // body must wake it, or the entry would wait until something else does.
+    void wakeAround(b2Body& body) {
+        if (body.GetType() != b2_staticBody) {
+            body.SetAwake(true);
+            return;
+        }
+        for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
+            query.found.clear();
+            world.QueryAABB(&query, box);
+            for (b2Fixture* g : query.found)
+                if (g->GetBody()->GetType() != b2_staticBody) g->GetBody()->SetAwake(true);
+        }
+    }
+
+    void destroyBody(RigidBody& rb) {
+        auto& s = rb.state_;
+        for (Collider* c : colliders) {
+            if (c->state_.owner != &rb) continue;
+            if (c->state_.fixture) forgetPairs(*c);
+            c->state_.fixture = nullptr;  // Box2D destroys it with the body
+            c->state_.owner = nullptr;
+        }
+        if (s.body) world.DestroyBody(s.body);
+        s.body = nullptr;
+        s.moveTarget.reset();
+        s.restoreAfterMove = false;
+        dirty = true;
+    }
+
+    // Code moved the object, the settings changed, or a move or velocity was asked for.
+    void syncBody(RigidBody& rb, float step) {
+        auto& s = rb.state_;
+        b2Body* body = s.body;
+        const Placement p = rb.object().worldPlacement();
+        const Vec2 position = p.position.xy();
+        s.lastScale = p.scale;
+        if ((position != s.lastPosition || p.rotation != s.lastRotation) && finite(position) &&
+            std::isfinite(p.rotation)) {
+            const float angle = degreesToRadians(p.rotation);
+            body->SetTransform(toBox2d(position), angle);
+            wakeAround(*body);  // SetTransform leaves a sleeping body asleep
+            s.lastPosition = position;
+            s.lastRotation = p.rotation;
+            s.lastBodyPosition = position;
+            s.lastBodyAngle = angle;
+        }
+
+        bool massChanged = rb.mass != s.builtMass;
+        if (rb.type != s.builtType) {
+            body->SetType(toBox2d(rb.type));
+            s.builtType = rb.type;
+            massChanged = true;
+        }
+        if (rb.fixedRotation != s.builtFixedRotation) {
+            body->SetFixedRotation(rb.fixedRotation);
+            s.builtFixedRotation = rb.fixedRotation;
+            massChanged = true;
+        }
+        const bool linearChanged = rb.linearDamping != s.builtLinearDamping;
+        const bool angularChanged = rb.angularDamping != s.builtAngularDamping;
+        if (linearChanged || angularChanged || rb.mass != s.builtMass)
+            checkSettings(rb, rb.mass != s.builtMass, linearChanged, angularChanged);
+        if (linearChanged) {
+            body->SetLinearDamping(validDamping(rb.linearDamping));
+            s.builtLinearDamping = rb.linearDamping;
+        }
+        if (angularChanged) {
+            body->SetAngularDamping(validDamping(rb.angularDamping));
+            s.builtAngularDamping = rb.angularDamping;
+        }
+        if (massChanged) {
+            applyMass(rb);
+            s.builtMass = rb.mass;
+        }
+
+        if (s.moveTarget) {
+            const Vec2 target = *s.moveTarget;
+            s.moveTarget.reset();
+            const Vec2 from = fromBox2d(body->GetPosition());
+            const Vec2 delta = target - from;
+            if (!finite(target)) {
+                Log::error("RigidBody on object " + objectPath(rb.object()) + ": moveTo a point that is not finite");
+            } else if (rb.type == BodyType::fixed || delta.length() > kMaxMoveByVelocity) {
+                body->SetTransform(toBox2d(target), body->GetAngle());
+                wakeAround(*body);
+                s.teleportedByMove = true;
+            } else {
+                s.restoreAfterMove = true;
+                s.velocityBeforeMove = fromBox2d(body->GetLinearVelocity());
+                // Box2D damps a dynamic body's velocity before moving it; ask for that much more.
+                const float damping = rb.type == BodyType::dynamic ? 1 + step * body->GetLinearDamping() : 1;
+                body->SetLinearVelocity(toBox2d(delta * (damping / step)));
+                body->SetAwake(true);
+            }
+        }
+    }
+
+    // After the step: bodies that moved write their placement back.
+    void writeBack(RigidBody& rb) {
+        auto& s = rb.state_;
+        b2Body* body = s.body;
+        if (s.restoreAfterMove) {
+            s.restoreAfterMove = false;
+            body->SetLinearVelocity(toBox2d(s.velocityBeforeMove));
+        }
+        const bool teleported = s.teleportedByMove;
+        s.teleportedByMove = false;
+        if (!teleported && (body->GetType() == b2_staticBody || !body->IsAwake())) return;
+        const Vec2 position = fromBox2d(body->GetPosition());
+        const float angle = body->GetAngle();
+        if (position == s.lastBodyPosition && angle == s.lastBodyAngle) return;
+        Object& object = rb.object();
+        Placement p = object.worldPlacement();
+        p.position.x = position.x;
+        p.position.y = position.y;
+        p.rotation = radiansToDegrees(angle);
+        object.setWorldPlacement(p);
+        // What the object reads back (after its parents' frames) is what code-moved detection compares.
+        const Placement back = object.worldPlacement();
+        s.lastPosition = back.position.xy();
+        s.lastRotation = back.rotation;
+        s.lastBodyPosition = position;
+        s.lastBodyAngle = angle;
+    }
+
+    // ---------------------------------------------------------------- colliders
+
+    void forgetPairs(Collider& c) {
+        std::erase_if(kinematicTouching, [&](const auto& pair) { return pair.first == &c || pair.second == &c; });
+    }
+
+    void destroyFixture(Collider& c) {
+        auto& s = c.state_;
+        if (s.fixture) {
+            forgetPairs(c);
+            s.fixture->GetBody()->DestroyFixture(s.fixture);
+            s.fixture = nullptr;
+            if (s.owner) applyMass(*s.owner);
+        }
+    }
+
+    void destroyOwnBody(Collider& c) {
+        auto& s = c.state_;
+        if (!s.ownBody) return;
+        if (s.fixture) forgetPairs(c);
+        world.DestroyBody(s.ownBody);  // and the fixture on it
+        s.ownBody = nullptr;
+        s.fixture = nullptr;
+    }
+
+    void createOwnBody(Collider& c) {
+        auto& s = c.state_;
+        const Placement p = c.object().worldPlacement();
+        Vec2 position = p.position.xy();
+        float rotation = p.rotation;
+        if (!finite(position) || !std::isfinite(rotation)) {
+            Log::error("collider on object " + objectPath(c.object()) + ": its placement is not finite");
+            position = {};
+            rotation = 0;
+        }
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = toBox2d(position);
+        def.angle = degreesToRadians(rotation);
+        s.ownBody = world.CreateBody(&def);
+        s.lastPosition = position;
+        s.lastRotation = rotation;
+    }
+
+    // The body the collider's shape belongs on, and the body component it belongs to.
+    void resolve(Collider& c) {
+        auto& s = c.state_;
+        RigidBody* rb = nearestBody(c.object());
+        if (rb && rb->state_.physics == nullptr) {
+            // A body component that is switched off takes its colliders out with it. Its pointer is
+            // not kept: it may be removed without telling anyone.
+            destroyFixture(c);
+            destroyOwnBody(c);
+            s.owner = nullptr;
+            s.failed = false;
+            return;
+        }
+        b2Body* target = rb ? rb->state_.body : s.ownBody;
+        if (rb == s.owner && target && (s.fixture ? s.fixture->GetBody() == target : s.failed)) return;
+        destroyFixture(c);
+        if (rb) destroyOwnBody(c);
+        s.owner = rb;
+        if (!rb) {
+            if (!s.ownBody) createOwnBody(c);
+            target = s.ownBody;
+        }
+        if (target) buildFixture(c, *target);
+    }
+
+    // The collider's frame inside its body; false when the hierarchy between them changed.
+    bool colliderFrame(Collider& c, Placement& frame) {
+        auto& s = c.state_;
+        if (s.owner) return frameInBody(c.object(), s.owner->object(), s.owner->state_.lastScale, frame);
+        frame = Placement{};
+        frame.scale = c.object().worldPlacement().scale;
+        return true;
+    }
+
+    void buildFixture(Collider& c, b2Body& body) {
+        auto& s = c.state_;
+        Placement frame;
+        if (!colliderFrame(c, frame)) {
+            dirty = true;
+            return;
+        }
+        ColliderOutline outline;
+        std::string problem;
+        const bool ok = c.outline(outline, problem);
+        s.builtOutline = outline;
+        s.builtPosition = frame.position.xy();
+        s.builtRotation = frame.rotation;
+        s.builtScale = frame.scale;
+        s.builtTrigger = c.isTrigger;
+        s.failed = true;
+        if (!ok) {
+            Log::error("collider on object " + objectPath(c.object()) + ": " + problem);
+            return;
+        }
+
+        const Vec2 origin = frame.position.xy();
+        auto place = [&](Vec2 p) { return origin + rotate({p.x * frame.scale.x, p.y * frame.scale.y}, frame.rotation); };
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        b2Shape* shape = nullptr;
+        if (outline.circle) {
+            const float radius = outline.radius * std::max(std::abs(frame.scale.x), std::abs(frame.scale.y));
+            if (!(radius > 0) || !std::isfinite(radius)) {
+                Log::error("collider on object " + objectPath(c.object()) + ": the scaled radius is 0");
+                return;
+            }
+            circle.m_p = toBox2d(place(outline.center));
+            circle.m_radius = radius;
+            shape = &circle;
+        } else {
+            std::array<Vec2, ColliderOutline::kMaxPoints> points{};
+            for (int i = 0; i < outline.count; ++i) points[i] = place(outline.points[i]);
+            const int n = convexHull(points, outline.count);
+            if (n < 3 || polygonArea(points, n) < kMinPolygonArea) {
+                Log::error("collider on object " + objectPath(c.object()) + ": the shape (after scaling) has no area");
+                return;
+            }
+            if (n < outline.count)
+                Log::warning("collider on object " + objectPath(c.object()) +
+                             ": the outline is not convex or repeats a point; its convex hull is used");
+            b2Vec2 vertices[ColliderOutline::kMaxPoints];
+            for (int i = 0; i < n; ++i) vertices[i] = toBox2d(points[i]);
+            polygon.Set(vertices, n);
+            shape = &polygon;
+        }
+        b2FixtureDef def;
+        def.shape = shape;
+        def.density = 1;  // the body's mass is set afterwards; density only spreads it
+        def.isSensor = c.isTrigger;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        s.fixture = body.CreateFixture(&def);
+        s.failed = false;
+        if (s.owner) applyMass(*s.owner);
+        wakeAround(body);
+    }
+
+    // A collider whose fields, scale or place inside its body changed is rebuilt.
+    void syncCollider(Collider& c) {
+        auto& s = c.state_;
+        if (s.ownBody) {
+            const Placement p = c.object().worldPlacement();
+            const Vec2 position = p.position.xy();
+            if ((position != s.lastPosition || p.rotation != s.lastRotation) && finite(position) &&
+                std::isfinite(p.rotation)) {
+                s.ownBody->SetTransform(toBox2d(position), degreesToRadians(p.rotation));
+                wakeAround(*s.ownBody);
+                s.lastPosition = position;
+                s.lastRotation = p.rotation;
+            }
+        }
+        if (!s.owner && !s.ownBody) {
+            // Held silent by a switched-off body: listen for that body going or coming back.
+            RigidBody* rb = nearestBody(c.object());
+            if (!rb || rb->state_.physics) dirty = true;
+            return;
+        }
+        b2Body* body = s.owner ? s.owner->state_.body : s.ownBody;
+        if (!body || (!s.fixture && !s.failed)) return;
+        Placement frame;
+        if (!colliderFrame(c, frame)) {
+            dirty = true;  // moved to another parent: find its body again
+            return;
+        }
+        ColliderOutline outline;
+        std::string ignored;
+        c.outline(outline, ignored);
+        if (outline == s.builtOutline && frame.position.xy() == s.builtPosition && frame.rotation == s.builtRotation &&
+            frame.scale == s.builtScale && c.isTrigger == s.builtTrigger)
+            return;
+        destroyFixture(c);
+        buildFixture(c, *body);
+    }
+
+    // ---------------------------------------------------------------- kinematic overlaps
+
+    // Box2D only makes contacts where one side is dynamic. A body moved by code (kinematic) must still
+    // meet static trigger volumes, static obstacles and other kinematic bodies.
+    void findKinematicContacts() {
+        std::set<std::pair<Collider*, Collider*>> touching;
+        for (RigidBody* rb : bodies) {
+            b2Body* body = rb->state_.body;
+            if (!body || body->GetType() != b2_kinematicBody) continue;
+            const b2Transform& xf = body->GetTransform();
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+                Collider* a = colliderOf(f);
+                if (!a) continue;
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, xf, 0);
+                query.found.clear();
+                world.QueryAABB(&query, box);
+                for (b2Fixture* g : query.found) {
+                    b2Body* other = g->GetBody();
+                    if (other == body || other->GetType() == b2_dynamicBody) continue;
+                    Collider* b = colliderOf(g);
+                    if (!b) continue;
+                    const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+                    if (touching.count(key)) continue;
+                    const bool trigger = f->IsSensor() || g->IsSensor();
+                    b2WorldManifold manifold;
+                    int points = 0;
+                    if (trigger) {
+                        if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, xf, other->GetTransform())) continue;
+                    } else {
+                        points = solidContact(*f, xf, *g, other->GetTransform(), manifold);
+                        if (points == 0) continue;
+                    }
+                    touching.insert(key);
+                    if (kinematicTouching.count(key)) continue;
+                    Report r = makeReport(*a, *b, trigger);
+                    r.pointCount = points;
+                    for (int i = 0; i < points; ++i) r.points[i] = fromBox2d(manifold.points[i]);
+                    r.normal = fromBox2d(manifold.normal);
+                    reports.push_back(std::move(r));
+                }
+            }
+        }
+        kinematicTouching.swap(touching);
+    }
+
+    // ---------------------------------------------------------------- reports
+
+    bool live(const PhysicsWorld& self, Collider* c) const {
+        return c && c->state_.physics == &self && c->isActiveAndEnabled();
+    }
+
+    void deliver(World& w, const PhysicsWorld& self, Collider& receiver, Collider& other, const Report& r, bool asA) {
+        auto send = [&](Object& to) {
+            if (!live(self, &receiver) || !live(self, &other)) return;
+            if (r.trigger) {
+                w.sendTriggerEnter(to, TriggerEnter{&other, &other.object()});
+            } else {
+                Collision collision{&other, &other.object(), {}};
+                const Vec2 normal = asA ? r.normal : r.normal * -1.0f;
+                for (int i = 0; i < r.pointCount; ++i) collision.contacts.push_back({r.points[i], normal});
+                w.sendCollisionBegin(to, collision);
+            }
+        };
+        Object& own = receiver.object();
+        send(own);
+        Object& carrier = receiver.bodyObject();
+        if (&carrier != &own) send(carrier);
+    }
+
+    void dispatch(World& w, const PhysicsWorld& self) {
+        std::vector<Report> pending;
+        pending.swap(reports);
+        for (const Report& r : pending) {
+            Collider* a = r.a.get();
+            Collider* b = r.b.get();
+            if (!live(self, a) || !live(self, b)) continue;
+            deliver(w, self, *a, *b, r, true);
+            deliver(w, self, *b, *a, r, false);
+        }
+    }
+};
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
+
+PhysicsWorld::PhysicsWorld(Settings settings) : impl_(std::make_unique<Impl>(settings)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the system forget it; Box2D frees its bodies with its world.
+    for (RigidBody* rb : impl_->bodies) {
+        rb->state_.physics = nullptr;
+        rb->state_.body = nullptr;
+    }
+    for (Collider* c : impl_->colliders) {
+        c->state_.physics = nullptr;
+        c->state_.fixture = nullptr;
+        c->state_.ownBody = nullptr;
+        c->state_.owner = nullptr;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::addTo(World& world) { return world.addSystem(std::make_unique<PhysicsWorld>()); }
+
+int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
+
+void PhysicsWorld::add(RigidBody& body) {
+    body.state_.physics = this;
+    impl_->bodies.push_back(&body);
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::remove(RigidBody& body) {
+    impl_->destroyBody(body);
+    std::erase(impl_->bodies, &body);
+    body.state_.physics = nullptr;
+}
+
+void PhysicsWorld::add(Collider& collider) {
+    collider.state_.physics = this;
+    impl_->colliders.push_back(&collider);
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    impl_->destroyFixture(collider);
+    impl_->destroyOwnBody(collider);
+    collider.state_.owner = nullptr;
+    collider.state_.failed = false;
+    std::erase(impl_->colliders, &collider);
+    collider.state_.physics = nullptr;
+}
+
+void PhysicsWorld::prepare() {
+    Impl& d = *impl_;
+    // A pass can find a collider moved to another parent, which asks for one more.
+    for (int pass = 0; pass < 4 && d.dirty; ++pass) {
+        d.dirty = false;
+        for (RigidBody* rb : d.bodies)
+            if (!rb->state_.body) d.createBody(*rb);
+        for (Collider* c : d.colliders) d.resolve(*c);
+    }
+}
+
+void PhysicsWorld::physicsStep(World& world, float step) {
+    Impl& d = *impl_;
+    if (!d.scanned) {
+        // Components switched on before the system was added.
+        d.scanned = true;
+        for (RigidBody* rb : world.findAll<RigidBody>())
+            if (rb->isActiveAndEnabled() && !rb->state_.physics) add(*rb);
+        for (Collider* c : world.findAll<Collider>())
+            if (c->isActiveAndEnabled() && !c->state_.physics) add(*c);
+    }
+    prepare();
+    for (RigidBody* rb : d.bodies)
+        if (rb->state_.body) d.syncBody(*rb, step);
+    for (Collider* c : d.colliders) d.syncCollider(*c);
+    prepare();
+
+    d.world.Step(step, d.settings.velocityIterations, d.settings.positionIterations);
+    ++steps_;
+
+    for (RigidBody* rb : d.bodies)
+        if (rb->state_.body) d.writeBack(*rb);
+    d.findKinematicContacts();
+    d.dispatch(world, *this);
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Running a world: in a window until it is closed, or headless for a number of frames at a fixed
+// frame time. Both put a RenderSystem and an InputSystem into the world when it has none, give it
+// a LinkOpener and a PauseControl service when it has none, and take them away again at the end
+// (the systems stay, without a target).
+//
+// What the player can do at any time: Escape (or a phone's back button) pauses and unpauses, with
+// a dimmed "Paused" screen; a tap on that screen unpauses too. Losing the window's focus pauses
+// the game (time scale 0, and the pause listeners, which sound uses) and releases every press;
+// focus regained resumes unless the player paused. Closing the window quits cleanly.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/platform/AppEvents.h"
+#include "engine/platform/PauseControl.h"
+#include "engine/ui/InputSystem.h"
+
+namespace engine {
+
+class RenderSystem;
+
+// What every run does with the application's events. Tests drive it without a window.
+class AppLifecycle {
+public:
+    // Adds an InputSystem to the world when it has none.
+    explicit AppLifecycle(World& world);
+
+    void handle(const AppEvent& event);
+    void handle(const InputEvent& event) { handle(AppEvent{AppEvent::Kind::input, event}); }
+
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+    World& world() { return world_; }
+    InputSystem& input() { return input_; }
+    PauseControl& pause() { return pause_; }
+
+private:
+    World& world_;
+    InputSystem& input_;
+    PauseControl pause_;
+    bool quit_ = false;
+};
+
+struct WindowOptions {
+    std::string title = "Moltrip";
+    int width = 0;   // screen points; 0 fits a portrait window to the display
+    int height = 0;
+    bool vsync = true;
+    double quitAfterSeconds = 0;  // real seconds after which the window closes itself; 0 for never
+    // Called once the window and its services are ready and once more before it closes (false).
+    std::function<void(AppLifecycle&, bool open)> onLifecycle;
+};
+
+// Opens a window and runs frames of measured real time until the window is closed. Returns 0, or
+// 1 when no window could be opened (logged).
+int runWindow(World& world, const WindowOptions& options = {});
+
+struct HeadlessOptions {
+    int frames = 60;
+    double frameSeconds = 1.0 / 60;
+    int width = 720;  // the output surface, pixels
+    int height = 1280;
+    std::filesystem::path screenshot;  // a PNG of the last frame is written here when set
+    // Called before each frame (from 0): input scripts push events through it.
+    std::function<void(AppLifecycle&, int frame)> beforeFrame;
+};
+
+// Runs frames of a fixed duration drawn with the software renderer. Links are recorded, not
+// opened, unless the world already has a LinkOpener. Returns 0, or 1 when the output cannot be
+// made or the screenshot cannot be written (logged).
+int runHeadless(World& world, const HeadlessOptions& options);
+
+// The world's system of this type, added when it has none.
+template <class T>
+T& ensureSystem(World& world) {
+    if (T* existing = world.system<T>()) return *existing;
+    return world.addSystem(std::make_unique<T>());
+}
+
+}  // namespace engine

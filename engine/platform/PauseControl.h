@@ -1,0 +1,38 @@
+#pragma once
+// Pausing the game: the player's own pause (Escape) and the pause while the window is not in focus.
+// Either stops game time (time scale 0); when both have ended, the time scale in force before the
+// pause comes back. Listeners hear each change, so that sound can pause with the game.
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+class PauseControl {
+public:
+    explicit PauseControl(World& world) : world_(world) {}
+
+    void setUserPaused(bool paused);
+    void toggleUserPaused() { setUserPaused(!user_); }
+    void setFocusLost(bool lost);
+
+    bool paused() const { return applied_; }
+    bool userPaused() const { return user_; }
+
+    // Called with true when the game pauses and false when it resumes.
+    void addListener(std::function<void(bool paused)> listener) { listeners_.push_back(std::move(listener)); }
+
+private:
+    void update();
+
+    World& world_;
+    bool user_ = false;
+    bool focusLost_ = false;
+    bool applied_ = false;
+    float savedScale_ = 1;
+    std::vector<std::function<void(bool)>> listeners_;
+};
+
+}  // namespace engine

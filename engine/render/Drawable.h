@@ -1,0 +1,56 @@
+#pragma once
+// What the render system draws each frame: components derived from Drawable.
+//
+// Draw order: world drawables first, ordered by sortingOrder (lower first), then by depth (the
+// object's world z: larger z is farther away and drawn first), then by creation order. Then
+// screen-space drawables (screen canvases) over the world, by sortingOrder, then creation order.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Affine.h"
+#include "engine/render/Viewport.h"
+
+namespace engine {
+
+class Camera;
+class Font;
+class Painter;
+class World;
+
+struct DrawContext {
+    World& world;
+    Painter& painter;
+    const Viewport& viewport;
+    const Camera* camera;        // the main camera; nullptr when the scene has none
+    Affine worldToOutput;        // world units to output pixels through the main camera
+    Affine referenceToOutput;    // reference pixels (y down) to output pixels
+    // The font for labels that name none (loaded on first use); nullptr when it cannot be had.
+    std::function<const Font*()> defaultFont;
+};
+
+class Drawable : public Component {
+public:
+    virtual int drawSortingOrder() const = 0;
+    // Screen-space drawables are laid over the world and do not need a camera.
+    virtual bool drawsOnScreen() const { return false; }
+    virtual void draw(const DrawContext& context) = 0;
+};
+
+// Orders drawables as described above (a stable sort of a list in creation order).
+void sortForDrawing(std::vector<Drawable*>& drawables);
+
+// Components that fade what they sit on and everything under it (the animator does).
+class OpacitySource {
+public:
+    virtual ~OpacitySource() = default;
+    virtual float opacity() const = 0;  // 0..1
+};
+
+// The product of the opacities of the object and all its parents.
+float inheritedOpacity(const Object& object);
+// The opacity of this object's own sources only.
+float ownOpacity(const Object& object);
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr float kMergeDistance = 0.01f;
+constexpr float kMiterLimit = 4.0f;
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+Vec2 normalized(Vec2 v) {
+    const float l = v.length();
+    return l > 0 ? v * (1.0f / l) : Vec2{0, 0};
+}
+Vec2 perpendicular(Vec2 v) { return {-v.y, v.x}; }
+
+std::vector<Vec2> distinct(const std::vector<Vec2>& points, bool closed) {
+    std::vector<Vec2> out;
+    out.reserve(points.size());
+    for (Vec2 p : points)
+        if (out.empty() || (p - out.back()).length() > kMergeDistance) out.push_back(p);
+    if (closed && out.size() > 2 && (out.front() - out.back()).length() <= kMergeDistance) out.pop_back();
+    return out;
+}
+
+// The unit mitre direction at each point and the factor by which half widths grow along it.
+void miters(const std::vector<Vec2>& p, bool closed, std::vector<Vec2>& direction, std::vector<float>& factor) {
+    const std::size_t n = p.size();
+    direction.assign(n, {0, 0});
+    factor.assign(n, 1.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool hasPrev = closed || i > 0;
+        const bool hasNext = closed || i + 1 < n;
+        const Vec2 prev = hasPrev ? perpendicular(normalized(p[i] - p[(i + n - 1) % n])) : Vec2{};
+        const Vec2 next = hasNext ? perpendicular(normalized(p[(i + 1) % n] - p[i])) : Vec2{};
+        if (!hasPrev) {
+            direction[i] = next;
+        } else if (!hasNext) {
+            direction[i] = prev;
+        } else {
+            Vec2 m = normalized(prev + next);
+            if (m.length() == 0) m = prev;  // the line turns straight back
+            const float c = dot(m, prev);
+            direction[i] = m;
+            factor[i] = c > 1.0f / kMiterLimit ? 1.0f / c : kMiterLimit;
+        }
+    }
+}
+
+SDL_Vertex vertex(Vec2 p, SDL_Color c) {
+    SDL_Vertex v;
+    v.position = {p.x, p.y};
+    v.color = c;
+    v.tex_coord = {0, 0};
+    return v;
+}
+
+}  // namespace
+
+SDL_Color toSdlColor(Color color) {
+    auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+void appendStrip(Mesh& mesh, const std::vector<Vec2>& input, float width, Color color, bool closed, float feather) {
+    const std::vector<Vec2> p = distinct(input, closed);
+    if (p.size() < 2 || width <= 0) return;
+    const bool loop = closed && p.size() > 2;
+    std::vector<Vec2> dir;
+    std::vector<float> factor;
+    miters(p, loop, dir, factor);
+
+    // Lines thinner than the feather keep the feather and fade instead of shrinking further.
+    const float inner = std::max(0.0f, (width - feather) * 0.5f);
+    const float outer = inner + feather;
+    Color core = color;
+    if (width < feather) core.a *= width / feather;
+    const SDL_Color solid = toSdlColor(core);
+    SDL_Color clear = solid;
+    clear.a = 0;
+
+    const int base = static_cast<int>(mesh.vertices.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vec2 d = dir[i] * factor[i];
+        mesh.vertices.push_back(vertex(p[i] + d * outer, clear));
+        mesh.vertices.push_back(vertex(p[i] + d * inner, solid));
+        mesh.vertices.push_back(vertex(p[i] - d * inner, solid));
+        mesh.vertices.push_back(vertex(p[i] - d * outer, clear));
+    }
+    const std::size_t segments = loop ? p.size() : p.size() - 1;
+    for (std::size_t s = 0; s < segments; ++s) {
+        const int a = base + static_cast<int>(s) * 4;
+        const int b = base + static_cast<int>((s + 1) % p.size()) * 4;
+        for (int k = 0; k < 3; ++k) {
+            mesh.indices.insert(mesh.indices.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+        }
+    }
+}
+
+std::vector<Vec2> offsetPolyline(const std::vector<Vec2>& input, float distance, bool closed) {
+    const std::vector<Vec2> p = distinct(input, closed);
+    if (p.size() < 2) return p;
+    std::vector<Vec2> dir;
+    std::vector<float> factor;
+    miters(p, closed && p.size() > 2, dir, factor);
+    std::vector<Vec2> out(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) out[i] = p[i] + dir[i] * (factor[i] * distance);
+    return out;
+}
+
+void appendConvexFill(Mesh& mesh, const std::vector<Vec2>& input, Color color, float feather) {
+    const std::vector<Vec2> p = distinct(input, true);
+    if (p.size() < 3) return;
+    Vec2 centre{0, 0};
+    for (Vec2 q : p) centre = centre + q;
+    centre = centre * (1.0f / static_cast<float>(p.size()));
+    std::vector<Vec2> dir;
+    std::vector<float> factor;
+    miters(p, true, dir, factor);
+
+    const SDL_Color solid = toSdlColor(color);
+    SDL_Color clear = solid;
+    clear.a = 0;
+    const int base = static_cast<int>(mesh.vertices.size());
+    mesh.vertices.push_back(vertex(centre, solid));
+    const float half = feather * 0.5f;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        Vec2 d = dir[i] * factor[i];
+        if (dot(d, p[i] - centre) < 0) d = d * -1.0f;  // outwards, whatever the winding
+        mesh.vertices.push_back(vertex(p[i] - d * half, solid));
+        mesh.vertices.push_back(vertex(p[i] + d * half, clear));
+    }
+    const int n = static_cast<int>(p.size());
+    for (int i = 0; i < n; ++i) {
+        const int a = base + 1 + i * 2;
+        const int b = base + 1 + ((i + 1) % n) * 2;
+        mesh.indices.insert(mesh.indices.end(), {base, a, b, a, b, b + 1, a, b + 1, a + 1});
+    }
+}
+
+std::vector<Vec2> roundedRectangle(Vec2 size, float radius, int segmentsPerCorner) {
+    const float hx = std::max(size.x, 0.0f) * 0.5f;
+    const float hy = std::max(size.y, 0.0f) * 0.5f;
+    const float r = std::clamp(radius, 0.0f, std::min(hx, hy));
+    if (r <= 0 || segmentsPerCorner < 1) return {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    std::vector<Vec2> out;
+    out.reserve(static_cast<std::size_t>(4 * (segmentsPerCorner + 1)));
+    const Vec2 centres[4] = {{hx - r, -hy + r}, {hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}};
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -90.0f + 90.0f * static_cast<float>(corner);
+        for (int s = 0; s <= segmentsPerCorner; ++s) {
+            const float angle = degreesToRadians(start + 90.0f * static_cast<float>(s) / static_cast<float>(segmentsPerCorner));
+            out.push_back({centres[corner].x + r * std::cos(angle), centres[corner].y + r * std::sin(angle)});
+        }
+    }
+    return out;
+}
+
+}  // namespace engine

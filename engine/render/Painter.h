@@ -1,0 +1,107 @@
+#pragma once
+// The drawing code that both backends share: it draws on any SDL_Renderer, the window's or the
+// software one of the headless backend, in output pixels. Pictures are made once and cached: SVG
+// sprites rasterised at (about) the size they are drawn, strings of text rendered once per font,
+// size and outline. Cache entries not used for a while are freed.
+
+#include <SDL_render.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Affine.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Viewport.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Font;
+class Sprite;
+
+enum class TextAlign { left, center, right };
+
+// A string rendered in white: tint it when drawing. The outline picture, when there is one, is
+// larger by `outline` pixels on every side.
+struct TextPicture {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;
+    int width = 0;
+    int height = 0;
+    int outlineWidth = 0;
+};
+
+class Painter {
+public:
+    explicit Painter(SDL_Renderer* renderer);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    SDL_Renderer* sdl() const { return renderer_; }
+
+    // Frames: the viewport of this frame, and the clean-up of pictures not drawn for a while.
+    void beginFrame(const Viewport& viewport);
+    void endFrame();
+    const Viewport& viewport() const { return viewport_; }
+    std::uint64_t frame() const { return frame_; }
+
+    // ---- shapes, in output pixels
+    void fillRect(float x, float y, float width, float height, Color color);
+    void drawMesh(const Mesh& mesh, SDL_Texture* texture = nullptr);
+    void polyline(const std::vector<Vec2>& points, float width, Color color, bool closed = false);
+    // Rectangles of a given size centred on the origin of a frame that toOutput maps to output pixels.
+    void roundedRect(const Affine& toOutput, Vec2 size, float radius, Color fill);
+    void roundedRectOutline(const Affine& toOutput, Vec2 size, float radius, float width, Color color);
+    // A texture stretched over such a rectangle; the frame is y-up, so the picture's top is at +y.
+    void image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Color tint, bool flipX = false,
+               bool flipY = false);
+
+    // ---- pictures
+    // The sprite as a texture for drawing at about width x height output pixels; nullptr if it
+    // cannot be rasterised (logged once).
+    SDL_Texture* spriteTexture(const Sprite& sprite, float width, float height);
+    // A string rendered at a pixel size; nullptr for an empty string or a failure (logged once).
+    // wrapWidth > 0 breaks lines to that many pixels; line breaks in the text always break.
+    const TextPicture* text(const Font& font, int pixelSize, const std::string& text, int outlineWidth = 0,
+                            int wrapWidth = 0, TextAlign align = TextAlign::center);
+
+    struct Stats {
+        int spritesRasterised = 0;  // since the painter was made
+        int textsRendered = 0;
+        int cachedPictures = 0;
+    };
+    Stats stats() const;
+
+private:
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    struct CachedText {
+        TextPicture picture;
+        std::uint64_t lastUsed = 0;
+    };
+    struct OpenFont {
+        std::shared_ptr<const Font> font;  // keeps the bytes the font library reads from
+        TTF_Font* handle = nullptr;
+    };
+    TTF_Font* fontAt(const Font& font, int pixelSize, int outlineWidth);
+    SDL_Texture* makeTexture(SDL_Surface* surface);
+
+    SDL_Renderer* renderer_;
+    Viewport viewport_;
+    std::uint64_t frame_ = 0;
+    std::unordered_map<std::string, CachedTexture> sprites_;
+    std::unordered_map<std::string, CachedText> texts_;
+    std::unordered_map<std::string, OpenFont> fonts_;
+    Mesh scratch_;
+    Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Draws the world each frame (the draw phase of the frame loop) through the main camera into a
+// render target, then the screen-space drawables over it. The reference area is letterboxed into
+// the target: black bars outside it, the camera's background inside.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Font.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Viewport.h"
+
+namespace engine {
+
+class RenderSystem : public WorldSystem {
+public:
+    // The target to draw into; nullptr draws nothing. The target must outlive its use here.
+    void setTarget(RenderTarget* target) { target_ = target; }
+    RenderTarget* target() const { return target_; }
+
+    // Where the reference area lies in the target's output (the reference area itself when there
+    // is no target). Input uses it to turn output pixels into reference pixels.
+    Viewport viewport() const;
+
+    // A dimmed screen with this text over everything (the pause screen); empty for none.
+    void setOverlay(std::string text) { overlay_ = std::move(text); }
+    const std::string& overlay() const { return overlay_; }
+
+    // The font for labels that name none: kDefaultFontPath through the world's Assets service.
+    const Font* defaultFont(World& world);
+
+    void draw(World& world) override;
+
+    int drawnLastFrame() const { return drawn_; }
+
+private:
+    RenderTarget* target_ = nullptr;
+    std::string overlay_;
+    std::shared_ptr<const Font> defaultFont_;
+    bool defaultFontMissing_ = false;
+    std::vector<class Drawable*> list_;
+    int drawn_ = 0;
+};
+
+}  // namespace engine

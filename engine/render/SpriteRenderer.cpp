@@ -1,0 +1,45 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Painter.h"
+
+namespace engine {
+
+void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& type) {
+    type.field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("size", &SpriteRenderer::size);
+}
+
+Vec2 SpriteRenderer::drawnSize() const {
+    if (size.x > 0 && size.y > 0) return size;
+    return sprite ? sprite->worldSize() : Vec2{0, 0};
+}
+
+void SpriteRenderer::draw(const DrawContext& context) {
+    if (!sprite || !context.camera) return;
+    const Vec2 s = drawnSize();
+    const Affine toOutput = context.worldToOutput * Affine::of(object().worldPlacement());
+    // Skip what lies wholly off the output: its bounding circle misses the output rectangle.
+    const Vec2 centre = toOutput.apply({0, 0});
+    const float radius = 0.5f * std::hypot(toOutput.applyVector({s.x, 0}).length(), toOutput.applyVector({0, s.y}).length());
+    const Viewport& v = context.viewport;
+    if (centre.x + radius < v.x || centre.y + radius < v.y || centre.x - radius > v.x + kReferenceWidth * v.scale ||
+        centre.y - radius > v.y + kReferenceHeight * v.scale)
+        return;
+    Color tint = color;
+    tint.a *= inheritedOpacity(object());
+    if (tint.a <= 0) return;
+    const float pixelWidth = toOutput.applyVector({s.x, 0}).length();
+    const float pixelHeight = toOutput.applyVector({0, s.y}).length();
+    if (pixelWidth < 0.25f || pixelHeight < 0.25f) return;
+    SDL_Texture* texture = context.painter.spriteTexture(*sprite, pixelWidth, pixelHeight);
+    context.painter.image(texture, toOutput, s, tint, flipX, flipY);
+}
+
+}  // namespace engine

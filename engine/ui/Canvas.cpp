@@ -1,0 +1,74 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Painter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectLayout.h"
+
+namespace engine {
+
+const std::vector<std::pair<const char*, CanvasMode>>& EnumNames<CanvasMode>::names() {
+    static const std::vector<std::pair<const char*, CanvasMode>> list{{"screen", CanvasMode::screen},
+                                                                       {"world", CanvasMode::world}};
+    return list;
+}
+
+void Canvas::describe(TypeBuilder<Canvas>& type) {
+    type.field("mode", &Canvas::mode)
+        .field("sortingOrder", &Canvas::sortingOrder)
+        .field("camera", &Canvas::camera)
+        .field("unitsPerPixel", &Canvas::unitsPerPixel)
+        .field("size", &Canvas::size);
+}
+
+const Camera* Canvas::viewCamera() const {
+    if (const Camera* c = camera.get(); c && c->isActiveAndEnabled()) return c;
+    return attached() && object().world() ? Camera::main(world()) : nullptr;
+}
+
+Vec2 Canvas::rectSize() const {
+    if (mode == CanvasMode::screen) return {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+    return size;
+}
+
+bool Canvas::frameToOutput(const Viewport& v, Affine& out) const {
+    const Affine referenceToOutput = Affine::translation({v.x, v.y}) * Affine::scaling({v.scale, v.scale});
+    if (mode == CanvasMode::screen) {
+        out = referenceToOutput * Affine::translation({kReferenceWidth * 0.5f, kReferenceHeight * 0.5f}) *
+              Affine::scaling({1, -1});
+        return true;
+    }
+    const Camera* c = viewCamera();
+    if (!c) return false;
+    out = referenceToOutput * c->worldToReference() * Affine::of(object().worldPlacement()) *
+          Affine::scaling({unitsPerPixel, unitsPerPixel});
+    return true;
+}
+
+UiNode placeElement(Object& o, const Affine& parentFrame, Vec2 parentSize, float parentOpacity) {
+    UiRect rect{{0, 0}, parentSize};
+    if (const auto* layout = o.getComponent<RectLayout>(); layout && layout->enabled()) rect = layout->place(parentSize);
+    const Placement& local = o.localPlacement();
+    Vec2 scale = local.scale;
+    if (const auto* button = o.getComponent<Button>()) scale = scale * button->visualScale();
+    UiNode node;
+    node.object = &o;
+    node.size = rect.size;
+    node.toOutput = parentFrame * Affine::translation(rect.centre + local.position.xy()) * Affine::rotation(local.rotation) *
+                    Affine::scaling(scale);
+    node.opacity = parentOpacity * ownOpacity(o);
+    return node;
+}
+
+void Canvas::draw(const DrawContext& context) {
+    Affine frame;
+    if (!frameToOutput(context.viewport, frame)) return;
+    const UiDrawContext ui{context.painter, context.defaultFont};
+    walk(frame, [&](const UiNode& node) {
+        if (node.opacity <= 0) return;
+        for (const auto& c : node.object->components())
+            if (auto* graphic = dynamic_cast<UiGraphic*>(c.get()); graphic && graphic->enabled()) graphic->drawUi(ui, node);
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,348 @@
+// Drawing through the headless backend: what shows where, in which order, after letterboxing.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/RoadRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<const Sprite> solid(const char* colour, int w = 100, int h = 100) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                            std::to_string(h) + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" +
+                            std::to_string(h) + "\" fill=\"" + colour + "\"/></svg>";
+    return Sprite::fromSvgText(svg, std::string("test/") + colour);
+}
+
+// Left half red, right half blue.
+std::shared_ptr<const Sprite> halves() {
+    return Sprite::fromSvgText(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+        "<rect width=\"100\" height=\"100\" fill=\"#ff0000\"/><rect x=\"100\" width=\"100\" height=\"100\" fill=\"#0000ff\"/></svg>",
+        "test/halves");
+}
+
+bool near(Color a, Color b, float tolerance = 0.08f) {
+    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance;
+}
+
+const Color kRed{1, 0, 0, 1};
+const Color kBlue{0, 0, 1, 1};
+const Color kGreen{0, 1, 0, 1};
+const Color kBackground{0.2f, 0.2f, 0.2f, 1};
+
+struct Scene {
+    explicit Scene(int width = 720, int height = 1280) : target(width, height) {
+        render = &world.addSystem(std::make_unique<RenderSystem>());
+        render->setTarget(&target);
+        Object& cameraObject = world.createObject("camera");
+        camera = &cameraObject.addComponent<Camera>();
+        camera->background = kBackground;
+    }
+    SpriteRenderer& sprite(std::shared_ptr<const Sprite> picture, Vec3 at, float rotation = 0) {
+        Object& o = world.createObject("sprite");
+        o.setLocalPosition(at);
+        o.setLocalRotation(rotation);
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.sprite = std::move(picture);
+        return r;
+    }
+    void frame() { world.frame(1.0 / 60); }
+    // The output pixel that shows a world point.
+    Color at(Vec2 worldPoint) const {
+        const Vec2 ref = camera->worldToReference({worldPoint.x, worldPoint.y, 0});
+        const Vec2 out = render->viewport().toOutput(ref);
+        return target.pixel(static_cast<int>(out.x), static_cast<int>(out.y));
+    }
+
+    World world;
+    HeadlessTarget target;
+    RenderSystem* render = nullptr;
+    Camera* camera = nullptr;
+};
+
+}  // namespace
+
+TEST(Viewport, FitsTheReferenceAreaAndLetterboxes) {
+    struct Case {
+        int w, h;
+        float scale, x, y;
+    } cases[] = {
+        {720, 1280, 1, 0, 0},
+        {360, 640, 0.5f, 0, 0},
+        {1000, 1000, 1000.0f / 1280, (1000 - 720 * 1000.0f / 1280) / 2, 0},  // bars left and right
+        {720, 2000, 1, 0, 360},                                              // bars above and below
+    };
+    for (const Case& c : cases) {
+        const Viewport v = Viewport::fit(c.w, c.h);
+        EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(v.x, c.x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(v.y, c.y) << c.w << "x" << c.h;
+        const Vec2 back = v.toReference(v.toOutput({123, 456}));
+        EXPECT_NEAR(back.x, 123, 1e-3);
+        EXPECT_NEAR(back.y, 456, 1e-3);
+    }
+    const Viewport v = Viewport::fit(1000, 1000);
+    EXPECT_FALSE(v.shows({10, 500}));  // on the left bar
+    EXPECT_TRUE(v.shows({500, 500}));
+}
+
+TEST(Camera, ShowsSixteenUnitsAcrossAndMapsBothWays) {
+    World world;
+    auto& camera = world.createObject("camera").addComponent<Camera>();
+    EXPECT_NEAR(camera.viewSize().x, 16.0f, 1e-3);
+    camera.object().setLocalPosition({5, -2, -10});
+    camera.object().setLocalRotation(30);
+    const Vec2 centre = camera.worldToReference(Vec3{5, -2, 0});
+    EXPECT_NEAR(centre.x, 360, 1e-3);
+    EXPECT_NEAR(centre.y, 640, 1e-3);
+    const Vec3 back = camera.referenceToWorld(camera.worldToReference(Vec3{7, 1, 0}));
+    EXPECT_NEAR(back.x, 7, 1e-3);
+    EXPECT_NEAR(back.y, 1, 1e-3);
+}
+
+TEST(Camera, MainIsTheFirstActiveEnabledCamera) {
+    World world;
+    auto& first = world.createObject("a").addComponent<Camera>();
+    auto& second = world.createObject("b").addComponent<Camera>();
+    EXPECT_EQ(Camera::main(world), &first);
+    first.setEnabled(false);
+    EXPECT_EQ(Camera::main(world), &second);
+    second.object().setActive(false);
+    EXPECT_EQ(Camera::main(world), nullptr);
+}
+
+TEST(SpriteDrawing, ASpriteShowsWhereItIsAfterLetterboxing) {
+    Scene scene(1000, 1000);  // bars left and right
+    scene.sprite(solid("#ff0000"), {3, 4, 0});  // 1 x 1 world units
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({3, 4}), kRed));
+    EXPECT_TRUE(near(scene.at({3.4f, 4.4f}), kRed));
+    EXPECT_TRUE(near(scene.at({3.7f, 4}), kBackground));
+    EXPECT_TRUE(near(scene.at({3, 3.3f}), kBackground));
+    EXPECT_TRUE(near(scene.target.pixel(20, 500), {0, 0, 0, 1}));   // the bar
+    EXPECT_TRUE(near(scene.target.pixel(500, 20), kBackground));    // the top of the reference area
+}
+
+TEST(SpriteDrawing, RotationScaleAndFlipFollowTheObject) {
+    Scene scene;
+    // 2 x 1 units, left half red, right half blue, turned a quarter counter-clockwise: the left
+    // half now points down.
+    auto& turned = scene.sprite(halves(), {0, 0, 0}, 90);
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, -0.6f}), kRed));
+    EXPECT_TRUE(near(scene.at({0, 0.6f}), kBlue));
+    EXPECT_TRUE(near(scene.at({0.8f, 0}), kBackground));
+
+    turned.flipX = true;
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, -0.6f}), kBlue));
+
+    turned.flipX = false;
+    turned.object().setLocalRotation(0);
+    turned.object().setLocalScale({2, 2});  // now 4 x 2
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({-1.8f, 0.8f}), kRed));
+    EXPECT_TRUE(near(scene.at({1.8f, -0.8f}), kBlue));
+}
+
+TEST(SpriteDrawing, TintAndSizeOverride) {
+    Scene scene;
+    auto& s = scene.sprite(solid("#ffffff"), {0, 0, 0});
+    s.color = {0, 1, 0, 1};
+    s.size = {3, 1};
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({1.3f, 0}), kGreen));
+    EXPECT_TRUE(near(scene.at({0, 0.7f}), kBackground));
+}
+
+TEST(SpriteDrawing, DrawOrderIsSortingOrderThenDepthThenCreation) {
+    struct Case {
+        const char* what;
+        int orderA, orderB;
+        float zA, zB;
+        bool aOnTop;
+    } cases[] = {
+        {"higher sorting order on top though made first", 1, 0, 0, 0, true},
+        {"lower sorting order under though made later", 0, 1, 0, 0, false},
+        {"same order: the nearer (smaller z) on top", 0, 0, -1, 0, true},
+        {"same order and depth: the later one on top", 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        auto& a = scene.sprite(solid("#ff0000"), {0, 0, c.zA});
+        auto& b = scene.sprite(solid("#0000ff"), {0, 0, c.zB});
+        a.sortingOrder = c.orderA;
+        b.sortingOrder = c.orderB;
+        scene.frame();
+        EXPECT_TRUE(near(scene.at({0, 0}), c.aOnTop ? kRed : kBlue)) << c.what;
+    }
+}
+
+TEST(SpriteDrawing, HiddenOrDisabledDrawsNothing) {
+    Scene scene;
+    auto& s = scene.sprite(solid("#ff0000"), {0, 0, 0});
+    Object& parent = scene.world.createObject("parent");
+    s.object().setParent(&parent);
+    parent.setActive(false);
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 0}), kBackground));
+    parent.setActive(true);
+    s.setEnabled(false);
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 0}), kBackground));
+    s.setEnabled(true);
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 0}), kRed));
+}
+
+TEST(SpriteDrawing, NoCameraDrawsNoWorld) {
+    Scene scene;
+    scene.sprite(solid("#ff0000"), {0, 0, 0});
+    scene.camera->object().setActive(false);
+    scene.frame();
+    EXPECT_FALSE(near(scene.target.pixel(360, 640), kRed));
+}
+
+TEST(SpriteDrawing, VectorSpritesAreRasterisedOnceAtTheirDrawnSize) {
+    Scene scene;
+    auto& s = scene.sprite(solid("#ff0000"), {0, 0, 0});
+    for (int i = 0; i < 5; ++i) scene.frame();
+    EXPECT_EQ(scene.target.painter().stats().spritesRasterised, 1);
+    s.object().setLocalScale({4, 4});  // four times larger on screen: a sharper rasterisation
+    scene.frame();
+    scene.frame();
+    EXPECT_EQ(scene.target.painter().stats().spritesRasterised, 2);
+    EXPECT_TRUE(near(scene.at({1.9f, 1.9f}), kRed));
+}
+
+TEST(LineDrawing, PointsAreWorldPositionsWhateverTheObjectDoes) {
+    Scene scene;
+    Object& carrier = scene.world.createObject("wheel");
+    auto& line = carrier.addComponent<LineRenderer>();
+    line.color = {1, 0, 0, 1};
+    line.width = 0.4f;
+    line.setPointCount(3);
+    line.setPoint(0, {-4, 0, 0});
+    line.setPoint(1, {0, 0, 0});
+    line.setPoint(2, {0, 4, 0});
+    carrier.setLocalPosition({5, 5, 0});
+    carrier.setLocalRotation(45);
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({-2, 0}), kRed));
+    EXPECT_TRUE(near(scene.at({0, 2}), kRed));
+    EXPECT_TRUE(near(scene.at({-2, 0.5f}), kBackground));
+    EXPECT_TRUE(near(scene.at({2, 2}), kBackground));
+}
+
+TEST(LineDrawing, PointCountAndWrites) {
+    LineRenderer line;
+    line.setPointCount(1);
+    line.setPoint(0, {1, 2, 0});
+    line.setPointCount(3);  // new points repeat the last one
+    EXPECT_EQ(line.point(2), (Vec3{1, 2, 0}));
+    LogCapture log;
+    line.setPoint(3, {9, 9, 0});
+    EXPECT_TRUE(log.contains("outside"));
+    EXPECT_EQ(line.pointCount(), 3);
+    line.setPointCount(-2);
+    EXPECT_EQ(line.pointCount(), 0);
+}
+
+TEST(LineDrawing, ACopyKeepsItsPoints) {
+    Scene scene;
+    Object& wheel = scene.world.createObject("wheel");
+    auto& line = wheel.addComponent<LineRenderer>();
+    line.color = {1, 0, 0, 1};
+    line.width = 0.4f;
+    line.points = {{-3, -3, 0}, {3, -3, 0}};
+    LineRenderer copy(line);
+    Object& mark = scene.world.createObject("mark");
+    auto& left = static_cast<LineRenderer&>(mark.addComponent(std::make_shared<LineRenderer>(copy)));
+    // The original starts again elsewhere; the copy still shows the old mark.
+    line.setPointCount(1);
+    line.setPoint(0, {0, 3, 0});
+    wheel.setLocalPosition({0, 3, 0});
+    scene.frame();
+    EXPECT_EQ(left.pointCount(), 2);
+    EXPECT_TRUE(near(scene.at({0, -3}), kRed));
+}
+
+TEST(RoadDrawing, DashesFollowTheLineByLength) {
+    const auto pieces = dashPieces({{0, 0}, {10, 0}}, 2, 1, false);
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_NEAR(pieces[1].front().x, 3, 1e-4);
+    EXPECT_NEAR(pieces[1].back().x, 5, 1e-4);
+    EXPECT_NEAR(pieces[3].front().x, 9, 1e-4);
+    EXPECT_NEAR(pieces[3].back().x, 10, 1e-4);
+    // Around a corner a dash bends with the line.
+    const auto bent = dashPieces({{0, 0}, {1, 0}, {1, 5}}, 2, 1, false);
+    ASSERT_GE(bent.size(), 1u);
+    ASSERT_EQ(bent[0].size(), 3u);
+    EXPECT_NEAR(bent[0].back().y, 1, 1e-4);
+    EXPECT_TRUE(dashPieces({{0, 0}}, 2, 1, false).empty());
+}
+
+TEST(RoadDrawing, AsphaltKerbAndMarkings) {
+    Scene scene;
+    auto& road = scene.world.createObject("road").addComponent<RoadRenderer>();
+    road.points = {{0, -20, 0}, {0, 20, 0}};
+    road.dashLength = 100;  // one long dash through the middle
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 0}), road.markingColor));
+    EXPECT_TRUE(near(scene.at({0.9f, 0}), road.asphaltColor));
+    EXPECT_TRUE(near(scene.at({road.width * 0.5f + road.kerbWidth * 0.5f, 0}), road.kerbColor));
+    EXPECT_TRUE(near(scene.at({road.width * 0.5f - road.edgeLineInset, 0}), road.edgeLineColor, 0.15f));
+    EXPECT_TRUE(near(scene.at({4, 0}), kBackground));
+}
+
+TEST(SpriteAsset, ReadsSizesFromTheDrawing) {
+    struct Case {
+        const char* svg;
+        Vec2 size;
+        float pixelsPerUnit;
+    } cases[] = {
+        {"<svg width=\"130\" height=\"240\" viewBox=\"0 0 13 24\">", {130, 240}, 0},
+        {"<svg viewBox=\"0,0,60,30\">", {60, 30}, 0},
+        {"<svg width=\"1in\" height=\"72pt\">", {96, 96}, 0},
+        {"<?xml version=\"1.0\"?><svg  data-pixels-per-unit=\"64\" width=\"64px\" height='32'>", {64, 32}, 64},
+        {"<svg>", {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        const SvgHeader h = readSvgHeader(c.svg);
+        EXPECT_FLOAT_EQ(h.size.x, c.size.x) << c.svg;
+        EXPECT_FLOAT_EQ(h.size.y, c.size.y) << c.svg;
+        EXPECT_FLOAT_EQ(h.pixelsPerUnit, c.pixelsPerUnit) << c.svg;
+    }
+}
+
+TEST(SpriteAsset, LoadsThroughAssetsAndNamesWhatIsMissing) {
+    const char* root = std::getenv("MOLTRIP_CONTENT");
+    Assets assets(root ? root : "content");
+    registerRenderAssets(assets);
+    const auto car = assets.load<Sprite>("Sprites/taxi_yellow.svg");
+    EXPECT_NEAR(car->worldSize().x, 1.3f, 1e-4);
+    EXPECT_NEAR(car->worldSize().y, 2.4f, 1e-4);
+    EXPECT_EQ(assets.load<Sprite>("Sprites/taxi_yellow")->pixelSize(), car->pixelSize());  // ".svg" may be left out
+    try {
+        assets.load<Sprite>("Sprites/no_such_car.svg");
+        FAIL() << "a missing sprite loaded";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("Sprites/no_such_car.svg"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(assets.load<Sprite>("Fonts/LICENSE-DejaVu.txt"), AssetError);
+}
