@@ -22,7 +22,8 @@ Vec2 bezier(const Vec2* c, float t) {
     const float b1 = 3 * u * u * t;
     const float b2 = 3 * u * t * t;
     const float b3 = t * t * t;
-    return {b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x, b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y};
+    return {b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x,
+            b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y};
 }
 
 Vec2 bezierDerivative(const Vec2* c, float t) {
@@ -73,7 +74,8 @@ void BezierPath::buildControls() const {
         const int n = static_cast<int>(controlPoints.size());
         const bool fits = closed ? n >= 3 && n % 3 == 0 : n >= 4 && (n - 1) % 3 == 0;
         if (!fits) {
-            Log::error(where(*this) + ": controlPoints: " + (closed ? "a closed path needs 3n points" : "an open path needs 3n + 1 points") +
+            Log::error(where(*this) + ": controlPoints: " +
+                       (closed ? "a closed path needs 3n points" : "an open path needs 3n + 1 points") +
                        " (anchor, handle, handle, anchor ...), found " + std::to_string(n));
             if (n > 0) c.push_back(controlPoints.front());
             return;
@@ -86,7 +88,8 @@ void BezierPath::buildControls() const {
     const int n = static_cast<int>(points.size());
     if (n < 2 || (closed && n < 3)) {
         if (n > 0 && (n >= 2 || closed))
-            Log::error(where(*this) + ": points: a closed path needs at least 3 points, found " + std::to_string(n));
+            Log::error(where(*this) + ": points: a closed path needs at least 3 points, found " +
+                       std::to_string(n));
         if (n > 0) c.push_back(points.front());
         return;
     }
@@ -209,7 +212,8 @@ void BezierPath::localAt(double along, Vec2& point, Vec2& tangent) const {
     const float d = static_cast<float>(std::clamp(along, 0.0, static_cast<double>(t.length)));
     const int last = static_cast<int>(t.samples.size()) - 2;  // the start of the last sample interval
     int k = 0;
-    if (t.bucketLength > 0) k = t.buckets[std::min(static_cast<int>(d / t.bucketLength), static_cast<int>(t.buckets.size()) - 1)];
+    if (t.bucketLength > 0)
+        k = t.buckets[std::min(static_cast<int>(d / t.bucketLength), static_cast<int>(t.buckets.size()) - 1)];
     while (k < last && t.cumulative[k + 1] < d) ++k;
     while (k > 0 && t.cumulative[k] > d) --k;
     const float span = t.cumulative[k + 1] - t.cumulative[k];

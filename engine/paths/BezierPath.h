@@ -35,7 +35,9 @@ template <>
 struct EnumNames<EndOfPathMode> {
     static const std::vector<std::pair<const char*, EndOfPathMode>>& names() {
         static const std::vector<std::pair<const char*, EndOfPathMode>> list{
-            {"loop", EndOfPathMode::loop}, {"reverse", EndOfPathMode::reverse}, {"stop", EndOfPathMode::stop}};
+            {"loop", EndOfPathMode::loop},
+            {"reverse", EndOfPathMode::reverse},
+            {"stop", EndOfPathMode::stop}};
         return list;
     }
 };
@@ -87,15 +89,15 @@ private:
         Table& operator=(const Table&) { return *this; }
 
         bool built = false;
-        std::vector<Vec2> controls;      // unscaled, from the fields
-        std::vector<Vec2> scaled;        // with the object's scale
-        std::vector<Vec2> samples;       // kSamplesPerSegment per segment, plus the last point
-        std::vector<float> cumulative;   // length up to each sample
+        std::vector<Vec2> controls;     // unscaled, from the fields
+        std::vector<Vec2> scaled;       // with the object's scale
+        std::vector<Vec2> samples;      // kSamplesPerSegment per segment, plus the last point
+        std::vector<float> cumulative;  // length up to each sample
         // The curve's speed (length per unit of its parameter) at both ends of each sample interval,
         // to place a point inside the interval by length and not by parameter.
         std::vector<float> speedStart;
         std::vector<float> speedEnd;
-        std::vector<int> buckets;        // equal-length slices of the path -> the sample starting it
+        std::vector<int> buckets;  // equal-length slices of the path -> the sample starting it
         float bucketLength = 0;
         float length = 0;
         int segments = 0;

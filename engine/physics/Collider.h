@@ -31,8 +31,8 @@ class RigidBody;
 struct ColliderOutline {
     static constexpr int kMaxPoints = 8;  // Box2D's limit for a convex polygon
     bool circle = false;
-    Vec2 center;      // circles
-    float radius = 0;  // circles
+    Vec2 center;                            // circles
+    float radius = 0;                       // circles
     std::array<Vec2, kMaxPoints> points{};  // polygons, any winding
     int count = 0;
     friend bool operator==(const ColliderOutline&, const ColliderOutline&) = default;
@@ -72,12 +72,12 @@ private:
         State& operator=(const State&) { return *this; }
 
         PhysicsWorld* physics = nullptr;
-        RigidBody* owner = nullptr;     // the resolved body component, if any
-        b2Body* ownBody = nullptr;      // the static body of a collider without a RigidBody
+        RigidBody* owner = nullptr;  // the resolved body component, if any
+        b2Body* ownBody = nullptr;   // the static body of a collider without a RigidBody
         b2Fixture* fixture = nullptr;
         // What the fixture was built from; a difference rebuilds it.
         ColliderOutline builtOutline;
-        Vec2 builtPosition;   // the collider's frame in the body's frame
+        Vec2 builtPosition;  // the collider's frame in the body's frame
         float builtRotation = 0;
         Vec2 builtScale{1, 1};
         bool builtTrigger = false;

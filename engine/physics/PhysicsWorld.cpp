@@ -52,7 +52,8 @@ std::string objectPath(const Object& object) {
 // computed from local placements only and does not jitter while the body moves.
 Placement compose(const Placement& parent, const Placement& local) {
     Placement out;
-    const Vec2 turned = rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y}, parent.rotation);
+    const Vec2 turned =
+        rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y}, parent.rotation);
     out.position = {parent.position.x + turned.x, parent.position.y + turned.y, 0};
     out.rotation = parent.rotation + local.rotation;
     out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
@@ -128,7 +129,8 @@ int solidContact(const b2Fixture& a, const b2Transform& xfA, const b2Fixture& b,
     b2Manifold manifold;
     bool flipped = false;
     if (sa->GetType() == b2Shape::e_circle && sb->GetType() == b2Shape::e_circle) {
-        b2CollideCircles(&manifold, static_cast<const b2CircleShape*>(sa), xfA, static_cast<const b2CircleShape*>(sb), xfB);
+        b2CollideCircles(&manifold, static_cast<const b2CircleShape*>(sa), xfA,
+                         static_cast<const b2CircleShape*>(sb), xfB);
     } else if (sa->GetType() == b2Shape::e_polygon && sb->GetType() == b2Shape::e_circle) {
         b2CollidePolygonAndCircle(&manifold, static_cast<const b2PolygonShape*>(sa), xfA,
                                   static_cast<const b2CircleShape*>(sb), xfB);
@@ -137,8 +139,8 @@ int solidContact(const b2Fixture& a, const b2Transform& xfA, const b2Fixture& b,
                                   static_cast<const b2CircleShape*>(sa), xfA);
         flipped = true;
     } else if (sa->GetType() == b2Shape::e_polygon && sb->GetType() == b2Shape::e_polygon) {
-        b2CollidePolygons(&manifold, static_cast<const b2PolygonShape*>(sa), xfA, static_cast<const b2PolygonShape*>(sb),
-                          xfB);
+        b2CollidePolygons(&manifold, static_cast<const b2PolygonShape*>(sa), xfA,
+                          static_cast<const b2PolygonShape*>(sb), xfB);
     } else {
         return 0;
     }
@@ -152,7 +154,9 @@ int solidContact(const b2Fixture& a, const b2Transform& xfA, const b2Fixture& b,
     return manifold.pointCount;
 }
 
-Collider* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider*>(fixture->GetUserData().pointer); }
+Collider* colliderOf(b2Fixture* fixture) {
+    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+}
 
 // A contact that began during a step, sent once the step is over.
 struct Report {
@@ -211,15 +215,15 @@ public:
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(Settings s) : settings(s), world(b2Vec2(0, 0)), recorder(reports) {
+    explicit Impl(Settings s) : settings(s), recorder(reports), world(b2Vec2(0, 0)) {
         world.SetContactListener(&recorder);
     }
 
     Settings settings;
     std::vector<Report> reports;
+    ContactRecorder recorder;  // outlives the Box2D world that calls it
     b2World world;
-    ContactRecorder recorder;
-    std::vector<RigidBody*> bodies;      // registration order, which keeps runs deterministic
+    std::vector<RigidBody*> bodies;  // registration order, which keeps runs deterministic
     std::vector<Collider*> colliders;
     bool dirty = false;
     bool scanned = false;
@@ -229,20 +233,23 @@ struct PhysicsWorld::Impl {
 
     // ---------------------------------------------------------------- bodies
 
-    static float validMass(const RigidBody& rb) { return rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1; }
+    static float validMass(const RigidBody& rb) {
+        return rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1;
+    }
     static float validDamping(float value) { return value >= 0 && std::isfinite(value) ? value : 0; }
 
     // Bad values are named once, when the body is built with them or they are set.
     static void checkSettings(const RigidBody& rb, bool mass, bool linearDamping, bool angularDamping) {
         const std::string where = "RigidBody on object " + objectPath(rb.object()) + ": ";
         if (mass && validMass(rb) != rb.mass)
-            Log::error(where + "mass must be greater than 0, found " + std::to_string(rb.mass) + "; 1 is used");
+            Log::error(where + "mass must be greater than 0, found " + std::to_string(rb.mass) +
+                       "; 1 is used");
         if (linearDamping && validDamping(rb.linearDamping) != rb.linearDamping)
             Log::error(where + "linearDamping must be 0 or more, found " + std::to_string(rb.linearDamping) +
                        "; 0 is used");
         if (angularDamping && validDamping(rb.angularDamping) != rb.angularDamping)
-            Log::error(where + "angularDamping must be 0 or more, found " + std::to_string(rb.angularDamping) +
-                       "; 0 is used");
+            Log::error(where + "angularDamping must be 0 or more, found " +
+                       std::to_string(rb.angularDamping) + "; 0 is used");
     }
 
     void createBody(RigidBody& rb) {
@@ -395,7 +402,8 @@ struct PhysicsWorld::Impl {
             const Vec2 from = fromBox2d(body->GetPosition());
             const Vec2 delta = target - from;
             if (!finite(target)) {
-                Log::error("RigidBody on object " + objectPath(rb.object()) + ": moveTo a point that is not finite");
+                Log::error("RigidBody on object " + objectPath(rb.object()) +
+                           ": moveTo a point that is not finite");
             } else if (rb.type == BodyType::fixed || delta.length() > kMaxMoveByVelocity) {
                 body->SetTransform(toBox2d(target), body->GetAngle());
                 wakeAround(*body);
@@ -442,7 +450,8 @@ struct PhysicsWorld::Impl {
     // ---------------------------------------------------------------- colliders
 
     void forgetPairs(Collider& c) {
-        std::erase_if(kinematicTouching, [&](const auto& pair) { return pair.first == &c || pair.second == &c; });
+        std::erase_if(kinematicTouching,
+                      [&](const auto& pair) { return pair.first == &c || pair.second == &c; });
     }
 
     void destroyFixture(Collider& c) {
@@ -539,7 +548,9 @@ struct PhysicsWorld::Impl {
         }
 
         const Vec2 origin = frame.position.xy();
-        auto place = [&](Vec2 p) { return origin + rotate({p.x * frame.scale.x, p.y * frame.scale.y}, frame.rotation); };
+        auto place = [&](Vec2 p) {
+            return origin + rotate({p.x * frame.scale.x, p.y * frame.scale.y}, frame.rotation);
+        };
         b2CircleShape circle;
         b2PolygonShape polygon;
         b2Shape* shape = nullptr;
@@ -557,7 +568,8 @@ struct PhysicsWorld::Impl {
             for (int i = 0; i < outline.count; ++i) points[i] = place(outline.points[i]);
             const int n = convexHull(points, outline.count);
             if (n < 3 || polygonArea(points, n) < kMinPolygonArea) {
-                Log::error("collider on object " + objectPath(c.object()) + ": the shape (after scaling) has no area");
+                Log::error("collider on object " + objectPath(c.object()) +
+                           ": the shape (after scaling) has no area");
                 return;
             }
             if (n < outline.count)
@@ -609,8 +621,8 @@ struct PhysicsWorld::Impl {
         ColliderOutline outline;
         std::string ignored;
         c.outline(outline, ignored);
-        if (outline == s.builtOutline && frame.position.xy() == s.builtPosition && frame.rotation == s.builtRotation &&
-            frame.scale == s.builtScale && c.isTrigger == s.builtTrigger)
+        if (outline == s.builtOutline && frame.position.xy() == s.builtPosition &&
+            frame.rotation == s.builtRotation && frame.scale == s.builtScale && c.isTrigger == s.builtTrigger)
             return;
         destroyFixture(c);
         buildFixture(c, *body);
@@ -644,7 +656,8 @@ struct PhysicsWorld::Impl {
                     b2WorldManifold manifold;
                     int points = 0;
                     if (trigger) {
-                        if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, xf, other->GetTransform())) continue;
+                        if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, xf, other->GetTransform()))
+                            continue;
                     } else {
                         points = solidContact(*f, xf, *g, other->GetTransform(), manifold);
                         if (points == 0) continue;
@@ -668,7 +681,8 @@ struct PhysicsWorld::Impl {
         return c && c->state_.physics == &self && c->isActiveAndEnabled();
     }
 
-    void deliver(World& w, const PhysicsWorld& self, Collider& receiver, Collider& other, const Report& r, bool asA) {
+    void deliver(World& w, const PhysicsWorld& self, Collider& receiver, Collider& other, const Report& r,
+                 bool asA) {
         auto send = [&](Object& to) {
             if (!live(self, &receiver) || !live(self, &other)) return;
             if (r.trigger) {

@@ -12,8 +12,8 @@ void PolygonCollider::describe(TypeBuilder<PolygonCollider>& type) {
 bool PolygonCollider::outline(ColliderOutline& out, std::string& problem) const {
     const int n = static_cast<int>(points.size());
     if (n < 3 || n > ColliderOutline::kMaxPoints) {
-        problem = "points: a polygon needs 3 to " + std::to_string(ColliderOutline::kMaxPoints) + " points, found " +
-                  std::to_string(n);
+        problem = "points: a polygon needs 3 to " + std::to_string(ColliderOutline::kMaxPoints) +
+                  " points, found " + std::to_string(n);
         return false;
     }
     out.circle = false;

@@ -65,8 +65,7 @@ void RigidBody::setLinearVelocity(Vec2 velocity) {
 }
 
 float RigidBody::angularVelocity() const {
-    if (b2Body* body = readyBody())
-        return radiansToDegrees(body->GetAngularVelocity());
+    if (b2Body* body = readyBody()) return radiansToDegrees(body->GetAngularVelocity());
     return radiansToDegrees(state_.angularVelocity.value_or(0.0f));
 }
 

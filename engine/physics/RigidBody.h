@@ -60,7 +60,7 @@ public:
 
     // Continuous force and torque: they act over the next physics step and are then used up, so a
     // force F changes the velocity by F / mass * step. Dynamic bodies only.
-    void addForce(Vec2 force);  // newtons, at the centre of mass
+    void addForce(Vec2 force);     // newtons, at the centre of mass
     void addTorque(float torque);  // newton-metres, counter-clockwise
 
     Vec2 linearVelocity() const;  // world units per second

@@ -10,6 +10,7 @@ namespace engine {
 
 void RoadRenderer::describe(TypeBuilder<RoadRenderer>& type) {
     type.field("points", &RoadRenderer::points)
+        .field("path", &RoadRenderer::path)
         .field("width", &RoadRenderer::width)
         .field("lanes", &RoadRenderer::lanes)
         .field("loop", &RoadRenderer::loop)
@@ -84,13 +85,19 @@ void RoadRenderer::draw(const DrawContext& context) {
 }
 
 std::vector<Vec2> RoadRenderer::visibleCentreLine(const DrawContext& context) const {
-    if (!context.camera || points.size() < 2) return {};
+    std::vector<Vec2> line;
+    if (const BezierPath* road = path.get()) {
+        line = road->worldPolyline();
+    } else {
+        for (const Vec3& p : points) line.push_back(p.xy());
+    }
+    if (!context.camera || line.size() < 2) return {};
     const Affine& map = context.worldToOutput;
     std::vector<Vec2> centre;
-    centre.reserve(points.size());
+    centre.reserve(line.size());
     Vec2 low{1e30f, 1e30f}, high{-1e30f, -1e30f};
-    for (const Vec3& p : points) {
-        const Vec2 q = map.apply(p.xy());
+    for (const Vec2& p : line) {
+        const Vec2 q = map.apply(p);
         centre.push_back(q);
         low = {std::min(low.x, q.x), std::min(low.y, q.y)};
         high = {std::max(high.x, q.x), std::max(high.y, q.y)};

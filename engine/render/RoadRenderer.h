@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/paths/BezierPath.h"
 #include "engine/render/Drawable.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -14,6 +16,7 @@ namespace engine {
 class RoadRenderer : public Drawable {
 public:
     std::vector<Vec3> points;                     // the road's centre line, world positions
+    Ref<BezierPath> path;                         // when set, the road follows this path instead of points
     float width = 3.4f;                           // asphalt width, world units
     int lanes = 2;                                // dashed markings divide the road into this many lanes
     bool loop = false;                            // the road closes on itself

@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PressSurface.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/RowLayout.h"
 #include "engine/ui/Slider.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ namespace engine {
 void registerUiTypes(TypeRegistry& registry) {
     registry.add<Canvas>("Canvas");
     registry.add<RectLayout>("RectLayout");
+    registry.add<RowLayout>("RowLayout");
     registry.add<Image>("Image");
     registry.add<Label>("Label");
     registry.add<Slider>("Slider");

@@ -34,10 +34,10 @@ protected:
 };
 
 #define EXPECT_POINT_NEAR(actual, ex, ey, tolerance) \
-    do {                                            \
-        const Vec2 a_ = (actual);                   \
-        EXPECT_NEAR(a_.x, (ex), (tolerance));       \
-        EXPECT_NEAR(a_.y, (ey), (tolerance));       \
+    do {                                             \
+        const Vec2 a_ = (actual);                    \
+        EXPECT_NEAR(a_.x, (ex), (tolerance));        \
+        EXPECT_NEAR(a_.y, (ey), (tolerance));        \
     } while (0)
 
 TEST_F(Paths, StraightSegmentIsMeasuredByLengthWhateverItsHandles) {
@@ -115,9 +115,17 @@ TEST(PathFraction, EndOfPathModesOverDistancesBeyondBothEnds) {
     };
     const double length = 10;
     const Row rows[] = {
-        {0, 0, 0, 0},          {2.5, 0.25, 0.25, 0.25},  {10, 0, 1, 1},          {12.5, 0.25, 0.75, 1},
-        {20, 0, 0, 1},         {25, 0.5, 0.5, 1},        {-2.5, 0.75, 0.25, 0},  {-10, 0, 1, 0},
-        {-12.5, 0.75, 0.75, 0}, {-20, 0, 0, 0},          {1e6 + 2.5, 0.25, 0.25, 1},
+        {0, 0, 0, 0},
+        {2.5, 0.25, 0.25, 0.25},
+        {10, 0, 1, 1},
+        {12.5, 0.25, 0.75, 1},
+        {20, 0, 0, 1},
+        {25, 0.5, 0.5, 1},
+        {-2.5, 0.75, 0.25, 0},
+        {-10, 0, 1, 0},
+        {-12.5, 0.75, 0.75, 0},
+        {-20, 0, 0, 0},
+        {1e6 + 2.5, 0.25, 0.25, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.distance);
@@ -179,7 +187,8 @@ TEST(PathTypes, RegisteredWithTheirSceneFields) {
     EXPECT_NE(path->findField("closed"), nullptr);
     const TypeInfo* follower = registry.find("PathFollower");
     ASSERT_NE(follower, nullptr);
-    for (const char* field : {"path", "speed", "endOfPathMode"}) EXPECT_NE(follower->findField(field), nullptr) << field;
+    for (const char* field : {"path", "speed", "endOfPathMode"})
+        EXPECT_NE(follower->findField(field), nullptr) << field;
 }
 
 }  // namespace

@@ -46,15 +46,15 @@ TEST(PathFollower, AdvancesBySpeedTimesFrameThenPlacesAndFacesAlongThePath) {
         float x;         // where the car is
     };
     const Row rows[] = {
-        {5, EndOfPathMode::loop, 1, 0.5f, 0.5f},     {5, EndOfPathMode::loop, 24, 12, 2},
-        {5, EndOfPathMode::stop, 24, 12, 10},        {5, EndOfPathMode::reverse, 24, 12, 8},
-        {5, EndOfPathMode::reverse, 44, 22, 2},      {-5, EndOfPathMode::loop, 1, -0.5f, 9.5f},
-        {-5, EndOfPathMode::stop, 1, -0.5f, 0},      {-5, EndOfPathMode::reverse, 1, -0.5f, 0.5f},
+        {5, EndOfPathMode::loop, 1, 0.5f, 0.5f}, {5, EndOfPathMode::loop, 24, 12, 2},
+        {5, EndOfPathMode::stop, 24, 12, 10},    {5, EndOfPathMode::reverse, 24, 12, 8},
+        {5, EndOfPathMode::reverse, 44, 22, 2},  {-5, EndOfPathMode::loop, 1, -0.5f, 9.5f},
+        {-5, EndOfPathMode::stop, 1, -0.5f, 0},  {-5, EndOfPathMode::reverse, 1, -0.5f, 0.5f},
         {0, EndOfPathMode::loop, 3, 0, 0},  // speed 0 still places the car on the path
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "speed " << r.speed << " mode " << static_cast<int>(r.mode) << " frames "
-                                        << r.frames);
+        SCOPED_TRACE(testing::Message() << "speed " << r.speed << " mode " << static_cast<int>(r.mode)
+                                        << " frames " << r.frames);
         World world;
         BezierPath& road = straightRoad(world);
         Object& o = car(world);

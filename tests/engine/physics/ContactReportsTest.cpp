@@ -69,8 +69,9 @@ TEST_F(ContactReports, WalkingTriggerBodyTouchingACarReportsToBothSides) {
     const BodyType kinds[] = {BodyType::kinematic, BodyType::dynamic};
     for (BodyType passengerKind : kinds) {
         for (BodyType carKind : kinds) {
-            SCOPED_TRACE(std::string("passenger ") + (passengerKind == BodyType::dynamic ? "dynamic" : "kinematic") +
-                         ", car " + (carKind == BodyType::dynamic ? "dynamic" : "kinematic"));
+            SCOPED_TRACE(std::string("passenger ") +
+                         (passengerKind == BodyType::dynamic ? "dynamic" : "kinematic") + ", car " +
+                         (carKind == BodyType::dynamic ? "dynamic" : "kinematic"));
             World w;
             PhysicsWorld::addTo(w);
             std::vector<Heard> log;
@@ -114,8 +115,8 @@ TEST_F(ContactReports, ColliderOnAChildReportsToTheChildAndToTheBodysObjectWitho
 
     traffic.setPosition({0, 0, 0});
     step();
-    EXPECT_EQ(sorted(take()), sorted(Lines{"shape<-cleanup trigger", "traffic<-cleanup trigger",
-                                             "cleanup<-shape trigger"}));
+    EXPECT_EQ(sorted(take()),
+              sorted(Lines{"shape<-cleanup trigger", "traffic<-cleanup trigger", "cleanup<-shape trigger"}));
     EXPECT_EQ(shape.getComponent<BoxCollider>()->attachedBody(), &trafficBody);
 
     // Moving and turning under physics inside the volume: the child's shape keeps its place in the
@@ -264,7 +265,8 @@ TEST_F(ContactReports, RemovingAndSwitchingOffDuringAReportIsSafe) {
         }
     }
     // The car still hears of its entry in the frame in which its removal was asked for.
-    EXPECT_EQ(sorted(cleanupLines), (Lines{"cleanup<-shape trigger", "shape<-cleanup trigger", "traffic<-cleanup trigger"}));
+    EXPECT_EQ(sorted(cleanupLines),
+              (Lines{"cleanup<-shape trigger", "shape<-cleanup trigger", "traffic<-cleanup trigger"}));
     EXPECT_EQ(gatesHeard, 1);
     EXPECT_EQ(gateLines, 1);
 

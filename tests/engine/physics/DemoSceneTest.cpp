@@ -26,7 +26,8 @@ TEST(DemoScene, PlayerCarMeetsStationPassengerTrafficAndFinish) {
     loadSceneFile(world, registry, assets, "Demo/Physics.json");
 
     std::vector<Heard> heard;
-    for (const char* name : {"Player Car", "Station", "Passenger", "Traffic Car", "Traffic Shape", "Finish"}) {
+    for (const char* name :
+         {"Player Car", "Station", "Passenger", "Traffic Car", "Traffic Shape", "Finish"}) {
         Object* o = world.findByName(name);
         ASSERT_NE(o, nullptr) << name;
         o->addComponent<Listener>().log = &heard;
