@@ -64,7 +64,8 @@ SDL_Color toSdlColor(Color color) {
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
-void appendStrip(Mesh& mesh, const std::vector<Vec2>& input, float width, Color color, bool closed, float feather) {
+void appendStrip(Mesh& mesh, const std::vector<Vec2>& input, float width, Color color, bool closed, float feather,
+                 Mesh* edges) {
     const std::vector<Vec2> p = distinct(input, closed);
     if (p.size() < 2 || width <= 0) return;
     const bool loop = closed && p.size() > 2;
@@ -81,21 +82,30 @@ void appendStrip(Mesh& mesh, const std::vector<Vec2>& input, float width, Color 
     SDL_Color clear = solid;
     clear.a = 0;
 
-    const int base = static_cast<int>(mesh.vertices.size());
+    Mesh& rim = edges ? *edges : mesh;
+    // The core: two vertices per point. The rim: four per point (outer, inner on each side).
+    const int coreBase = static_cast<int>(mesh.vertices.size());
+    const int rimBase = static_cast<int>(rim.vertices.size());
     for (std::size_t i = 0; i < p.size(); ++i) {
         const Vec2 d = dir[i] * factor[i];
-        mesh.vertices.push_back(vertex(p[i] + d * outer, clear));
         mesh.vertices.push_back(vertex(p[i] + d * inner, solid));
         mesh.vertices.push_back(vertex(p[i] - d * inner, solid));
-        mesh.vertices.push_back(vertex(p[i] - d * outer, clear));
+    }
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vec2 d = dir[i] * factor[i];
+        rim.vertices.push_back(vertex(p[i] + d * outer, clear));
+        rim.vertices.push_back(vertex(p[i] + d * inner, solid));
+        rim.vertices.push_back(vertex(p[i] - d * inner, solid));
+        rim.vertices.push_back(vertex(p[i] - d * outer, clear));
     }
     const std::size_t segments = loop ? p.size() : p.size() - 1;
     for (std::size_t s = 0; s < segments; ++s) {
-        const int a = base + static_cast<int>(s) * 4;
-        const int b = base + static_cast<int>((s + 1) % p.size()) * 4;
-        for (int k = 0; k < 3; ++k) {
-            mesh.indices.insert(mesh.indices.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
-        }
+        const int i = static_cast<int>(s), j = static_cast<int>((s + 1) % p.size());
+        const int a = coreBase + i * 2, b = coreBase + j * 2;
+        if (inner > 0) mesh.indices.insert(mesh.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+        const int ra = rimBase + i * 4, rb = rimBase + j * 4;
+        rim.indices.insert(rim.indices.end(), {ra, rb, rb + 1, ra, rb + 1, ra + 1});
+        rim.indices.insert(rim.indices.end(), {ra + 2, rb + 2, rb + 3, ra + 2, rb + 3, ra + 3});
     }
 }
 
@@ -110,7 +120,7 @@ std::vector<Vec2> offsetPolyline(const std::vector<Vec2>& input, float distance,
     return out;
 }
 
-void appendConvexFill(Mesh& mesh, const std::vector<Vec2>& input, Color color, float feather) {
+void appendConvexFill(Mesh& mesh, const std::vector<Vec2>& input, Color color, float feather, Mesh* edges) {
     const std::vector<Vec2> p = distinct(input, true);
     if (p.size() < 3) return;
     Vec2 centre{0, 0};
@@ -123,20 +133,24 @@ void appendConvexFill(Mesh& mesh, const std::vector<Vec2>& input, Color color, f
     const SDL_Color solid = toSdlColor(color);
     SDL_Color clear = solid;
     clear.a = 0;
+    Mesh& rim = edges ? *edges : mesh;
     const int base = static_cast<int>(mesh.vertices.size());
+    const int rimBase = static_cast<int>(rim.vertices.size());
     mesh.vertices.push_back(vertex(centre, solid));
     const float half = feather * 0.5f;
     for (std::size_t i = 0; i < p.size(); ++i) {
         Vec2 d = dir[i] * factor[i];
         if (dot(d, p[i] - centre) < 0) d = d * -1.0f;  // outwards, whatever the winding
         mesh.vertices.push_back(vertex(p[i] - d * half, solid));
-        mesh.vertices.push_back(vertex(p[i] + d * half, clear));
+        rim.vertices.push_back(vertex(p[i] - d * half, solid));
+        rim.vertices.push_back(vertex(p[i] + d * half, clear));
     }
     const int n = static_cast<int>(p.size());
     for (int i = 0; i < n; ++i) {
-        const int a = base + 1 + i * 2;
-        const int b = base + 1 + ((i + 1) % n) * 2;
-        mesh.indices.insert(mesh.indices.end(), {base, a, b, a, b, b + 1, a, b + 1, a + 1});
+        const int j = (i + 1) % n;
+        mesh.indices.insert(mesh.indices.end(), {base, base + 1 + i, base + 1 + j});
+        const int a = rimBase + i * 2, b = rimBase + j * 2;
+        rim.indices.insert(rim.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
     }
 }
 

@@ -15,26 +15,123 @@ namespace {
 
 // Pictures not drawn for this many frames are freed (about five seconds at 60 frames per second).
 constexpr std::uint64_t kUnusedFrames = 300;
-// Rasterised sizes go in steps of an eighth of an octave (about 9 %), so that a picture that grows
-// or shrinks in an animation is rasterised a few times rather than in every frame.
+// A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
+// an octave (about 9 %) and drawn slightly scaled; once its size holds for two frames it is
+// rasterised at exactly that size.
 constexpr float kStepsPerOctave = 8;
 constexpr int kLargestPicture = 4096;
+// Turned pictures on the software renderer are cached by angle in steps of this many degrees.
+constexpr float kAngleStep = 0.5f;
 
 int segmentsFor(float radiusPixels) { return std::clamp(static_cast<int>(std::ceil(radiusPixels / 3.0f)), 2, 16); }
 
+bool opaque(Color c) { return c.a >= 0.999f; }
+
+template <class Map, class Free>
+void evict(Map& map, std::uint64_t frame, Free free) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (frame - it->second.lastUsed > kUnusedFrames) {
+            free(it->second);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Straight-alpha ARGB8888 pixels read with bilinear filtering (premultiplied while mixing).
+struct Sampler {
+    const Uint32* pixels;
+    int width, height, pitch;  // pitch in pixels
+
+    void at(float u, float v, float out[4]) const {
+        const float x = u - 0.5f, y = v - 0.5f;
+        const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+        out[0] = out[1] = out[2] = out[3] = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int px = x0 + (k & 1), py = y0 + (k >> 1);
+            if (px < 0 || py < 0 || px >= width || py >= height) continue;
+            const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+            const Uint32 p = pixels[py * pitch + px];
+            const float a = static_cast<float>(p >> 24) * w;
+            out[3] += a;
+            out[0] += static_cast<float>((p >> 16) & 0xff) * a;
+            out[1] += static_cast<float>((p >> 8) & 0xff) * a;
+            out[2] += static_cast<float>(p & 0xff) * a;
+        }
+    }
+};
+
 }  // namespace
+
+void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out) {
+    const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    const int first = static_cast<int>(std::ceil(top - 0.5f)), last = static_cast<int>(std::ceil(bottom - 0.5f));
+    const SDL_FPoint p[3] = {a, b, c};
+    for (int y = first; y < last; ++y) {
+        // Pixels whose centres lie inside: where the row's centre line crosses the edges.
+        const float yc = static_cast<float>(y) + 0.5f;
+        float low = 1e30f, high = -1e30f;
+        for (int e = 0; e < 3; ++e) {
+            const SDL_FPoint u = p[e], v = p[(e + 1) % 3];
+            if ((u.y <= yc && v.y > yc) || (v.y <= yc && u.y > yc)) {
+                const float x = u.x + (yc - u.y) * (v.x - u.x) / (v.y - u.y);
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+        }
+        if (low > high) continue;
+        const int x0 = static_cast<int>(std::ceil(low - 0.5f)), x1 = static_cast<int>(std::ceil(high - 0.5f));
+        if (x1 > x0) out.push_back({x0, y, x1 - x0, 1});
+    }
+}
+
+void mergeSpans(std::vector<SDL_Rect>& spans) {
+    if (spans.size() < 2) return;
+    // Bucket by row (a counting sort), then join touching spans within each row.
+    int top = spans.front().y, bottom = top;
+    for (const SDL_Rect& r : spans) {
+        top = std::min(top, r.y);
+        bottom = std::max(bottom, r.y);
+    }
+    std::vector<int> start(static_cast<std::size_t>(bottom - top + 2), 0);
+    for (const SDL_Rect& r : spans) ++start[static_cast<std::size_t>(r.y - top + 1)];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<SDL_Rect> sorted(spans.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const SDL_Rect& r : spans) sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(r.y - top)]++)] = r;
+    spans.clear();
+    for (std::size_t row = 0; row + 1 < start.size(); ++row) {
+        auto first = sorted.begin() + start[row], last = sorted.begin() + start[row + 1];
+        if (first == last) continue;
+        std::sort(first, last, [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; });
+        SDL_Rect current = *first;
+        for (auto it = first + 1; it != last; ++it) {
+            if (it->x <= current.x + current.w) {
+                current.w = std::max(current.w, it->x + it->w - current.x);
+            } else {
+                spans.push_back(current);
+                current = *it;
+            }
+        }
+        spans.push_back(current);
+    }
+}
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("text cannot be drawn: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Painter::~Painter() {
-    for (auto& [key, entry] : sprites_)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : sprites_) destroyTexture(entry.texture);
+    for (auto& [key, entry] : turned_) destroyTexture(entry.texture);
     for (auto& [key, entry] : texts_) {
-        if (entry.picture.fill) SDL_DestroyTexture(entry.picture.fill);
-        if (entry.picture.outline) SDL_DestroyTexture(entry.picture.outline);
+        destroyTexture(entry.picture.fill);
+        destroyTexture(entry.picture.outline);
     }
     for (auto& [key, entry] : fonts_)
         if (entry.handle) TTF_CloseFont(entry.handle);
@@ -47,28 +144,19 @@ void Painter::beginFrame(const Viewport& viewport) {
 
 void Painter::endFrame() {
     if (frame_ % 60 != 0) return;
-    for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (frame_ - it->second.lastUsed > kUnusedFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = sprites_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > kUnusedFrames) {
-            if (it->second.picture.fill) SDL_DestroyTexture(it->second.picture.fill);
-            if (it->second.picture.outline) SDL_DestroyTexture(it->second.picture.outline);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    evict(turned_, frame_, [this](CachedTexture& e) { destroyTexture(e.texture); });
+    evict(sprites_, frame_, [this](CachedTexture& e) { destroyTexture(e.texture); });
+    evict(texts_, frame_, [this](CachedText& e) {
+        destroyTexture(e.picture.fill);
+        destroyTexture(e.picture.outline);
+    });
+    for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
+        it = frame_ - it->second > kUnusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
 }
 
 Painter::Stats Painter::stats() const {
     Stats s = stats_;
-    s.cachedPictures = static_cast<int>(sprites_.size() + texts_.size());
+    s.cachedPictures = static_cast<int>(sprites_.size() + texts_.size() + turned_.size());
     return s;
 }
 
@@ -76,9 +164,12 @@ Painter::Stats Painter::stats() const {
 
 void Painter::fillRect(float x, float y, float width, float height, Color color) {
     const SDL_Color c = toSdlColor(color);
+    // Opaque fills need no blending, which the software renderer does per pixel.
+    if (opaque(color)) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{x, y, width, height};
     SDL_RenderFillRectF(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
@@ -87,11 +178,44 @@ void Painter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
                        mesh.indices.data(), static_cast<int>(mesh.indices.size()));
 }
 
+void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
+    if (!software_) {
+        if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        drawMesh(core);
+        if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        drawMesh(edges);
+        return;
+    }
+    // The software renderer walks each triangle's bounding box and blends a blended triangle
+    // through a surface of its own; rows of pixels are much faster. The soft edge, one pixel wide,
+    // becomes a row of half-covered pixels.
+    auto fill = [this](const Mesh& mesh, float alphaFactor, SDL_BlendMode mode) {
+        if (mesh.empty()) return;
+        spans_.clear();
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+            appendSpans(mesh.vertices[static_cast<std::size_t>(mesh.indices[i])].position,
+                        mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 1])].position,
+                        mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 2])].position, spans_);
+        mergeSpans(spans_);
+        if (spans_.empty()) return;
+        SDL_Color c{0, 0, 0, 0};
+        for (const SDL_Vertex& v : mesh.vertices)
+            if (v.color.a > c.a) c = v.color;
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>(static_cast<float>(c.a) * alphaFactor));
+        SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    };
+    fill(core, 1.0f, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    fill(edges, 0.5f, SDL_BLENDMODE_BLEND);
+}
+
 void Painter::polyline(const std::vector<Vec2>& points, float width, Color color, bool closed) {
     if (color.a <= 0) return;
     scratch_.clear();
-    appendStrip(scratch_, points, width, color, closed);
-    drawMesh(scratch_);
+    scratchEdges_.clear();
+    appendStrip(scratch_, points, width, color, closed, 1.0f, &scratchEdges_);
+    drawShape(scratch_, scratchEdges_, opaque(color) && width >= 1.0f);
 }
 
 void Painter::roundedRect(const Affine& toOutput, Vec2 size, float radius, Color fill) {
@@ -100,8 +224,9 @@ void Painter::roundedRect(const Affine& toOutput, Vec2 size, float radius, Color
     std::vector<Vec2> outline = roundedRectangle(size, radius, segmentsFor(radius * scale));
     for (Vec2& p : outline) p = toOutput.apply(p);
     scratch_.clear();
-    appendConvexFill(scratch_, outline, fill);
-    drawMesh(scratch_);
+    scratchEdges_.clear();
+    appendConvexFill(scratch_, outline, fill, 1.0f, &scratchEdges_);
+    drawShape(scratch_, scratchEdges_, opaque(fill));
 }
 
 void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius, float width, Color color) {
@@ -111,20 +236,52 @@ void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius
     const Vec2 inner{size.x - width, size.y - width};
     std::vector<Vec2> outline = roundedRectangle(inner, radius - width * 0.5f, segmentsFor(radius * scale));
     for (Vec2& p : outline) p = toOutput.apply(p);
-    scratch_.clear();
-    appendStrip(scratch_, outline, width * scale, color, true);
-    drawMesh(scratch_);
+    polyline(outline, width * scale, color, true);
+}
+
+void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint) {
+    const SDL_Color c = toSdlColor(tint);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (at)
+        SDL_RenderCopy(renderer_, texture, nullptr, at);
+    else
+        SDL_RenderCopyF(renderer_, texture, nullptr, atF);
 }
 
 void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Color tint, bool flipX, bool flipY) {
     if (!texture || tint.a <= 0) return;
     const float hx = size.x * 0.5f;
     const float hy = size.y * 0.5f;
+    const Vec2 corners[4] = {toOutput.apply({-hx, hy}), toOutput.apply({hx, hy}), toOutput.apply({hx, -hy}),
+                             toOutput.apply({-hx, -hy})};
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+
+    // Upright pictures: a copy, on whole pixels when drawn at their own size.
+    const bool upright = std::fabs(toOutput.b) < 1e-4f && std::fabs(toOutput.c) < 1e-4f && toOutput.a > 0 && toOutput.d < 0;
+    if (upright && !flipX && !flipY) {
+        const float w = corners[2].x - corners[0].x, h = corners[2].y - corners[0].y;
+        if (std::fabs(w - static_cast<float>(tw)) <= 1.0f && std::fabs(h - static_cast<float>(th)) <= 1.0f) {
+            const SDL_Rect at{static_cast<int>(std::lround((corners[0].x + corners[2].x - static_cast<float>(tw)) * 0.5f)),
+                              static_cast<int>(std::lround((corners[0].y + corners[2].y - static_cast<float>(th)) * 0.5f)), tw, th};
+            copy(texture, &at, nullptr, tint);
+        } else {
+            const SDL_FRect at{corners[0].x, corners[0].y, w, h};
+            copy(texture, nullptr, &at, tint);
+        }
+        return;
+    }
+    if (software_) {
+        SDL_Rect at;
+        if (SDL_Texture* picture = turned(texture, toOutput, size, flipX, flipY, at)) copy(picture, &at, nullptr, tint);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
     const SDL_Color c = toSdlColor(tint);
     const float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
     const float v0 = flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
-    const Vec2 corners[4] = {toOutput.apply({-hx, hy}), toOutput.apply({hx, hy}), toOutput.apply({hx, -hy}),
-                             toOutput.apply({-hx, -hy})};
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, c, uv[i]};
@@ -132,27 +289,109 @@ void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Col
     SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
 }
 
+SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
+                             SDL_Rect& where) {
+    const auto source = sources_.find(texture);
+    if (source == sources_.end() || !source->second.pixels) return nullptr;
+    // The picture's sides on the output, from the frame: a turn, a size and which way y points.
+    const Vec2 side{toOutput.a * size.x, toOutput.b * size.x};
+    const Vec2 up{toOutput.c * size.y, toOutput.d * size.y};
+    const float width = std::round(side.length()), height = std::round(up.length());
+    if (width < 1 || height < 1 || width > kLargestPicture || height > kLargestPicture) return nullptr;
+    const float angle = std::round(radiansToDegrees(std::atan2(side.y, side.x)) / kAngleStep) * kAngleStep;
+    const bool mirrored = toOutput.determinant() > 0;  // y up in the frame normally turns into y down
+    const std::string key = std::to_string(source->second.id) + ':' + std::to_string(angle) + ':' + std::to_string(width) +
+                            'x' + std::to_string(height) + (mirrored ? "m" : "") + (flipX ? "x" : "") + (flipY ? "y" : "");
+    const Vec2 centre = toOutput.apply({0, 0});
+    auto [it, added] = turned_.try_emplace(key);
+    it->second.lastUsed = frame_;
+    SDL_Texture* picture = it->second.texture;
+    int pw = 0, ph = 0;
+    if (!added) {
+        if (!picture) return nullptr;
+        SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph);
+    } else {
+        const float r = degreesToRadians(angle);
+        const Vec2 ex{std::cos(r), std::sin(r)};                             // along the picture's width
+        const Vec2 ey = mirrored ? Vec2{-ex.y, ex.x} : Vec2{ex.y, -ex.x};   // towards the picture's top
+        const float bx = 0.5f * (std::fabs(ex.x) * width + std::fabs(ey.x) * height);
+        const float by = 0.5f * (std::fabs(ex.y) * width + std::fabs(ey.y) * height);
+        pw = static_cast<int>(std::ceil(2 * bx)) + 2;
+        ph = static_cast<int>(std::ceil(2 * by)) + 2;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!out) return nullptr;
+        SDL_Surface* in = source->second.pixels;
+        const Sampler sampler{static_cast<const Uint32*>(in->pixels), in->w, in->h, in->pitch / 4};
+        auto* dst = static_cast<Uint32*>(out->pixels);
+        const int dstPitch = out->pitch / 4;
+        const float sx = static_cast<float>(in->w), sy = static_cast<float>(in->h);
+        for (int y = 0; y < ph; ++y) {
+            for (int x = 0; x < pw; ++x) {
+                const Vec2 q{static_cast<float>(x) + 0.5f - static_cast<float>(pw) * 0.5f,
+                             static_cast<float>(y) + 0.5f - static_cast<float>(ph) * 0.5f};
+                float u = (q.x * ex.x + q.y * ex.y) / width + 0.5f;   // 0..1 across
+                float v = 0.5f - (q.x * ey.x + q.y * ey.y) / height;  // 0..1 down from the top
+                if (flipX) u = 1 - u;
+                if (flipY) v = 1 - v;
+                float c[4];
+                sampler.at(u * sx, v * sy, c);
+                Uint32 pixel = 0;
+                if (c[3] > 0.5f) {
+                    const float inv = 1.0f / c[3];
+                    pixel = (static_cast<Uint32>(std::min(c[3], 255.0f)) << 24) |
+                            (static_cast<Uint32>(std::min(c[0] * inv, 255.0f)) << 16) |
+                            (static_cast<Uint32>(std::min(c[1] * inv, 255.0f)) << 8) |
+                            static_cast<Uint32>(std::min(c[2] * inv, 255.0f));
+                }
+                dst[y * dstPitch + x] = pixel;
+            }
+        }
+        picture = SDL_CreateTextureFromSurface(renderer_, out);
+        SDL_FreeSurface(out);
+        if (picture) SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        it->second.texture = picture;
+        ++stats_.picturesTurned;
+        if (!picture) return nullptr;
+    }
+    where = {static_cast<int>(std::lround(centre.x - static_cast<float>(pw) * 0.5f)),
+             static_cast<int>(std::lround(centre.y - static_cast<float>(ph) * 0.5f)), pw, ph};
+    return picture;
+}
+
 // ---------------------------------------------------------------- pictures
 
 SDL_Texture* Painter::makeTexture(SDL_Surface* surface) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (!texture) {
+        SDL_FreeSurface(surface);
+        return nullptr;
     }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Source source;
+    source.id = nextSourceId_++;
+    if (software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        source.pixels = surface;
+    } else if (software_) {
+        source.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+    } else {
+        SDL_FreeSurface(surface);
+    }
+    sources_[texture] = source;
     return texture;
 }
 
-SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float height) {
-    int w = 0, h = 0;
-    if (sprite.isVector()) {
-        const float longest = std::max({width, height, 1.0f});
-        const float step = std::ceil(std::log2(longest) * kStepsPerOctave - 1e-3f);
-        const float quantised = std::min(std::ceil(std::exp2(step / kStepsPerOctave)), static_cast<float>(kLargestPicture));
-        const float factor = quantised / longest;
-        w = std::clamp(static_cast<int>(std::ceil(width * factor)), 1, kLargestPicture);
-        h = std::clamp(static_cast<int>(std::ceil(height * factor)), 1, kLargestPicture);
+void Painter::destroyTexture(SDL_Texture* texture) {
+    if (!texture) return;
+    if (auto it = sources_.find(texture); it != sources_.end()) {
+        if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+        sources_.erase(it);
     }
+    SDL_DestroyTexture(texture);
+}
+
+SDL_Texture* Painter::rasterised(const Sprite& sprite, int w, int h) {
     const std::string key = std::to_string(sprite.id()) + ':' + std::to_string(w) + 'x' + std::to_string(h);
     auto [it, added] = sprites_.try_emplace(key);
     it->second.lastUsed = frame_;
@@ -163,9 +402,33 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
         return nullptr;
     }
     it->second.texture = makeTexture(surface);
-    SDL_FreeSurface(surface);
     ++stats_.spritesRasterised;
     return it->second.texture;
+}
+
+SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float height) {
+    if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
+    const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
+    const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture);
+    const std::string exact = std::to_string(sprite.id()) + ':' + std::to_string(w) + 'x' + std::to_string(h);
+    if (auto hit = sprites_.find(exact); hit != sprites_.end()) {
+        hit->second.lastUsed = frame_;
+        return hit->second.texture;
+    }
+    // The first time a sprite is drawn, and when its size held since the last frame: this size.
+    const std::string spriteKey = std::to_string(sprite.id());
+    const bool firstTime = sizeLastAsked_.find(spriteKey) == sizeLastAsked_.end();
+    sizeLastAsked_[spriteKey] = frame_;
+    auto [asked, fresh] = sizeLastAsked_.try_emplace(exact, frame_);
+    const bool held = !fresh && asked->second + 1 >= frame_;
+    asked->second = frame_;
+    if (firstTime || held) return rasterised(sprite, w, h);
+    // Changing size: the next step up, drawn scaled.
+    const float longest = static_cast<float>(std::max(w, h));
+    const float step = std::ceil(std::log2(longest) * kStepsPerOctave - 1e-3f);
+    const float factor = std::min(std::ceil(std::exp2(step / kStepsPerOctave)), static_cast<float>(kLargestPicture)) / longest;
+    return rasterised(sprite, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * factor)), 1, kLargestPicture),
+                      std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * factor)), 1, kLargestPicture));
 }
 
 TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
@@ -215,12 +478,10 @@ const TextPicture* Painter::text(const Font& font, int pixelSize, const std::str
     picture.width = fill->w;
     picture.height = fill->h;
     picture.fill = makeTexture(fill);
-    SDL_FreeSurface(fill);
     if (outlineWidth > 0) {
         if (SDL_Surface* outline = render(fontAt(font, pixelSize, outlineWidth))) {
             picture.outline = makeTexture(outline);
             picture.outlineWidth = outlineWidth;
-            SDL_FreeSurface(outline);
         }
     }
     ++stats_.textsRendered;

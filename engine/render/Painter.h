@@ -36,6 +36,11 @@ struct TextPicture {
     int outlineWidth = 0;
 };
 
+// The rows of whole pixels whose centres lie inside a triangle (output pixels), for solid fills.
+void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out);
+// Joins spans of the same row that touch or overlap; the result is ordered by row, then by x.
+void mergeSpans(std::vector<SDL_Rect>& spans);
+
 class Painter {
 public:
     explicit Painter(SDL_Renderer* renderer);
@@ -54,13 +59,20 @@ public:
     // ---- shapes, in output pixels
     void fillRect(float x, float y, float width, float height, Color color);
     void drawMesh(const Mesh& mesh, SDL_Texture* texture = nullptr);
+    // A shape built with its soft edges apart (appendStrip, appendConvexFill): an opaque core is
+    // drawn without blending.
+    void drawShape(const Mesh& core, const Mesh& edges, bool opaque);
     void polyline(const std::vector<Vec2>& points, float width, Color color, bool closed = false);
     // Rectangles of a given size centred on the origin of a frame that toOutput maps to output pixels.
     void roundedRect(const Affine& toOutput, Vec2 size, float radius, Color fill);
     void roundedRectOutline(const Affine& toOutput, Vec2 size, float radius, float width, Color color);
     // A texture stretched over such a rectangle; the frame is y-up, so the picture's top is at +y.
+    // Pictures drawn at their own size land on whole pixels and are copied as they are; on the
+    // software renderer turned pictures are turned once and cached too.
     void image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Color tint, bool flipX = false,
                bool flipY = false);
+
+    bool software() const { return software_; }
 
     // ---- pictures
     // The sprite as a texture for drawing at about width x height output pixels; nullptr if it
@@ -74,6 +86,7 @@ public:
     struct Stats {
         int spritesRasterised = 0;  // since the painter was made
         int textsRendered = 0;
+        int picturesTurned = 0;     // software renderer: turned copies made
         int cachedPictures = 0;
     };
     Stats stats() const;
@@ -91,16 +104,32 @@ private:
         std::shared_ptr<const Font> font;  // keeps the bytes the font library reads from
         TTF_Font* handle = nullptr;
     };
+    struct Source {
+        SDL_Surface* pixels = nullptr;  // kept on the software renderer, to turn pictures from
+        std::uint64_t id = 0;
+    };
     TTF_Font* fontAt(const Font& font, int pixelSize, int outlineWidth);
+    // Makes a texture of the surface, which it frees or keeps (software renderer).
     SDL_Texture* makeTexture(SDL_Surface* surface);
+    void destroyTexture(SDL_Texture* texture);
+    SDL_Texture* rasterised(const Sprite& sprite, int width, int height);
+    SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY, SDL_Rect& where);
+    void copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
+    std::uint64_t nextSourceId_ = 1;
+    std::unordered_map<SDL_Texture*, Source> sources_;
+    std::unordered_map<std::string, CachedTexture> turned_;
+    std::unordered_map<std::string, std::uint64_t> sizeLastAsked_;  // exact sprite sizes, by the frame they were last asked for
     Viewport viewport_;
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, CachedTexture> sprites_;
     std::unordered_map<std::string, CachedText> texts_;
     std::unordered_map<std::string, OpenFont> fonts_;
     Mesh scratch_;
+    Mesh scratchEdges_;
+    std::vector<SDL_Rect> spans_;
     Stats stats_;
 };
 

@@ -443,9 +443,7 @@ private:
             readValue(entry, "position", placement.position);
             if (position->is_array() && position->size() == 2) placement.position.z = z;  // [x, y] keeps z
         }
-        if (auto rotation = entry.find("rotation"); rotation != entry.end()) {
-            readValue(entry, "rotation", placement.rotation);
-        }
+        readValue(entry, "rotation", placement.rotation);
         readValue(entry, "scale", placement.scale);
         object.setLocalPlacement(placement);
         if (auto parent = entry.find("parent"); parent != entry.end()) {

@@ -1,0 +1,45 @@
+#include "support/GameHarness.h"
+
+#include <cstdlib>
+
+#include "engine/scene/SceneLoader.h"
+
+namespace moltrip::testing {
+
+std::filesystem::path contentDir() {
+    if (const char* dir = std::getenv("MOLTRIP_CONTENT"); dir && *dir) return dir;
+    return MOLTRIP_TEST_CONTENT;
+}
+
+GameHarness::GameHarness(std::uint64_t seed, engine::KeyValueStore* store) {
+    RuntimeOptions options;
+    options.contentDir = contentDir();
+    options.seed = seed;
+    options.store = store;
+    runtime_ = std::make_unique<GameRuntime>(options);
+}
+
+void GameHarness::open(int buildIndex) {
+    runtime_->openScene(buildIndex);
+    frames(1);
+}
+
+void GameHarness::openFile(const std::string& contentPath) {
+    engine::SceneLoader loader(runtime_->registry(), runtime_->assets());
+    auto contents = loader.read(contentPath);
+    world().adopt(contents.roots);
+    frames(1);
+}
+
+void GameHarness::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (script_) script_->apply(world());
+        world().frame(kFrame);
+    }
+}
+
+void GameHarness::play(const std::string& scriptContentPath) {
+    script_ = std::make_unique<InputScript>(InputScript::load(contentDir() / scriptContentPath));
+}
+
+}  // namespace moltrip::testing
