@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/debug/MomentLog.h"
 #include "engine/paths/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -8,17 +9,16 @@
 #include "engine/ui/UiTypes.h"
 
 // Each module names its types in one function of its own; this table calls them all.
-// Add one line per module here and nothing else.
 
 namespace engine {
 
 void registerEngineTypes(TypeRegistry& registry) {
-    (void)registry;
-    registerAudioTypes(registry);
     registerPhysicsTypes(registry);
     registerPathTypes(registry);
     registerRenderTypes(registry);
     registerUiTypes(registry);
+    registerAudioTypes(registry);
+    registerDebugTypes(registry);
 }
 
 }  // namespace engine

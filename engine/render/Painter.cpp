@@ -16,10 +16,11 @@ namespace {
 // Pictures not drawn for this many frames are freed (about five seconds at 60 frames per second).
 constexpr std::uint64_t kUnusedFrames = 300;
 // A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
-// an octave (about 9 %) and drawn slightly scaled; once its size holds for two frames it is
-// rasterised at exactly that size.
+// an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
+// a row it is rasterised at exactly that size.
 constexpr float kStepsPerOctave = 8;
 constexpr int kLargestPicture = 4096;
+constexpr std::uint64_t kFramesToHold = 3;
 // Turned pictures on the software renderer are cached by angle in steps of this many degrees.
 constexpr float kAngleStep = 0.5f;
 
@@ -151,7 +152,7 @@ void Painter::endFrame() {
         destroyTexture(e.picture.outline);
     });
     for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
-        it = frame_ - it->second > kUnusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
+        it = frame_ - it->second.last > kUnusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
 }
 
 Painter::Stats Painter::stats() const {
@@ -415,13 +416,14 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
         hit->second.lastUsed = frame_;
         return hit->second.texture;
     }
-    // The first time a sprite is drawn, and when its size held since the last frame: this size.
+    // The first time a sprite is drawn, and once its size has held for a few frames: this size.
     const std::string spriteKey = std::to_string(sprite.id());
     const bool firstTime = sizeLastAsked_.find(spriteKey) == sizeLastAsked_.end();
-    sizeLastAsked_[spriteKey] = frame_;
-    auto [asked, fresh] = sizeLastAsked_.try_emplace(exact, frame_);
-    const bool held = !fresh && asked->second + 1 >= frame_;
-    asked->second = frame_;
+    sizeLastAsked_[spriteKey] = {frame_, frame_};
+    auto [asked, fresh] = sizeLastAsked_.try_emplace(exact, SizeAsked{frame_, frame_});
+    if (!fresh && asked->second.last + 1 < frame_) asked->second.since = frame_;  // the streak broke
+    asked->second.last = frame_;
+    const bool held = frame_ - asked->second.since >= kFramesToHold - 1;
     if (firstTime || held) return rasterised(sprite, w, h);
     // Changing size: the next step up, drawn scaled.
     const float longest = static_cast<float>(std::max(w, h));

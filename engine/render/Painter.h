@@ -121,7 +121,11 @@ private:
     std::uint64_t nextSourceId_ = 1;
     std::unordered_map<SDL_Texture*, Source> sources_;
     std::unordered_map<std::string, CachedTexture> turned_;
-    std::unordered_map<std::string, std::uint64_t> sizeLastAsked_;  // exact sprite sizes, by the frame they were last asked for
+    struct SizeAsked {
+        std::uint64_t last = 0;   // the frame it was last asked for
+        std::uint64_t since = 0;  // the first frame of its latest run of frames in a row
+    };
+    std::unordered_map<std::string, SizeAsked> sizeLastAsked_;  // by sprite and exact size
     Viewport viewport_;
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, CachedTexture> sprites_;

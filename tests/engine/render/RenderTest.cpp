@@ -223,11 +223,18 @@ TEST(SpriteDrawing, VectorSpritesAreRasterisedOnceAtTheirDrawnSize) {
     auto& s = scene.sprite(solid("#ff0000"), {0, 0, 0});
     for (int i = 0; i < 5; ++i) scene.frame();
     EXPECT_EQ(scene.target.painter().stats().spritesRasterised, 1);
-    s.object().setLocalScale({4, 4});  // four times larger on screen: a sharper rasterisation
-    scene.frame();
-    scene.frame();
-    EXPECT_EQ(scene.target.painter().stats().spritesRasterised, 2);
+    // Four times larger on screen: sharper pictures, first a step size, then the exact one once
+    // the size holds, and then no more.
+    s.object().setLocalScale({4, 4});
+    for (int i = 0; i < 5; ++i) scene.frame();
+    EXPECT_EQ(scene.target.painter().stats().spritesRasterised, 3);
     EXPECT_TRUE(near(scene.at({1.9f, 1.9f}), kRed));
+    // Growing every frame (an animation) costs one picture per step of about 9 %, not one a frame.
+    for (int i = 0; i < 30; ++i) {
+        s.object().setLocalScale({4 + 0.02f * static_cast<float>(i), 4 + 0.02f * static_cast<float>(i)});
+        scene.frame();
+    }
+    EXPECT_LE(scene.target.painter().stats().spritesRasterised, 3 + 5);
 }
 
 TEST(LineDrawing, PointsAreWorldPositionsWhateverTheObjectDoes) {

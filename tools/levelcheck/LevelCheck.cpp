@@ -1,0 +1,568 @@
+#include "tools/levelcheck/LevelCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "engine/EngineTypes.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Assets.h"
+#include "engine/paths/BezierPath.h"
+#include "engine/paths/PathFollower.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/PolygonCollider.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneLibrary.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/GameRuntime.h"
+#include "game/GameTypes.h"
+#include "game/driving/PlayerController.h"
+#include "game/passengers/Pasanger.h"
+#include "game/passengers/PhrasesManager.h"
+#include "game/passengers/Station.h"
+
+namespace moltrip::levelcheck {
+
+namespace fs = std::filesystem;
+using engine::Placement;
+using engine::Vec2;
+
+namespace {
+
+// ------------------------------------------------------------------ shapes in the world
+
+// Box2D keeps polygons this far apart (its polygon radius), so they touch a little before their
+// outlines meet.
+constexpr float kPolygonSkin = 0.01f;
+
+struct Shape {
+    bool circle = false;
+    Vec2 center;
+    float radius = 0;
+    std::vector<Vec2> points;  // convex, any winding
+};
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+Placement compose(const Placement& parent, const Placement& local) {
+    Placement out;
+    const Vec2 turned = engine::rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y},
+                                       parent.rotation);
+    out.position = {parent.position.x + turned.x, parent.position.y + turned.y, parent.position.z + local.position.z};
+    out.rotation = parent.rotation + local.rotation;
+    out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
+    return out;
+}
+
+Vec2 apply(const Placement& frame, Vec2 local) {
+    const Vec2 turned = engine::rotate({local.x * frame.scale.x, local.y * frame.scale.y}, frame.rotation);
+    return {frame.position.x + turned.x, frame.position.y + turned.y};
+}
+
+// The collider's outline placed in the world by the placement of its object.
+std::optional<Shape> shapeOf(const engine::Collider& collider, const Placement& frame) {
+    Shape shape;
+    if (auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
+        const Vec2 h{box->size.x / 2, box->size.y / 2};
+        for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
+            shape.points.push_back(apply(frame, box->offset + corner));
+        return shape;
+    }
+    if (auto* circle = dynamic_cast<const engine::CircleCollider*>(&collider)) {
+        shape.circle = true;
+        shape.center = apply(frame, circle->offset);
+        shape.radius = circle->radius * std::max(std::abs(frame.scale.x), std::abs(frame.scale.y));
+        return shape;
+    }
+    if (auto* polygon = dynamic_cast<const engine::PolygonCollider*>(&collider)) {
+        for (Vec2 p : polygon->points) shape.points.push_back(apply(frame, polygon->offset + p));
+        if (shape.points.size() >= 3) return shape;
+    }
+    return std::nullopt;
+}
+
+float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return (p - (a + ab * t)).length();
+}
+
+bool inside(Vec2 p, const std::vector<Vec2>& polygon) {
+    int sign = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (cross == 0) continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+
+float pointPolygonDistance(Vec2 p, const std::vector<Vec2>& polygon) {
+    if (inside(p, polygon)) return 0;
+    float best = INFINITY;
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        best = std::min(best, segmentDistance(p, polygon[i], polygon[(i + 1) % polygon.size()]));
+    return best;
+}
+
+bool separatedOnAxes(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Vec2 edge = a[(i + 1) % a.size()] - a[i];
+        const Vec2 axis{-edge.y, edge.x};
+        float minA = INFINITY, maxA = -INFINITY, minB = INFINITY, maxB = -INFINITY;
+        for (Vec2 p : a) minA = std::min(minA, dot(p, axis)), maxA = std::max(maxA, dot(p, axis));
+        for (Vec2 p : b) minB = std::min(minB, dot(p, axis)), maxB = std::max(maxB, dot(p, axis));
+        if (maxA < minB || maxB < minA) return true;
+    }
+    return false;
+}
+
+float polygonDistance(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    if (!separatedOnAxes(a, b) && !separatedOnAxes(b, a)) return 0;
+    // Apart, two convex outlines are nearest between a corner of one and an edge of the other.
+    float best = INFINITY;
+    for (Vec2 p : a) best = std::min(best, pointPolygonDistance(p, b));
+    for (Vec2 p : b) best = std::min(best, pointPolygonDistance(p, a));
+    return best;
+}
+
+bool touches(const Shape& a, const Shape& b) {
+    if (a.circle && b.circle) return (a.center - b.center).length() <= a.radius + b.radius;
+    if (a.circle) return pointPolygonDistance(a.center, b.points) <= a.radius + kPolygonSkin;
+    if (b.circle) return pointPolygonDistance(b.center, a.points) <= b.radius + kPolygonSkin;
+    return polygonDistance(a.points, b.points) <= 2 * kPolygonSkin;
+}
+
+bool touchesAny(const std::vector<Shape>& a, const std::vector<Shape>& b) {
+    for (const Shape& x : a)
+        for (const Shape& y : b)
+            if (touches(x, y)) return true;
+    return false;
+}
+
+// ------------------------------------------------------------------ the scene as read
+
+bool activeInFile(const engine::Object& object) {
+    for (const engine::Object* o = &object; o; o = o->parent())
+        if (!o->activeSelf()) return false;
+    return true;
+}
+
+std::string fixed(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+class Checker {
+public:
+    Checker(const engine::SceneReport& report, const Timings& timings) : report_(report), timings_(timings) {
+        for (const auto& o : report.objects) ids_[o.object] = o.id;
+    }
+
+    SceneCheck run() {
+        for (const auto& o : report_.objects) {
+            for (const auto& c : o.components) {
+                if (auto* s = dynamic_cast<const Station*>(c.component)) stations_.push_back(s);
+                if (auto* p = dynamic_cast<const Pasanger*>(c.component)) passengers_.push_back(p);
+                if (auto* car = dynamic_cast<const PlayerController*>(c.component)) cars_.push_back(car);
+                if (auto* phrases = dynamic_cast<const PhrasesManager*>(c.component)) phraseLists_.push_back(phrases);
+            }
+        }
+        checkPhrases();
+        checkCars();
+        checkPassengers();
+        checkStations();
+        if (!cars_.empty()) checkRoute(*cars_.front());
+        return std::move(result_);
+    }
+
+private:
+    std::string idOf(const engine::Object* object) const {
+        auto it = ids_.find(object);
+        return it == ids_.end() ? (object ? object->name() : std::string()) : it->second;
+    }
+    void report(const engine::Object* object, std::string message) {
+        result_.problems.push_back({report_.contents.file, idOf(object), std::move(message)});
+    }
+
+    void checkPhrases() {
+        for (const PhrasesManager* list : phraseLists_)
+            if (list->phrases.empty()) report(&list->object(), "phrases is empty: a passenger who gets off has nothing to say");
+    }
+
+    void checkCars() {
+        for (const PlayerController* car : cars_)
+            if (!(car->getMaxSpeed() > car->getMinSpeed()))
+                report(&car->object(), "PlayerController maxSpeed (" + fixed(car->getMaxSpeed()) + ") is not above minSpeed (" +
+                                           fixed(car->getMinSpeed()) + "): the engine sound's pitch divides by their difference");
+    }
+
+    void checkPassengers() {
+        for (const Pasanger* p : passengers_) {
+            if (p->sprites.empty()) report(&p->object(), "Pasanger has no sprites: the passenger has no look to show");
+            if (!p->moneyEffect) report(&p->object(), "Pasanger has no moneyEffect: paying the fare would fail");
+        }
+    }
+
+    static const Pasanger* waitingOf(const Station& station) {
+        const engine::Object* object = station.pasanger.get();
+        return object ? object->getComponent<Pasanger>() : nullptr;
+    }
+
+    void checkStations() {
+        for (const Station* s : stations_) {
+            const engine::Object& object = s->object();
+            if (!object.compareTag("Station")) report(&object, "Station is not tagged \"Station\": the car never stops here");
+            const engine::Object* waiting = s->pasanger.get();
+            if (!waiting) continue;
+            if (!waiting->getComponent<Pasanger>())
+                report(&object, "pasanger " + idOf(waiting) + " carries no Pasanger component");
+            const Station* next = s->nextStation.get();
+            if (!next) {
+                report(&object, "Station has a waiting passenger (" + idOf(waiting) +
+                                    ") but no nextStation: the ride has nowhere to end");
+            } else if (!next->getSpawnPoint()) {
+                report(&next->object(), "Station is the nextStation of " + idOf(&object) +
+                                            ", which has a waiting passenger, but has no spawnPoint: the rider has "
+                                            "nowhere to walk after getting off");
+            }
+        }
+    }
+
+    // ---------------------------------------------------------------- the route
+
+    const engine::BezierPath* pathOf(const engine::PathFollower& follower) const {
+        if (const engine::BezierPath* path = follower.path.get()) return path;
+        for (const auto& o : report_.objects)
+            if (o.object->compareTag("Main Road") && activeInFile(*o.object))
+                return o.object->getComponent<engine::BezierPath>();
+        return nullptr;
+    }
+
+    // The car's colliders, placed as if the car stood at a pose on its path.
+    std::vector<Shape> carShapes(const engine::Object& car, const std::vector<const engine::Collider*>& colliders,
+                                 const engine::PathPose& pose) const {
+        Placement at;
+        at.position = {pose.point.x, pose.point.y, 0};
+        at.rotation = pose.rotation;
+        at.scale = car.worldPlacement().scale;
+        std::vector<Shape> shapes;
+        for (const engine::Collider* collider : colliders) {
+            Placement frame = at;
+            // A collider on a child of the car: its placement inside the car, outermost first.
+            std::vector<const engine::Object*> chain;
+            for (const engine::Object* o = &collider->object(); o && o != &car; o = o->parent()) chain.push_back(o);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) frame = compose(frame, (*it)->localPlacement());
+            if (auto shape = shapeOf(*collider, frame)) shapes.push_back(*shape);
+        }
+        return shapes;
+    }
+
+    static std::vector<Shape> fixedShapes(const engine::Object& object, bool triggersOnly) {
+        std::vector<Shape> shapes;
+        for (const engine::Collider* c : object.getComponents<engine::Collider>())
+            if (c->enabled() && (!triggersOnly || c->isTrigger))
+                if (auto shape = shapeOf(*c, c->object().worldPlacement())) shapes.push_back(*shape);
+        return shapes;
+    }
+
+    // Where a waiting passenger stands when it is called: its waiting spot, where it has walked to.
+    static Vec2 standingPoint(const Pasanger& p) {
+        const engine::Object* spot = p.getMovePoint();
+        return (spot ? spot : &p.object())->position().xy();
+    }
+
+    // The passenger's own colliders with it standing at a point; it faces no way (its rotation is
+    // cleared when the level starts).
+    static std::vector<Shape> passengerShapes(const Pasanger& p, Vec2 at) {
+        Placement frame = p.object().worldPlacement();
+        frame.position = {at.x, at.y, 0};
+        frame.rotation = 0;
+        std::vector<Shape> shapes;
+        bool anyTrigger = false;
+        for (const engine::Collider* c : p.object().getComponents<engine::Collider>()) anyTrigger |= c->isTrigger;
+        for (const engine::Collider* c : p.object().getComponents<engine::Collider>())
+            if (!anyTrigger || c->isTrigger)
+                if (auto shape = shapeOf(*c, frame)) shapes.push_back(*shape);
+        return shapes;
+    }
+
+    // How far a passenger walks, straight at the car's centre, before it first touches the car.
+    static double walkToTouch(const Pasanger& p, const std::vector<Shape>& car, Vec2 carCenter) {
+        const Vec2 from = standingPoint(p);
+        const Vec2 d = carCenter - from;
+        const float length = d.length();
+        if (length <= 0.00001f) return 0;
+        const Vec2 u = d * (1 / length);
+        // Moving straight at a point inside the car only ever brings them closer, so halving finds it.
+        if (touchesAny(passengerShapes(p, from), car)) return 0;
+        double lo = 0, hi = length;
+        for (int i = 0; i < 40; ++i) {
+            const double mid = (lo + hi) / 2;
+            if (touchesAny(passengerShapes(p, from + u * static_cast<float>(mid)), car))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        return hi;
+    }
+
+    struct Volume {
+        const Station* station;
+        std::vector<Shape> shapes;
+        bool stops;  // tagged and active: the car stops here while the station is active
+    };
+
+    void checkRoute(const PlayerController& car) {
+        const engine::Object& carObject = car.object();
+        const auto* follower = carObject.getComponent<engine::PathFollower>();
+        if (!follower) return report(&carObject, "the car has no PathFollower: it never moves");
+        const engine::BezierPath* path = pathOf(*follower);
+        if (!path)
+            return report(&carObject, "the car has no path: its PathFollower names none and no object is tagged \"Main Road\"");
+        std::vector<const engine::Collider*> colliders;
+        if (const engine::Collider* c = car.carCollider.get()) {
+            colliders.push_back(c);
+        } else {
+            for (const engine::Collider* c : carObject.getComponents<engine::Collider>())
+                if (!c->isTrigger) colliders.push_back(c);
+        }
+        if (colliders.empty()) return report(&carObject, "the car has no collider: it never stops at a station");
+
+        std::vector<Volume> volumes;
+        for (const Station* s : stations_) {
+            const bool stops = s->object().compareTag("Station") && activeInFile(s->object());
+            volumes.push_back({s, fixedShapes(s->object(), true), stops});
+        }
+        // Every passenger a station calls, standing where it waits.
+        std::vector<const Pasanger*> waiting;
+        std::vector<std::vector<Shape>> waitingShapes;
+        for (const Station* s : stations_)
+            if (const Pasanger* p = waitingOf(*s)) {
+                waiting.push_back(p);
+                waitingShapes.push_back(passengerShapes(*p, standingPoint(*p)));
+            }
+
+        // Move the car along its path, noting each entry into a station's volume and the first touch
+        // of each waiting passenger.
+        struct Entry {
+            double distance;
+            std::size_t volume;
+        };
+        std::vector<Entry> entries;
+        std::vector<bool> within(volumes.size(), false);
+        std::vector<double> firstTouch(waiting.size(), -1);
+        const double length = path->length();
+        const int steps = static_cast<int>(std::ceil(length / timings_.marchStep));
+        for (int i = 0; i <= steps; ++i) {
+            const double d = std::min(length, i * timings_.marchStep);
+            const auto shapes = carShapes(carObject, colliders, path->poseAtDistance(static_cast<float>(d), engine::EndOfPathMode::stop));
+            for (std::size_t v = 0; v < volumes.size(); ++v) {
+                const bool now = touchesAny(shapes, volumes[v].shapes);
+                if (now && !within[v]) entries.push_back({d, v});
+                within[v] = now;
+            }
+            for (std::size_t w = 0; w < waiting.size(); ++w)
+                if (firstTouch[w] < 0 && touchesAny(shapes, waitingShapes[w])) firstTouch[w] = d;
+        }
+
+        // Serve the stations in the order the car reaches them.
+        std::vector<bool> active;
+        for (const Volume& v : volumes) active.push_back(v.station->isActive);
+        const Pasanger* rider = nullptr;
+        const double overshoot = timings_.framesToStand * car.getMaxSpeed() * timings_.frameSeconds;
+        for (const Entry& entry : entries) {
+            const Volume& volume = volumes[entry.volume];
+            if (!volume.stops || !active[entry.volume]) continue;
+            const Station& station = *volume.station;
+            Stop stop;
+            stop.station = idOf(&station.object());
+            stop.touchDistance = entry.distance;
+            stop.standDistance = std::min(length, entry.distance + overshoot);
+            stop.withRider = rider != nullptr;
+            const Pasanger* called = waitingOf(station);
+            if (called) {
+                stop.waiting = idOf(&called->object());
+                const auto w = static_cast<std::size_t>(std::find(waiting.begin(), waiting.end(), called) - waiting.begin());
+                if (firstTouch[w] >= 0 && firstTouch[w] < entry.distance)
+                    report(&called->object(), "the car runs into this waiting passenger " + fixed(firstTouch[w]) +
+                                                  " units along its path, before it stops at " + stop.station +
+                                                  ": it boards without being called");
+                measureWalk(stop, *called, carObject, colliders, *path);
+                if (rider) checkWalk(stop, *called);
+                rider = called;
+                active[entry.volume] = false;
+            } else if (rider) {
+                rider = nullptr;
+            } else {
+                result_.route.push_back(stop);
+                report(&station.object(), "the car can stop here with nobody waiting and nobody aboard, " + fixed(entry.distance) +
+                                              " units along its path, and would wait for ever");
+                break;
+            }
+            result_.route.push_back(stop);
+        }
+
+        for (std::size_t v = 0; v < volumes.size(); ++v) {
+            const Station& station = *volumes[v].station;
+            const Pasanger* called = waitingOf(station);
+            const bool entered = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.volume == v; });
+            if (called && volumes[v].stops && !entered)
+                report(&station.object(), "the car's path never enters this station's volume: its passenger " +
+                                              idOf(&called->object()) + " is never picked up");
+        }
+    }
+
+    void measureWalk(Stop& stop, const Pasanger& called, const engine::Object& carObject,
+                     const std::vector<const engine::Collider*>& colliders, const engine::BezierPath& path) const {
+        constexpr int kSamples = 7;
+        stop.walkMin = INFINITY;
+        stop.walkMax = 0;
+        for (int k = 0; k < kSamples; ++k) {
+            const double d = stop.touchDistance + (stop.standDistance - stop.touchDistance) * k / (kSamples - 1);
+            const auto pose = path.poseAtDistance(static_cast<float>(d), engine::EndOfPathMode::stop);
+            const double walk = walkToTouch(called, carShapes(carObject, colliders, pose), pose.point);
+            stop.walkMin = std::min(stop.walkMin, walk);
+            stop.walkMax = std::max(stop.walkMax, walk);
+        }
+    }
+
+    // At a stop where the car brings a rider, the waiting passenger must touch the car after the
+    // rider has got off (else the drop-off takes the wrong passenger) and before the car leaves.
+    void checkWalk(const Stop& stop, const Pasanger& called) {
+        const double speed = timings_.walkSpeed;
+        const double margin = timings_.physicsStep * speed;
+        const double least = timings_.dropOff * speed + margin;
+        const double most = timings_.departure * speed - margin;
+        const std::string walked = fixed(stop.walkMin) + " to " + fixed(stop.walkMax) + " units";
+        const std::string pace = "at " + fixed(speed) + " units/s it must walk ";
+        if (stop.walkMin <= least)
+            report(&called.object(), "waits too close to where the car stops at " + stop.station +
+                                         ": it touches the car after walking " + walked + ", before the rider gets off at " +
+                                         fixed(timings_.dropOff) + " s (" + pace + "more than " + fixed(least) + " units)");
+        if (stop.walkMax >= most)
+            report(&called.object(), "waits too far from where the car stops at " + stop.station +
+                                         ": it reaches the car after walking " + walked + ", after the car leaves at " +
+                                         fixed(timings_.departure) + " s (" + pace + "less than " + fixed(most) + " units)");
+    }
+
+    const engine::SceneReport& report_;
+    const Timings& timings_;
+    std::map<const engine::Object*, std::string> ids_;
+    std::vector<const Station*> stations_;
+    std::vector<const Pasanger*> passengers_;
+    std::vector<const PlayerController*> cars_;
+    std::vector<const PhrasesManager*> phraseLists_;
+    SceneCheck result_;
+};
+
+bool sceneFileExists(const fs::path& content, const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(content / path, error) || fs::is_regular_file(content / (path + ".json"), error);
+}
+
+void usage(std::ostream& out) {
+    out << "usage: levelcheck [--content DIR] [scene paths...]\n"
+           "Reads scenes without running them and reports every broken level rule, with the file and the\n"
+           "object. Without paths it checks every scene of the build list; a path is relative to the\n"
+           "content folder (Scenes/Level1.json). Exit status: 0 clean, 1 problems, 2 usage error.\n";
+}
+
+}  // namespace
+
+std::string toLine(const Problem& problem) {
+    std::string line = problem.file + ": ";
+    if (!problem.object.empty()) line += problem.object + ": ";
+    return line + problem.message;
+}
+
+SceneCheck checkScene(const engine::SceneReport& report, const Timings& timings) {
+    return Checker(report, timings).run();
+}
+
+SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath, const Timings& timings) {
+    try {
+        return checkScene(loader.check(contentPath), timings);
+    } catch (const std::exception& e) {
+        SceneCheck refused;
+        refused.problems.push_back({contentPath, "", e.what()});
+        return refused;
+    }
+}
+
+int run(const std::vector<std::string>& args, const fs::path& binary, std::ostream& out, std::ostream& err) {
+    std::string contentOption;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            usage(out);
+            return 0;
+        }
+        if (a == "--content") {
+            if (i + 1 >= args.size()) {
+                err << "levelcheck: --content needs a folder\n";
+                usage(err);
+                return 2;
+            }
+            contentOption = args[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            err << "levelcheck: unknown option " << a << "\n";
+            usage(err);
+            return 2;
+        } else {
+            paths.push_back(a);
+        }
+    }
+    const fs::path content = findContentDir(contentOption, binary);
+    std::error_code error;
+    if (!fs::is_directory(content, error)) {
+        err << "levelcheck: no content folder at " << content.string() << "\n";
+        return 2;
+    }
+    for (const std::string& p : paths)
+        if (!sceneFileExists(content, p)) {
+            err << "levelcheck: no scene file " << p << " in " << content.string() << "\n";
+            return 2;
+        }
+
+    engine::Assets assets(content);
+    engine::TypeRegistry registry;
+    engine::registerEngineTypes(registry);
+    registerGameTypes(registry);
+    engine::registerRenderAssets(assets);
+    engine::registerAudioAssets(assets);
+    engine::SceneLoader loader(registry, assets);
+
+    std::vector<Problem> problems;
+    if (paths.empty()) {
+        try {
+            paths = engine::SceneLibrary::fromBuildList(registry, assets)->scenes();
+        } catch (const std::exception& e) {
+            err << "levelcheck: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    for (const std::string& p : paths) {
+        auto found = checkFile(loader, p).problems;
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+    for (const Problem& p : problems) out << toLine(p) << "\n";
+    out << "levelcheck: " << paths.size() << (paths.size() == 1 ? " scene, " : " scenes, ")
+        << (problems.empty() ? std::string("no problems") : std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems"))
+        << "\n";
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace moltrip::levelcheck
