@@ -58,11 +58,17 @@ int run(const moltrip::Options& options, const char* argv0) {
     headless.beforeFrame = [&](engine::AppLifecycle&, int) {
         if (script) script->apply(game.world());
     };
+    // What happened, for whoever reads the run's last line.
+    int wins = 0, losses = 0;
+    moltrip::GameManager::PlayerWonEvent.add(&wins, [&] { ++wins; });
+    moltrip::GameManager::PlayerLostEvent.add(&losses, [&] { ++losses; });
     const int status = engine::runHeadless(game.world(), headless);
+    moltrip::GameManager::PlayerWonEvent.remove(&wins);
+    moltrip::GameManager::PlayerLostEvent.remove(&losses);
     std::printf("ran %d frames: %.2f s of game time, scene %d", options.frames, game.world().time(),
                 game.world().sceneIndex());
     if (auto* manager = moltrip::GameManager::instance.get())
-        std::printf(", level %d, run money $%d", manager->currentLevel, manager->money);
+        std::printf(", level %d, run money $%d, won %d, crashed %d", manager->currentLevel, manager->money, wins, losses);
     std::printf("\n");
     return status;
 }

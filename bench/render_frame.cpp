@@ -26,15 +26,16 @@ namespace {
 
 using namespace engine;
 
-const char* const kPictures[] = {"Sprites/taxi_yellow.svg", "Sprites/car_red.svg",  "Sprites/car_blue.svg",
-                                "Sprites/tree.svg",        "Sprites/bush.svg",     "Sprites/person_1.svg",
-                                "Sprites/person_4.svg",    "Sprites/cone.svg",     "Sprites/building_3.svg"};
+const char* const kPictures[] = {"Sprites/taxi_yellow.svg", "Sprites/car_red.svg", "Sprites/car_blue.svg",
+                                 "Sprites/tree.svg",        "Sprites/bush.svg",    "Sprites/person_1.svg",
+                                 "Sprites/person_4.svg",    "Sprites/cone.svg",    "Sprites/building_3.svg"};
 
 // Parts of the frame, to see where the time goes.
 enum Part { kRoad = 1, kSprites = 2, kTurned = 4, kLines = 8, kLabels = 16, kAll = 31 };
 
 struct Frame {
-    explicit Frame(int parts) : assets(std::getenv("MOLTRIP_CONTENT") ? std::getenv("MOLTRIP_CONTENT") : "content") {
+    explicit Frame(int parts)
+        : assets(std::getenv("MOLTRIP_CONTENT") ? std::getenv("MOLTRIP_CONTENT") : "content") {
         registerRenderAssets(assets);
         world.setService<Assets>(&assets);
         render = &world.addSystem(std::make_unique<RenderSystem>());
@@ -45,7 +46,8 @@ struct Frame {
         std::uniform_real_distribution<float> x(-8, 8), y(-14, 14), turn(0, 360);
         if (parts & kRoad) {
             auto& road = world.createObject("road").addComponent<RoadRenderer>();
-            for (int i = -20; i <= 20; ++i) road.points.push_back({2.5f * std::sin(i / 6.0f), static_cast<float>(i), 0});
+            for (int i = -20; i <= 20; ++i)
+                road.points.push_back({2.5f * std::sin(i / 6.0f), static_cast<float>(i), 0});
         }
         for (int i = 0; i < 300 && (parts & kSprites); ++i) {
             Object& o = world.createObject("sprite");
@@ -67,7 +69,8 @@ struct Frame {
             Object& o = world.createObject("label", &canvas);
             auto& layout = o.addComponent<RectLayout>();
             layout.anchor = Anchor::topLeft;
-            layout.offset = {20.0f + 350.0f * static_cast<float>(i % 2), -20.0f - 30.0f * static_cast<float>(i / 2)};
+            layout.offset = {20.0f + 350.0f * static_cast<float>(i % 2),
+                             -20.0f - 30.0f * static_cast<float>(i / 2)};
             layout.size = {330, 30};
             auto& label = o.addComponent<Label>();
             label.text = "Label number " + std::to_string(i);
@@ -98,8 +101,18 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["drawables"] = f.render->drawnLastFrame();
 }
 // The whole frame is the figure that counts; the parts show where its time goes.
-BENCHMARK(BM_RenderFrame)->Arg(kAll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(kRoad)->Arg(kSprites)->Arg(kSprites | kTurned)->Arg(kLines)->Arg(kLabels)
+BENCHMARK(BM_RenderFrame)
+    ->Arg(kAll)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderFrame)
+    ->Arg(0)
+    ->Arg(kRoad)
+    ->Arg(kSprites)
+    ->Arg(kSprites | kTurned)
+    ->Arg(kLines)
+    ->Arg(kLabels)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,7 +24,9 @@ namespace {
 
 using namespace engine;
 
-const char* contentRoot() { return std::getenv("MOLTRIP_CONTENT") ? std::getenv("MOLTRIP_CONTENT") : "content"; }
+const char* contentRoot() {
+    return std::getenv("MOLTRIP_CONTENT") ? std::getenv("MOLTRIP_CONTENT") : "content";
+}
 
 struct Demo {
     Demo() : assets(contentRoot()) {

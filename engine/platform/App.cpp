@@ -18,7 +18,7 @@ constexpr const char* kPausedText = "Paused";
 // Installs a service for the life of a run unless the world has one, and takes it away after.
 template <class T>
 class ScopedService {
-public:
+  public:
     ScopedService(World& world, T* service) : world_(world) {
         if (!world.findService<T>()) {
             world.setService<T>(service);
@@ -31,14 +31,14 @@ public:
     ScopedService(const ScopedService&) = delete;
     ScopedService& operator=(const ScopedService&) = delete;
 
-private:
+  private:
     World& world_;
     bool installed_ = false;
 };
 
 // The render system's target for the life of a run.
 class ScopedTarget {
-public:
+  public:
     ScopedTarget(RenderSystem& render, RenderTarget& target) : render_(render) { render.setTarget(&target); }
     ~ScopedTarget() {
         render_.setTarget(nullptr);
@@ -47,7 +47,7 @@ public:
     ScopedTarget(const ScopedTarget&) = delete;
     ScopedTarget& operator=(const ScopedTarget&) = delete;
 
-private:
+  private:
     RenderSystem& render_;
 };
 
@@ -56,19 +56,25 @@ private:
 AppLifecycle::AppLifecycle(World& world)
     : world_(world), input_(ensureSystem<InputSystem>(world)), pause_(world) {
     pause_.addListener([this](bool) {
-        if (auto* render = world_.system<RenderSystem>()) render->setOverlay(pause_.userPaused() ? kPausedText : "");
+        if (auto* render = world_.system<RenderSystem>())
+            render->setOverlay(pause_.userPaused() ? kPausedText : "");
     });
 }
 
 void AppLifecycle::handle(const AppEvent& e) {
     switch (e.kind) {
-        case AppEvent::Kind::quit: quit_ = true; return;
+        case AppEvent::Kind::quit:
+            quit_ = true;
+            return;
         case AppEvent::Kind::focusLost:
             pause_.setFocusLost(true);
             input_.push(InputEvent::cancelAll());  // nothing stays held while the player is away
             return;
-        case AppEvent::Kind::focusGained: pause_.setFocusLost(false); return;
-        case AppEvent::Kind::input: break;
+        case AppEvent::Kind::focusGained:
+            pause_.setFocusLost(false);
+            return;
+        case AppEvent::Kind::input:
+            break;
     }
     const InputEvent& in = e.input;
     if (in.kind == InputEvent::Kind::keyDown && in.key == Key::escape) {
@@ -103,8 +109,8 @@ int runWindow(World& world, const WindowOptions& options) {
             height = width * kReferenceHeight / kReferenceWidth;
         }
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          std::max(width, 90), std::max(height, 160),
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, std::max(width, 90), std::max(height, 160),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error(std::string("no window can be opened: ") + SDL_GetError());
@@ -115,7 +121,8 @@ int runWindow(World& world, const WindowOptions& options) {
     int code = 0;
     try {
         WindowTarget target(window, options.vsync);
-        Log::info(std::string("drawing with the ") + target.rendererName() + " renderer" + (target.vsync() ? ", vsync" : ""));
+        Log::info(std::string("drawing with the ") + target.rendererName() + " renderer" +
+                  (target.vsync() ? ", vsync" : ""));
         RenderSystem& render = ensureSystem<RenderSystem>(world);
         ScopedTarget scopedTarget(render, target);
         AppLifecycle app(world);
@@ -129,7 +136,8 @@ int runWindow(World& world, const WindowOptions& options) {
         Uint64 last = opened;
         while (!app.quitRequested()) {
             if (options.quitAfterSeconds > 0 &&
-                static_cast<double>(SDL_GetPerformanceCounter() - opened) / frequency >= options.quitAfterSeconds)
+                static_cast<double>(SDL_GetPerformanceCounter() - opened) / frequency >=
+                    options.quitAfterSeconds)
                 break;
             WindowMetrics metrics;
             SDL_GetWindowSize(window, &metrics.windowWidth, &metrics.windowHeight);

@@ -24,7 +24,7 @@ class RenderSystem;
 
 // What every run does with the application's events. Tests drive it without a window.
 class AppLifecycle {
-public:
+  public:
     // Adds an InputSystem to the world when it has none.
     explicit AppLifecycle(World& world);
 
@@ -38,7 +38,7 @@ public:
     InputSystem& input() { return input_; }
     PauseControl& pause() { return pause_; }
 
-private:
+  private:
     World& world_;
     InputSystem& input_;
     PauseControl pause_;
@@ -47,7 +47,7 @@ private:
 
 struct WindowOptions {
     std::string title = "Moltrip";
-    int width = 0;   // screen points; 0 fits a portrait window to the display
+    int width = 0;  // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;
     double quitAfterSeconds = 0;  // real seconds after which the window closes itself; 0 for never

@@ -8,7 +8,7 @@
 namespace engine {
 
 class LinkOpener {
-public:
+  public:
     virtual ~LinkOpener() = default;
     // Asks the platform to open the link. Returns false when the request itself failed; true
     // does not promise that anything opened it.
@@ -19,17 +19,17 @@ public:
 // Hands links to the desktop through SDL_OpenURL, logging each one: SDL reports success even when
 // nothing on the machine handles the link, so the log is the record of what was asked.
 class SdlLinkOpener : public LinkOpener {
-public:
+  public:
     bool open(const std::string& url) override;
 };
 
 // Keeps the links instead of opening them: headless runs and tests.
 class RecordingLinkOpener : public LinkOpener {
-public:
+  public:
     bool open(const std::string& url) override;
     const std::vector<std::string>& links() const { return links_; }
 
-private:
+  private:
     std::vector<std::string> links_;
 };
 

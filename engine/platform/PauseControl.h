@@ -11,7 +11,7 @@ namespace engine {
 class World;
 
 class PauseControl {
-public:
+  public:
     explicit PauseControl(World& world) : world_(world) {}
 
     void setUserPaused(bool paused);
@@ -24,7 +24,7 @@ public:
     // Called with true when the game pauses and false when it resumes.
     void addListener(std::function<void(bool paused)> listener) { listeners_.push_back(std::move(listener)); }
 
-private:
+  private:
     void update();
 
     World& world_;

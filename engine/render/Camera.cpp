@@ -17,9 +17,7 @@ Camera* Camera::main(const World& world) {
     return nullptr;
 }
 
-float Camera::pixelsPerUnit() const {
-    return kReferenceHeight * 0.5f / std::max(orthographicSize, 1e-4f);
-}
+float Camera::pixelsPerUnit() const { return kReferenceHeight * 0.5f / std::max(orthographicSize, 1e-4f); }
 
 Vec2 Camera::viewSize() const {
     const float ppu = pixelsPerUnit();
@@ -29,8 +27,9 @@ Vec2 Camera::viewSize() const {
 Affine Camera::worldToReference() const {
     const Placement p = attached() ? object().worldPlacement() : Placement{};
     const float ppu = pixelsPerUnit();
-    return Affine::translation({kReferenceWidth * 0.5f, kReferenceHeight * 0.5f}) * Affine::scaling({ppu, -ppu}) *
-           Affine::rotation(-p.rotation) * Affine::translation({-p.position.x, -p.position.y});
+    return Affine::translation({kReferenceWidth * 0.5f, kReferenceHeight * 0.5f}) *
+           Affine::scaling({ppu, -ppu}) * Affine::rotation(-p.rotation) *
+           Affine::translation({-p.position.x, -p.position.y});
 }
 
 Vec3 Camera::referenceToWorld(Vec2 reference) const {

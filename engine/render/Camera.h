@@ -13,7 +13,7 @@ namespace engine {
 class World;
 
 class Camera : public Component {
-public:
+  public:
     // Half the height of the view in world units. The default shows 16 world units across the
     // portrait reference area (16 x 28.44).
     float orthographicSize = 14.2222222f;

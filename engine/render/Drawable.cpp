@@ -10,7 +10,8 @@ void sortForDrawing(std::vector<Drawable*>& drawables) {
     std::stable_sort(drawables.begin(), drawables.end(), [](const Drawable* a, const Drawable* b) {
         const bool sa = a->drawsOnScreen(), sb = b->drawsOnScreen();
         if (sa != sb) return !sa;
-        if (a->drawSortingOrder() != b->drawSortingOrder()) return a->drawSortingOrder() < b->drawSortingOrder();
+        if (a->drawSortingOrder() != b->drawSortingOrder())
+            return a->drawSortingOrder() < b->drawSortingOrder();
         if (sa) return false;
         return a->object().position().z > b->object().position().z;
     });

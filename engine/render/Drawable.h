@@ -23,15 +23,15 @@ struct DrawContext {
     World& world;
     Painter& painter;
     const Viewport& viewport;
-    const Camera* camera;        // the main camera; nullptr when the scene has none
-    Affine worldToOutput;        // world units to output pixels through the main camera
-    Affine referenceToOutput;    // reference pixels (y down) to output pixels
+    const Camera* camera;      // the main camera; nullptr when the scene has none
+    Affine worldToOutput;      // world units to output pixels through the main camera
+    Affine referenceToOutput;  // reference pixels (y down) to output pixels
     // The font for labels that name none (loaded on first use); nullptr when it cannot be had.
     std::function<const Font*()> defaultFont;
 };
 
 class Drawable : public Component {
-public:
+  public:
     virtual int drawSortingOrder() const = 0;
     // Screen-space drawables are laid over the world and do not need a camera.
     virtual bool drawsOnScreen() const { return false; }
@@ -43,7 +43,7 @@ void sortForDrawing(std::vector<Drawable*>& drawables);
 
 // Components that fade what they sit on and everything under it (the animator does).
 class OpacitySource {
-public:
+  public:
     virtual ~OpacitySource() = default;
     virtual float opacity() const = 0;  // 0..1
 };

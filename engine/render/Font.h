@@ -10,7 +10,7 @@
 namespace engine {
 
 class Font : public std::enable_shared_from_this<Font> {
-public:
+  public:
     // Throws AssetError naming the path when the file cannot be read or is not a font.
     static std::shared_ptr<const Font> fromFile(const std::filesystem::path& file, const std::string& path);
 
@@ -18,7 +18,7 @@ public:
     std::uint64_t id() const { return id_; }
     const std::string& bytes() const { return bytes_; }
 
-private:
+  private:
     Font() = default;
     std::string path_;
     std::uint64_t id_ = 0;

@@ -24,8 +24,8 @@ void LineRenderer::setPointCount(int count) {
 
 void LineRenderer::setPoint(int index, Vec3 position) {
     if (index < 0 || index >= pointCount()) {
-        Log::error("line point " + std::to_string(index) + " is outside the line's " + std::to_string(pointCount()) +
-                   " points");
+        Log::error("line point " + std::to_string(index) + " is outside the line's " +
+                   std::to_string(pointCount()) + " points");
         return;
     }
     points[static_cast<std::size_t>(index)] = position;
@@ -33,8 +33,8 @@ void LineRenderer::setPoint(int index, Vec3 position) {
 
 Vec3 LineRenderer::point(int index) const {
     if (index < 0 || index >= pointCount()) {
-        Log::error("line point " + std::to_string(index) + " is outside the line's " + std::to_string(pointCount()) +
-                   " points");
+        Log::error("line point " + std::to_string(index) + " is outside the line's " +
+                   std::to_string(pointCount()) + " points");
         return {};
     }
     return points[static_cast<std::size_t>(index)];

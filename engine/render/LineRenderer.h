@@ -12,11 +12,11 @@
 namespace engine {
 
 class LineRenderer : public Drawable {
-public:
-    std::vector<Vec3> points;        // world positions, in drawing order
-    float width = 0.12f;             // world units
+  public:
+    std::vector<Vec3> points;                    // world positions, in drawing order
+    float width = 0.12f;                         // world units
     Color color{0.169f, 0.176f, 0.259f, 0.35f};  // tyre marks: #2B2D42 at 35 %
-    bool loop = false;               // joins the last point back to the first
+    bool loop = false;                           // joins the last point back to the first
     int sortingOrder = 0;
 
     static void describe(TypeBuilder<LineRenderer>& type);

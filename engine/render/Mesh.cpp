@@ -26,7 +26,8 @@ std::vector<Vec2> distinct(const std::vector<Vec2>& points, bool closed) {
 }
 
 // The unit mitre direction at each point and the factor by which half widths grow along it.
-void miters(const std::vector<Vec2>& p, bool closed, std::vector<Vec2>& direction, std::vector<float>& factor) {
+void miters(const std::vector<Vec2>& p, bool closed, std::vector<Vec2>& direction,
+            std::vector<float>& factor) {
     const std::size_t n = p.size();
     direction.assign(n, {0, 0});
     factor.assign(n, 1.0f);
@@ -60,12 +61,14 @@ SDL_Vertex vertex(Vec2 p, SDL_Color c) {
 }  // namespace
 
 SDL_Color toSdlColor(Color color) {
-    auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto channel = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
-void appendStrip(Mesh& mesh, const std::vector<Vec2>& input, float width, Color color, bool closed, float feather,
-                 Mesh* edges) {
+void appendStrip(Mesh& mesh, const std::vector<Vec2>& input, float width, Color color, bool closed,
+                 float feather, Mesh* edges) {
     const std::vector<Vec2> p = distinct(input, closed);
     if (p.size() < 2 || width <= 0) return;
     const bool loop = closed && p.size() > 2;
@@ -165,7 +168,8 @@ std::vector<Vec2> roundedRectangle(Vec2 size, float radius, int segmentsPerCorne
     for (int corner = 0; corner < 4; ++corner) {
         const float start = -90.0f + 90.0f * static_cast<float>(corner);
         for (int s = 0; s <= segmentsPerCorner; ++s) {
-            const float angle = degreesToRadians(start + 90.0f * static_cast<float>(s) / static_cast<float>(segmentsPerCorner));
+            const float angle = degreesToRadians(start + 90.0f * static_cast<float>(s) /
+                                                             static_cast<float>(segmentsPerCorner));
             out.push_back({centres[corner].x + r * std::cos(angle), centres[corner].y + r * std::sin(angle)});
         }
     }

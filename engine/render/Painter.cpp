@@ -24,7 +24,9 @@ constexpr std::uint64_t kFramesToHold = 3;
 // Turned pictures on the software renderer are cached by angle in steps of this many degrees.
 constexpr float kAngleStep = 0.5f;
 
-int segmentsFor(float radiusPixels) { return std::clamp(static_cast<int>(std::ceil(radiusPixels / 3.0f)), 2, 16); }
+int segmentsFor(float radiusPixels) {
+    return std::clamp(static_cast<int>(std::ceil(radiusPixels / 3.0f)), 2, 16);
+}
 
 bool opaque(Color c) { return c.a >= 0.999f; }
 
@@ -68,7 +70,8 @@ struct Sampler {
 
 void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out) {
     const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-    const int first = static_cast<int>(std::ceil(top - 0.5f)), last = static_cast<int>(std::ceil(bottom - 0.5f));
+    const int first = static_cast<int>(std::ceil(top - 0.5f)),
+              last = static_cast<int>(std::ceil(bottom - 0.5f));
     const SDL_FPoint p[3] = {a, b, c};
     for (int y = first; y < last; ++y) {
         // Pixels whose centres lie inside: where the row's centre line crosses the edges.
@@ -101,7 +104,8 @@ void mergeSpans(std::vector<SDL_Rect>& spans) {
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     std::vector<SDL_Rect> sorted(spans.size());
     std::vector<int> fill(start.begin(), start.end() - 1);
-    for (const SDL_Rect& r : spans) sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(r.y - top)]++)] = r;
+    for (const SDL_Rect& r : spans)
+        sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(r.y - top)]++)] = r;
     spans.clear();
     for (std::size_t row = 0; row + 1 < start.size(); ++row) {
         auto first = sorted.begin() + start[row], last = sorted.begin() + start[row + 1];
@@ -203,7 +207,8 @@ void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
         for (const SDL_Vertex& v : mesh.vertices)
             if (v.color.a > c.a) c = v.color;
         SDL_SetRenderDrawBlendMode(renderer_, mode);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>(static_cast<float>(c.a) * alphaFactor));
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b,
+                               static_cast<Uint8>(static_cast<float>(c.a) * alphaFactor));
         SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     };
@@ -250,7 +255,8 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* at
         SDL_RenderCopyF(renderer_, texture, nullptr, atF);
 }
 
-void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Color tint, bool flipX, bool flipY) {
+void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Color tint, bool flipX,
+                    bool flipY) {
     if (!texture || tint.a <= 0) return;
     const float hx = size.x * 0.5f;
     const float hy = size.y * 0.5f;
@@ -260,12 +266,15 @@ void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Col
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
 
     // Upright pictures: a copy, on whole pixels when drawn at their own size.
-    const bool upright = std::fabs(toOutput.b) < 1e-4f && std::fabs(toOutput.c) < 1e-4f && toOutput.a > 0 && toOutput.d < 0;
+    const bool upright =
+        std::fabs(toOutput.b) < 1e-4f && std::fabs(toOutput.c) < 1e-4f && toOutput.a > 0 && toOutput.d < 0;
     if (upright && !flipX && !flipY) {
         const float w = corners[2].x - corners[0].x, h = corners[2].y - corners[0].y;
         if (std::fabs(w - static_cast<float>(tw)) <= 1.0f && std::fabs(h - static_cast<float>(th)) <= 1.0f) {
-            const SDL_Rect at{static_cast<int>(std::lround((corners[0].x + corners[2].x - static_cast<float>(tw)) * 0.5f)),
-                              static_cast<int>(std::lround((corners[0].y + corners[2].y - static_cast<float>(th)) * 0.5f)), tw, th};
+            const SDL_Rect at{
+                static_cast<int>(std::lround((corners[0].x + corners[2].x - static_cast<float>(tw)) * 0.5f)),
+                static_cast<int>(std::lround((corners[0].y + corners[2].y - static_cast<float>(th)) * 0.5f)),
+                tw, th};
             copy(texture, &at, nullptr, tint);
         } else {
             const SDL_FRect at{corners[0].x, corners[0].y, w, h};
@@ -275,7 +284,8 @@ void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Col
     }
     if (software_) {
         SDL_Rect at;
-        if (SDL_Texture* picture = turned(texture, toOutput, size, flipX, flipY, at)) copy(picture, &at, nullptr, tint);
+        if (SDL_Texture* picture = turned(texture, toOutput, size, flipX, flipY, at))
+            copy(picture, &at, nullptr, tint);
         return;
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -301,8 +311,9 @@ SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 
     if (width < 1 || height < 1 || width > kLargestPicture || height > kLargestPicture) return nullptr;
     const float angle = std::round(radiansToDegrees(std::atan2(side.y, side.x)) / kAngleStep) * kAngleStep;
     const bool mirrored = toOutput.determinant() > 0;  // y up in the frame normally turns into y down
-    const std::string key = std::to_string(source->second.id) + ':' + std::to_string(angle) + ':' + std::to_string(width) +
-                            'x' + std::to_string(height) + (mirrored ? "m" : "") + (flipX ? "x" : "") + (flipY ? "y" : "");
+    const std::string key = std::to_string(source->second.id) + ':' + std::to_string(angle) + ':' +
+                            std::to_string(width) + 'x' + std::to_string(height) + (mirrored ? "m" : "") +
+                            (flipX ? "x" : "") + (flipY ? "y" : "");
     const Vec2 centre = toOutput.apply({0, 0});
     auto [it, added] = turned_.try_emplace(key);
     it->second.lastUsed = frame_;
@@ -313,8 +324,8 @@ SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 
         SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph);
     } else {
         const float r = degreesToRadians(angle);
-        const Vec2 ex{std::cos(r), std::sin(r)};                             // along the picture's width
-        const Vec2 ey = mirrored ? Vec2{-ex.y, ex.x} : Vec2{ex.y, -ex.x};   // towards the picture's top
+        const Vec2 ex{std::cos(r), std::sin(r)};                           // along the picture's width
+        const Vec2 ey = mirrored ? Vec2{-ex.y, ex.x} : Vec2{ex.y, -ex.x};  // towards the picture's top
         const float bx = 0.5f * (std::fabs(ex.x) * width + std::fabs(ey.x) * height);
         const float by = 0.5f * (std::fabs(ex.y) * width + std::fabs(ey.y) * height);
         pw = static_cast<int>(std::ceil(2 * bx)) + 2;
@@ -428,13 +439,16 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     // Changing size: the next step up, drawn scaled.
     const float longest = static_cast<float>(std::max(w, h));
     const float step = std::ceil(std::log2(longest) * kStepsPerOctave - 1e-3f);
-    const float factor = std::min(std::ceil(std::exp2(step / kStepsPerOctave)), static_cast<float>(kLargestPicture)) / longest;
-    return rasterised(sprite, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * factor)), 1, kLargestPicture),
-                      std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * factor)), 1, kLargestPicture));
+    const float factor =
+        std::min(std::ceil(std::exp2(step / kStepsPerOctave)), static_cast<float>(kLargestPicture)) / longest;
+    return rasterised(
+        sprite, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * factor)), 1, kLargestPicture),
+        std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * factor)), 1, kLargestPicture));
 }
 
 TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
-    const std::string key = std::to_string(font.id()) + ':' + std::to_string(pixelSize) + ':' + std::to_string(outlineWidth);
+    const std::string key =
+        std::to_string(font.id()) + ':' + std::to_string(pixelSize) + ':' + std::to_string(outlineWidth);
     auto [it, added] = fonts_.try_emplace(key);
     if (!added) return it->second.handle;
     it->second.font = font.shared_from_this();
@@ -469,7 +483,8 @@ const TextPicture* Painter::text(const Font& font, int pixelSize, const std::str
         const SDL_Color white{255, 255, 255, 255};
         if (!multiLine) return TTF_RenderUTF8_Blended(handle, text.c_str(), white);
         TTF_SetFontWrappedAlign(handle, wrapAlign);
-        return TTF_RenderUTF8_Blended_Wrapped(handle, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
+        return TTF_RenderUTF8_Blended_Wrapped(handle, text.c_str(), white,
+                                              static_cast<Uint32>(std::max(wrapWidth, 0)));
     };
     SDL_Surface* fill = render(fontAt(font, pixelSize, 0));
     if (!fill) {

@@ -42,7 +42,7 @@ void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>
 void mergeSpans(std::vector<SDL_Rect>& spans);
 
 class Painter {
-public:
+  public:
     explicit Painter(SDL_Renderer* renderer);
     ~Painter();
     Painter(const Painter&) = delete;
@@ -86,12 +86,12 @@ public:
     struct Stats {
         int spritesRasterised = 0;  // since the painter was made
         int textsRendered = 0;
-        int picturesTurned = 0;     // software renderer: turned copies made
+        int picturesTurned = 0;  // software renderer: turned copies made
         int cachedPictures = 0;
     };
     Stats stats() const;
 
-private:
+  private:
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
@@ -113,7 +113,8 @@ private:
     SDL_Texture* makeTexture(SDL_Surface* surface);
     void destroyTexture(SDL_Texture* texture);
     SDL_Texture* rasterised(const Sprite& sprite, int width, int height);
-    SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY, SDL_Rect& where);
+    SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
+                        SDL_Rect& where);
     void copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint);
 
     SDL_Renderer* renderer_;

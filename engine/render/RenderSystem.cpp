@@ -50,19 +50,26 @@ void RenderSystem::draw(World& world) {
     painter.fillRect(0, 0, static_cast<float>(v.outputWidth), static_cast<float>(v.outputHeight), kBars);
     // Nothing drawn may spill onto the bars.
     SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
-                  static_cast<int>(std::ceil(kReferenceWidth * v.scale)), static_cast<int>(std::ceil(kReferenceHeight * v.scale))};
+                  static_cast<int>(std::ceil(kReferenceWidth * v.scale)),
+                  static_cast<int>(std::ceil(kReferenceHeight * v.scale))};
     SDL_RenderSetClipRect(sdl, &clip);
 
     const Camera* camera = Camera::main(world);
     const Affine referenceToOutput = Affine::translation({v.x, v.y}) * Affine::scaling({v.scale, v.scale});
     const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference() : Affine{};
-    painter.fillRect(v.x, v.y, kReferenceWidth * v.scale, kReferenceHeight * v.scale, camera ? camera->background : kNoCamera);
+    painter.fillRect(v.x, v.y, kReferenceWidth * v.scale, kReferenceHeight * v.scale,
+                     camera ? camera->background : kNoCamera);
 
     list_.clear();
     for (Drawable* d : world.findAll<Drawable>())
         if (d->enabled() && (camera || d->drawsOnScreen())) list_.push_back(d);
     sortForDrawing(list_);
-    const DrawContext context{world, painter, v, camera, worldToOutput, referenceToOutput,
+    const DrawContext context{world,
+                              painter,
+                              v,
+                              camera,
+                              worldToOutput,
+                              referenceToOutput,
                               [this, &world] { return defaultFont(world); }};
     for (Drawable* d : list_) d->draw(context);
     drawn_ = static_cast<int>(list_.size());
@@ -70,10 +77,13 @@ void RenderSystem::draw(World& world) {
     if (!overlay_.empty()) {
         painter.fillRect(v.x, v.y, kReferenceWidth * v.scale, kReferenceHeight * v.scale, {0, 0, 0, 0.55f});
         if (const Font* font = context.defaultFont()) {
-            if (const TextPicture* text = painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
-                const Affine at = referenceToOutput * Affine::translation({kReferenceWidth * 0.5f, kReferenceHeight * 0.5f}) *
+            if (const TextPicture* text =
+                    painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
+                const Affine at = referenceToOutput *
+                                  Affine::translation({kReferenceWidth * 0.5f, kReferenceHeight * 0.5f}) *
                                   Affine::scaling({1.0f / v.scale, -1.0f / v.scale});
-                painter.image(text->fill, at, {static_cast<float>(text->width), static_cast<float>(text->height)},
+                painter.image(text->fill, at,
+                              {static_cast<float>(text->width), static_cast<float>(text->height)},
                               {1, 1, 1, 1});
             }
         }

@@ -15,7 +15,7 @@
 namespace engine {
 
 class RenderSystem : public WorldSystem {
-public:
+  public:
     // The target to draw into; nullptr draws nothing. The target must outlive its use here.
     void setTarget(RenderTarget* target) { target_ = target; }
     RenderTarget* target() const { return target_; }
@@ -35,7 +35,7 @@ public:
 
     int drawnLastFrame() const { return drawn_; }
 
-private:
+  private:
     RenderTarget* target_ = nullptr;
     std::string overlay_;
     std::shared_ptr<const Font> defaultFont_;

@@ -22,8 +22,10 @@ void RenderTarget::detach() { painter_.reset(); }
 // ---------------------------------------------------------------- headless
 
 HeadlessTarget::HeadlessTarget(int width, int height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) throw std::runtime_error(std::string("the headless output cannot be made: ") + SDL_GetError());
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_)
+        throw std::runtime_error(std::string("the headless output cannot be made: ") + SDL_GetError());
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer) {
         SDL_FreeSurface(surface_);
@@ -50,7 +52,8 @@ void HeadlessTarget::present() {
 
 Color HeadlessTarget::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
-    const auto* row = static_cast<const Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+    const auto* row =
+        static_cast<const Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
     const Uint32 value = reinterpret_cast<const Uint32*>(row)[x];
     Uint8 r, g, b, a;
     SDL_GetRGBA(value, surface_->format, &r, &g, &b, &a);
@@ -88,7 +91,8 @@ WindowTarget::~WindowTarget() {
 }
 
 void WindowTarget::outputSize(int& width, int& height) const {
-    if (SDL_GetRendererOutputSize(renderer(), &width, &height) != 0) SDL_GetWindowSize(window_, &width, &height);
+    if (SDL_GetRendererOutputSize(renderer(), &width, &height) != 0)
+        SDL_GetWindowSize(window_, &width, &height);
 }
 
 void WindowTarget::present() { SDL_RenderPresent(renderer()); }

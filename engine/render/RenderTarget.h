@@ -15,7 +15,7 @@ struct SDL_Window;
 namespace engine {
 
 class RenderTarget {
-public:
+  public:
     virtual ~RenderTarget();
     // The size of the output in pixels (for a window: its drawable size, which is larger than its
     // size in screen points on high-density displays).
@@ -25,18 +25,18 @@ public:
     Painter& painter() { return *painter_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
-protected:
+  protected:
     void attach(SDL_Renderer* renderer);  // called by the backends once they have a renderer
     void detach();                        // frees the painter's pictures before the renderer goes
 
-private:
+  private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
 };
 
 // Draws with the software renderer into an offscreen surface: tests, the headless app, benchmarks.
 class HeadlessTarget : public RenderTarget {
-public:
+  public:
     explicit HeadlessTarget(int width = 720, int height = 1280);
     ~HeadlessTarget() override;
 
@@ -49,13 +49,13 @@ public:
     // Writes the whole output as a PNG. Returns false (and logs) when it cannot.
     bool savePng(const std::filesystem::path& file) const;
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
 };
 
 // Draws into a window with the accelerated renderer, falling back to the software one.
 class WindowTarget : public RenderTarget {
-public:
+  public:
     // Throws std::runtime_error when no renderer can be made for the window.
     WindowTarget(SDL_Window* window, bool vsync);
     ~WindowTarget() override;
@@ -65,7 +65,7 @@ public:
     bool vsync() const { return vsync_; }
     const char* rendererName() const;
 
-private:
+  private:
     SDL_Window* window_;
     bool vsync_ = false;
 };

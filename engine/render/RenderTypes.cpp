@@ -19,12 +19,12 @@ void registerRenderTypes(TypeRegistry& registry) {
 }
 
 void registerRenderAssets(Assets& assets) {
-    assets.setLoader<Sprite>(
-        [](Assets&, const std::filesystem::path& file, const std::string& path) { return Sprite::fromFile(file, path); },
-        ".svg");
-    assets.setLoader<Font>(
-        [](Assets&, const std::filesystem::path& file, const std::string& path) { return Font::fromFile(file, path); },
-        ".ttf");
+    assets.setLoader<Sprite>([](Assets&, const std::filesystem::path& file,
+                                const std::string& path) { return Sprite::fromFile(file, path); },
+                             ".svg");
+    assets.setLoader<Font>([](Assets&, const std::filesystem::path& file,
+                              const std::string& path) { return Font::fromFile(file, path); },
+                           ".ttf");
 }
 
 }  // namespace engine

@@ -128,15 +128,19 @@ void RoadRenderer::drawLayer(const DrawContext& context, const std::vector<Vec2>
     }
     if (edgeLineWidth > 0) {
         const float offset = (width * 0.5f - edgeLineInset) * scale;
-        painter.polyline(offsetPolyline(centre, offset, loop), edgeLineWidth * scale, faded(edgeLineColor), loop);
-        painter.polyline(offsetPolyline(centre, -offset, loop), edgeLineWidth * scale, faded(edgeLineColor), loop);
+        painter.polyline(offsetPolyline(centre, offset, loop), edgeLineWidth * scale, faded(edgeLineColor),
+                         loop);
+        painter.polyline(offsetPolyline(centre, -offset, loop), edgeLineWidth * scale, faded(edgeLineColor),
+                         loop);
     }
     if (markingWidth > 0 && lanes > 1) {
         Mesh mesh, edges;
         const Color marking = faded(markingColor);
         for (int k = 1; k < lanes; ++k) {
-            const float offset = (-width * 0.5f + width * static_cast<float>(k) / static_cast<float>(lanes)) * scale;
-            const std::vector<Vec2> divider = std::fabs(offset) < 1e-3f ? centre : offsetPolyline(centre, offset, loop);
+            const float offset =
+                (-width * 0.5f + width * static_cast<float>(k) / static_cast<float>(lanes)) * scale;
+            const std::vector<Vec2> divider =
+                std::fabs(offset) < 1e-3f ? centre : offsetPolyline(centre, offset, loop);
             for (const auto& piece : dashPieces(divider, dashLength * scale, dashGap * scale, loop))
                 appendStrip(mesh, piece, markingWidth * scale, marking, false, 1.0f, &edges);
         }

@@ -103,13 +103,15 @@ std::shared_ptr<const Sprite> Sprite::fromSvgText(std::string svg, std::string p
     } else {
         // No stated size: the drawing's own extent, as the rasteriser sees it.
         SDL_Surface* natural = sprite->rasterise(0, 0);
-        if (!natural) throw AssetError("sprite '" + sprite->path_ + "' is not a readable SVG drawing: " + IMG_GetError());
+        if (!natural)
+            throw AssetError("sprite '" + sprite->path_ +
+                             "' is not a readable SVG drawing: " + IMG_GetError());
         sprite->pixelSize_ = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
         SDL_FreeSurface(natural);
     }
-    sprite->pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit
+    sprite->pixelsPerUnit_ = pixelsPerUnit > 0          ? pixelsPerUnit
                              : header.pixelsPerUnit > 0 ? header.pixelsPerUnit
-                                                         : kDefaultPixelsPerUnit;
+                                                        : kDefaultPixelsPerUnit;
     return sprite;
 }
 
@@ -119,7 +121,8 @@ std::shared_ptr<const Sprite> Sprite::fromFile(const std::filesystem::path& file
     if (!in) throw AssetError("sprite '" + path + "' cannot be read");
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (extension == ".svg" || extension == ".SVG") {
-        if (bytes.find("<svg") == std::string::npos) throw AssetError("sprite '" + path + "' is not an SVG drawing");
+        if (bytes.find("<svg") == std::string::npos)
+            throw AssetError("sprite '" + path + "' is not an SVG drawing");
         return fromSvgText(std::move(bytes), path);
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

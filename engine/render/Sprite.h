@@ -18,13 +18,14 @@ struct SDL_Surface;
 namespace engine {
 
 class Sprite {
-public:
+  public:
     static constexpr float kDefaultPixelsPerUnit = 100;
 
     // Reads an .svg or .png file; throws AssetError naming the path when it cannot.
     static std::shared_ptr<const Sprite> fromFile(const std::filesystem::path& file, const std::string& path);
     // An SVG drawing given as text (tests, generated art). pixelsPerUnit 0 takes the file's own or 100.
-    static std::shared_ptr<const Sprite> fromSvgText(std::string svg, std::string path, float pixelsPerUnit = 0);
+    static std::shared_ptr<const Sprite> fromSvgText(std::string svg, std::string path,
+                                                     float pixelsPerUnit = 0);
 
     ~Sprite();
     Sprite(const Sprite&) = delete;
@@ -43,7 +44,7 @@ public:
     // Returns nullptr when rasterising fails.
     SDL_Surface* rasterise(int width, int height) const;
 
-private:
+  private:
     Sprite() = default;
 
     std::string path_;

@@ -27,9 +27,11 @@ void SpriteRenderer::draw(const DrawContext& context) {
     const Affine toOutput = context.worldToOutput * Affine::of(object().worldPlacement());
     // Skip what lies wholly off the output: its bounding circle misses the output rectangle.
     const Vec2 centre = toOutput.apply({0, 0});
-    const float radius = 0.5f * std::hypot(toOutput.applyVector({s.x, 0}).length(), toOutput.applyVector({0, s.y}).length());
+    const float radius =
+        0.5f * std::hypot(toOutput.applyVector({s.x, 0}).length(), toOutput.applyVector({0, s.y}).length());
     const Viewport& v = context.viewport;
-    if (centre.x + radius < v.x || centre.y + radius < v.y || centre.x - radius > v.x + kReferenceWidth * v.scale ||
+    if (centre.x + radius < v.x || centre.y + radius < v.y ||
+        centre.x - radius > v.x + kReferenceWidth * v.scale ||
         centre.y - radius > v.y + kReferenceHeight * v.scale)
         return;
     Color tint = color;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class SpriteRenderer : public Drawable {
-public:
+  public:
     std::shared_ptr<const Sprite> sprite;  // nothing is drawn without one
     Color color{1, 1, 1, 1};               // multiplies the picture's colours; alpha 0..1
     bool flipX = false;                    // mirrors left and right

@@ -10,15 +10,16 @@ namespace {
 
 const std::vector<std::pair<const char*, Ease>>& easeNames() {
     static const std::vector<std::pair<const char*, Ease>> list{{"linear", Ease::linear},
-                                                                 {"easeIn", Ease::easeIn},
-                                                                 {"easeOut", Ease::easeOut},
-                                                                 {"easeInOut", Ease::easeInOut},
-                                                                 {"backOut", Ease::backOut}};
+                                                                {"easeIn", Ease::easeIn},
+                                                                {"easeOut", Ease::easeOut},
+                                                                {"easeInOut", Ease::easeInOut},
+                                                                {"backOut", Ease::backOut}};
     return list;
 }
 
 float number(const nlohmann::json& v, const char* what) {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) throw FieldError(std::string(what) + ": expected a number, found " + v.dump());
+    if (!v.is_number() || !std::isfinite(v.get<double>()))
+        throw FieldError(std::string(what) + ": expected a number, found " + v.dump());
     return v.get<float>();
 }
 
@@ -54,10 +55,14 @@ T channel(const AnimationClip& clip, float time, T rest, Get get, Mix mix) {
 float applyEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::linear: return t;
-        case Ease::easeIn: return t * t;
-        case Ease::easeOut: return 1 - (1 - t) * (1 - t);
-        case Ease::easeInOut: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::linear:
+            return t;
+        case Ease::easeIn:
+            return t * t;
+        case Ease::easeOut:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::easeInOut:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
         case Ease::backOut: {
             // Overshoots by about a tenth, then settles: a pop.
             const float c1 = 1.70158f, c3 = c1 + 1;
@@ -79,15 +84,16 @@ AnimationPose samplePose(const AnimationClip& clip, float time) {
     pose.scale = channel<Vec2>(
         clip, time, Vec2{1, 1}, [](const AnimationKey& k) { return k.scale ? &*k.scale : nullptr; },
         [](Vec2 a, Vec2 b, float t) { return a + (b - a) * t; });
-    pose.opacity = std::clamp(channel<float>(
-                                  clip, time, 1.0f, [](const AnimationKey& k) { return k.opacity ? &*k.opacity : nullptr; },
-                                  mixf),
-                              0.0f, 1.0f);
+    pose.opacity = std::clamp(
+        channel<float>(
+            clip, time, 1.0f, [](const AnimationKey& k) { return k.opacity ? &*k.opacity : nullptr; }, mixf),
+        0.0f, 1.0f);
     return pose;
 }
 
 void FieldCodec<AnimationClip>::read(const nlohmann::json& v, AnimationClip& out, ReadContext&) {
-    if (!v.is_object()) throw FieldError("expected a clip { \"name\": ..., \"keys\": [...] }, found " + v.dump());
+    if (!v.is_object())
+        throw FieldError("expected a clip { \"name\": ..., \"keys\": [...] }, found " + v.dump());
     out = AnimationClip{};
     for (const auto& [name, value] : v.items()) {
         if (name == "name") {
@@ -98,7 +104,8 @@ void FieldCodec<AnimationClip>::read(const nlohmann::json& v, AnimationClip& out
             if (!value.is_boolean()) throw FieldError("loop: expected true or false, found " + value.dump());
             out.loop = value.get<bool>();
         } else if (name == "keys") {
-            if (!value.is_array() || value.empty()) throw FieldError("keys: expected a list of keys, found " + value.dump());
+            if (!value.is_array() || value.empty())
+                throw FieldError("keys: expected a list of keys, found " + value.dump());
         } else {
             throw FieldError("a clip has no \"" + name + "\" (it has name, loop, keys)");
         }
@@ -129,14 +136,18 @@ void FieldCodec<AnimationClip>::read(const nlohmann::json& v, AnimationClip& out
             } else if (name == "ease") {
                 bool found = false;
                 for (const auto& [easeName, ease] : easeNames())
-                    if (value.is_string() && value.get<std::string>() == easeName) key.ease = ease, found = true;
-                if (!found) throw FieldError(what + ": expected one of linear, easeIn, easeOut, easeInOut, backOut");
+                    if (value.is_string() && value.get<std::string>() == easeName)
+                        key.ease = ease, found = true;
+                if (!found)
+                    throw FieldError(what + ": expected one of linear, easeIn, easeOut, easeInOut, backOut");
             } else {
-                throw FieldError(where + " has no \"" + name + "\" (keys have time, position, rotation, scale, opacity, ease)");
+                throw FieldError(where + " has no \"" + name +
+                                 "\" (keys have time, position, rotation, scale, opacity, ease)");
             }
         }
         if (!timed) throw FieldError(where + " needs a \"time\"");
-        if (key.time < 0 || key.time < last) throw FieldError(where + ": times must not go back, nor below 0");
+        if (key.time < 0 || key.time < last)
+            throw FieldError(where + ": times must not go back, nor below 0");
         last = key.time;
         out.keys.push_back(key);
     }
@@ -164,7 +175,8 @@ void Animator::describe(TypeBuilder<Animator>& type) {
 }
 
 const AnimationClip* Animator::clip() const {
-    return clip_ >= 0 && clip_ < static_cast<int>(clips.size()) ? &clips[static_cast<std::size_t>(clip_)] : nullptr;
+    return clip_ >= 0 && clip_ < static_cast<int>(clips.size()) ? &clips[static_cast<std::size_t>(clip_)]
+                                                                : nullptr;
 }
 
 bool Animator::playing() const {
@@ -178,7 +190,8 @@ const std::string& Animator::currentClip() const {
 }
 
 bool Animator::setTrigger(std::string_view name) {
-    const auto it = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == name; });
+    const auto it =
+        std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == name; });
     if (it == clips.end()) return false;
     clip_ = static_cast<int>(it - clips.begin());
     time_ = 0;

@@ -68,7 +68,7 @@ struct FieldCodec<AnimationClip> {
 };
 
 class Animator : public Component, public OpacitySource {
-public:
+  public:
     std::vector<AnimationClip> clips;
     std::string playOnEnable;  // the clip to play each time the object is shown; empty for none
 
@@ -83,11 +83,11 @@ public:
 
     float opacity() const override { return pose_.opacity; }
 
-protected:
+  protected:
     void onEnable() override;
     void onUpdate() override;
 
-private:
+  private:
     void apply();
 
     const AnimationClip* clip() const;
@@ -95,9 +95,9 @@ private:
     // An index rather than a pointer, so that a copy plays its own clips.
     int clip_ = -1;
     float time_ = 0;
-    AnimationPose pose_;            // the offsets now applied
-    Placement rest_;                // the placement without them
-    bool holdsPlacement_ = false;   // rest_ is valid and the object carries pose_
+    AnimationPose pose_;           // the offsets now applied
+    Placement rest_;               // the placement without them
+    bool holdsPlacement_ = false;  // rest_ is valid and the object carries pose_
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Button : public UiControl {
-public:
+  public:
     std::vector<Binding> onClick;
     bool interactable = true;
     Color pressedTint{0.8f, 0.8f, 0.8f, 1};
@@ -36,10 +36,10 @@ public:
     void pressEnded(PointerId pointer, bool inside) override;
     void pressCancelled(PointerId pointer) override;
 
-protected:
+  protected:
     void onDisable() override { inside_.clear(); }
 
-private:
+  private:
     std::set<PointerId> inside_;  // presses held on it that are over it now
 };
 

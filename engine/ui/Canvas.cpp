@@ -9,7 +9,7 @@ namespace engine {
 
 const std::vector<std::pair<const char*, CanvasMode>>& EnumNames<CanvasMode>::names() {
     static const std::vector<std::pair<const char*, CanvasMode>> list{{"screen", CanvasMode::screen},
-                                                                       {"world", CanvasMode::world}};
+                                                                      {"world", CanvasMode::world}};
     return list;
 }
 
@@ -27,7 +27,8 @@ const Camera* Canvas::viewCamera() const {
 }
 
 Vec2 Canvas::rectSize() const {
-    if (mode == CanvasMode::screen) return {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+    if (mode == CanvasMode::screen)
+        return {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
     return size;
 }
 
@@ -47,15 +48,16 @@ bool Canvas::frameToOutput(const Viewport& v, Affine& out) const {
 
 UiNode placeElement(Object& o, const Affine& parentFrame, Vec2 parentSize, float parentOpacity) {
     UiRect rect{{0, 0}, parentSize};
-    if (const auto* layout = o.getComponent<RectLayout>(); layout && layout->enabled()) rect = layout->place(parentSize);
+    if (const auto* layout = o.getComponent<RectLayout>(); layout && layout->enabled())
+        rect = layout->place(parentSize);
     const Placement& local = o.localPlacement();
     Vec2 scale = local.scale;
     if (const auto* button = o.getComponent<Button>()) scale = scale * button->visualScale();
     UiNode node;
     node.object = &o;
     node.size = rect.size;
-    node.toOutput = parentFrame * Affine::translation(rect.centre + local.position.xy()) * Affine::rotation(local.rotation) *
-                    Affine::scaling(scale);
+    node.toOutput = parentFrame * Affine::translation(rect.centre + local.position.xy()) *
+                    Affine::rotation(local.rotation) * Affine::scaling(scale);
     node.opacity = parentOpacity * ownOpacity(o);
     return node;
 }
@@ -67,7 +69,8 @@ void Canvas::draw(const DrawContext& context) {
     walk(frame, [&](const UiNode& node) {
         if (node.opacity <= 0) return;
         for (const auto& c : node.object->components())
-            if (auto* graphic = dynamic_cast<UiGraphic*>(c.get()); graphic && graphic->enabled()) graphic->drawUi(ui, node);
+            if (auto* graphic = dynamic_cast<UiGraphic*>(c.get()); graphic && graphic->enabled())
+                graphic->drawUi(ui, node);
     });
 }
 

@@ -25,12 +25,12 @@ struct EnumNames<CanvasMode> {
 };
 
 class Canvas : public Drawable {
-public:
+  public:
     CanvasMode mode = CanvasMode::screen;
-    int sortingOrder = 0;       // among canvases of the same mode (world canvases: among world drawables)
-    Ref<Camera> camera;         // world canvases: the camera they are seen through
+    int sortingOrder = 0;         // among canvases of the same mode (world canvases: among world drawables)
+    Ref<Camera> camera;           // world canvases: the camera they are seen through
     float unitsPerPixel = 0.01f;  // world canvases: world units per reference pixel
-    Vec2 size{400, 200};        // world canvases: the rectangle, reference pixels
+    Vec2 size{400, 200};          // world canvases: the rectangle, reference pixels
 
     static void describe(TypeBuilder<Canvas>& type);
 
@@ -50,10 +50,10 @@ public:
     template <class Visit>
     void walk(const Affine& frameToOutput, Visit&& visit) const;
 
-private:
+  private:
     template <class Visit>
-    void walkObject(Object& object, const Affine& parentFrame, Vec2 parentSize, float parentOpacity, bool root,
-                    Visit& visit) const;
+    void walkObject(Object& object, const Affine& parentFrame, Vec2 parentSize, float parentOpacity,
+                    bool root, Visit& visit) const;
 };
 
 // The frame of one element inside its parent's: its rectangle from its layout (or the parent's
@@ -80,7 +80,8 @@ void Canvas::walkObject(Object& o, const Affine& parentFrame, Vec2 parentSize, f
         node = placeElement(o, parentFrame, parentSize, parentOpacity);
     }
     visit(static_cast<const UiNode&>(node));
-    for (const auto& child : o.children()) walkObject(*child, node.toOutput, node.size, node.opacity, false, visit);
+    for (const auto& child : o.children())
+        walkObject(*child, node.toOutput, node.size, node.opacity, false, visit);
 }
 
 }  // namespace engine

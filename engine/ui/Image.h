@@ -13,14 +13,14 @@
 namespace engine {
 
 class Image : public UiGraphic {
-public:
+  public:
     std::shared_ptr<const Sprite> sprite;
-    Color color{1, 1, 1, 1};    // the tint of the sprite, or the panel's fill
-    bool preserveAspect = true; // a sprite keeps its shape, fitted inside the rectangle
-    float cornerRadius = 0;     // panels: reference pixels
-    float outlineWidth = 0;     // panels: a border inside the rectangle, reference pixels; 0 for none
+    Color color{1, 1, 1, 1};     // the tint of the sprite, or the panel's fill
+    bool preserveAspect = true;  // a sprite keeps its shape, fitted inside the rectangle
+    float cornerRadius = 0;      // panels: reference pixels
+    float outlineWidth = 0;      // panels: a border inside the rectangle, reference pixels; 0 for none
     Color outlineColor{0, 0, 0, 0.35f};
-    bool blocksInput = true;    // a press on it does not reach what lies behind
+    bool blocksInput = true;  // a press on it does not reach what lies behind
 
     static void describe(TypeBuilder<Image>& type);
 

@@ -17,9 +17,9 @@ struct InputEvent {
         pointerDown,
         pointerMove,
         pointerUp,
-        keyDown,   // not sent again while the key is held
+        keyDown,  // not sent again while the key is held
         keyUp,
-        cancel,    // every press and hold ends without a click (focus lost)
+        cancel,  // every press and hold ends without a click (focus lost)
     };
     Kind kind = Kind::pointerDown;
     PointerId pointer = 0;  // the mouse is kMousePointer; each finger has its own id
@@ -27,11 +27,18 @@ struct InputEvent {
     Key key = Key::other;
 
     static constexpr PointerId kMousePointer = -1;
-    static constexpr PointerId kSpaceKey = -2;  // the Space key holds the press surface as a pointer of its own
+    static constexpr PointerId kSpaceKey =
+        -2;  // the Space key holds the press surface as a pointer of its own
 
-    static InputEvent down(Vec2 at, PointerId id = kMousePointer) { return {Kind::pointerDown, id, at, Key::other}; }
-    static InputEvent move(Vec2 at, PointerId id = kMousePointer) { return {Kind::pointerMove, id, at, Key::other}; }
-    static InputEvent up(Vec2 at, PointerId id = kMousePointer) { return {Kind::pointerUp, id, at, Key::other}; }
+    static InputEvent down(Vec2 at, PointerId id = kMousePointer) {
+        return {Kind::pointerDown, id, at, Key::other};
+    }
+    static InputEvent move(Vec2 at, PointerId id = kMousePointer) {
+        return {Kind::pointerMove, id, at, Key::other};
+    }
+    static InputEvent up(Vec2 at, PointerId id = kMousePointer) {
+        return {Kind::pointerUp, id, at, Key::other};
+    }
     static InputEvent keyDown(Key k) { return {Kind::keyDown, 0, {}, k}; }
     static InputEvent keyUp(Key k) { return {Kind::keyUp, 0, {}, k}; }
     static InputEvent cancelAll() { return {Kind::cancel, 0, {}, Key::other}; }

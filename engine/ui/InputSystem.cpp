@@ -29,18 +29,22 @@ UiControl* InputSystem::controlAt(World& world, Vec2 output) const {
             bool candidate = false;
             for (const auto& c : node.object->components()) {
                 if (!c->enabled()) continue;
-                if (auto* control = dynamic_cast<UiControl*>(c.get())) candidate = candidate || control->isActiveAndEnabled();
-                if (auto* graphic = dynamic_cast<UiGraphic*>(c.get())) candidate = candidate || graphic->blocksPointer();
+                if (auto* control = dynamic_cast<UiControl*>(c.get()))
+                    candidate = candidate || control->isActiveAndEnabled();
+                if (auto* graphic = dynamic_cast<UiGraphic*>(c.get()))
+                    candidate = candidate || graphic->blocksPointer();
             }
             if (!candidate) return;
             const Vec2 local = node.toOutput.inverse().apply(output);
-            if (std::fabs(local.x) <= node.size.x * 0.5f && std::fabs(local.y) <= node.size.y * 0.5f) hit = node.object;
+            if (std::fabs(local.x) <= node.size.x * 0.5f && std::fabs(local.y) <= node.size.y * 0.5f)
+                hit = node.object;
         });
         if (!hit) continue;
         // The nearest control at or above the element hit, up to the canvas.
         for (Object* o = hit; o; o = o->parent()) {
             for (const auto& c : o->components())
-                if (auto* control = dynamic_cast<UiControl*>(c.get()); control && control->acceptsPointer()) return control;
+                if (auto* control = dynamic_cast<UiControl*>(c.get()); control && control->acceptsPointer())
+                    return control;
             if (o == &canvas->object()) break;
         }
         return nullptr;
@@ -82,7 +86,8 @@ void InputSystem::handle(World& world, const InputEvent& e) {
             break;
         }
         case Kind::pointerMove:
-            if (UiControl* control = capturedControl(e.pointer)) control->pressMoved(e.pointer, inside(control, e.position));
+            if (UiControl* control = capturedControl(e.pointer))
+                control->pressMoved(e.pointer, inside(control, e.position));
             break;
         case Kind::pointerUp:
             if (UiControl* control = capturedControl(e.pointer)) {
@@ -105,7 +110,8 @@ void InputSystem::handle(World& world, const InputEvent& e) {
                 const auto holds = std::move(spaceHolds_);
                 spaceHolds_.clear();
                 for (const auto& ref : holds)
-                    if (auto* surface = dynamic_cast<PressSurface*>(ref.get()); surface && surface->isActiveAndEnabled())
+                    if (auto* surface = dynamic_cast<PressSurface*>(ref.get());
+                        surface && surface->isActiveAndEnabled())
                         surface->pressEnded(InputEvent::kSpaceKey, true);
             }
             break;
@@ -113,12 +119,14 @@ void InputSystem::handle(World& world, const InputEvent& e) {
             const auto captured = std::move(captured_);
             captured_.clear();
             for (const auto& [pointer, ref] : captured)
-                if (auto* control = dynamic_cast<UiControl*>(ref.get()); control && control->isActiveAndEnabled())
+                if (auto* control = dynamic_cast<UiControl*>(ref.get());
+                    control && control->isActiveAndEnabled())
                     control->pressCancelled(pointer);
             const auto holds = std::move(spaceHolds_);
             spaceHolds_.clear();
             for (const auto& ref : holds)
-                if (auto* surface = dynamic_cast<PressSurface*>(ref.get()); surface && surface->isActiveAndEnabled())
+                if (auto* surface = dynamic_cast<PressSurface*>(ref.get());
+                    surface && surface->isActiveAndEnabled())
                     surface->pressCancelled(InputEvent::kSpaceKey);
             break;
         }

@@ -24,7 +24,7 @@ class Canvas;
 class PressSurface;
 
 class InputSystem : public WorldSystem {
-public:
+  public:
     // Queued; handled in the next frame's input phase, in order.
     void push(const InputEvent& event) { queue_.push_back(event); }
     std::size_t pending() const { return queue_.size(); }
@@ -38,7 +38,7 @@ public:
     // Whether a press is being held on something.
     bool pressing(PointerId pointer) const { return captured_.count(pointer) > 0; }
 
-private:
+  private:
     void handle(World& world, const InputEvent& event);
     Viewport viewport(World& world) const;
 

@@ -39,7 +39,8 @@ void Label::drawUi(const UiDrawContext& context, const UiNode& node) {
     Painter& painter = context.painter;
     const float scale = node.toOutput.uniformScale();  // output pixels per reference pixel here
     if (scale <= 0) return;
-    const int outline = outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
+    const int outline =
+        outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(node.size.x * scale))) : 0;
     int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
     const TextPicture* picture = painter.text(*face, pixelSize, text, outline, wrapWidth, align);
@@ -55,7 +56,8 @@ void Label::drawUi(const UiDrawContext& context, const UiNode& node) {
     }
 
     // The text's extent in the element's frame, placed in the rectangle.
-    const Vec2 extent{static_cast<float>(picture->width) / scale, static_cast<float>(picture->height) / scale};
+    const Vec2 extent{static_cast<float>(picture->width) / scale,
+                      static_cast<float>(picture->height) / scale};
     Vec2 centre{0, 0};
     if (align == TextAlign::left) centre.x = (extent.x - node.size.x) * 0.5f;
     if (align == TextAlign::right) centre.x = (node.size.x - extent.x) * 0.5f;

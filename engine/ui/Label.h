@@ -26,18 +26,18 @@ struct EnumNames<VerticalAlign> {
 };
 
 class Label : public UiGraphic {
-public:
+  public:
     std::string text;
     std::shared_ptr<const Font> font;  // none: Fonts/DejaVuSans-Bold.ttf
     float size = 36;                   // the font's pixel size, in reference pixels
     Color color{1, 1, 1, 1};
     TextAlign align = TextAlign::center;
     VerticalAlign verticalAlign = VerticalAlign::middle;
-    bool wrap = false;                 // breaks lines at the rectangle's width; line breaks always break
-    bool shrinkToFit = true;           // text larger than the rectangle is drawn smaller to fit
-    float outlineWidth = 0;            // reference pixels; 0 for none
+    bool wrap = false;        // breaks lines at the rectangle's width; line breaks always break
+    bool shrinkToFit = true;  // text larger than the rectangle is drawn smaller to fit
+    float outlineWidth = 0;   // reference pixels; 0 for none
     Color outlineColor{0, 0, 0, 0.85f};
-    Vec2 shadowOffset{0, 0};           // reference pixels, +y up; [0, 0] for none
+    Vec2 shadowOffset{0, 0};  // reference pixels, +y up; [0, 0] for none
     Color shadowColor{0, 0, 0, 0.5f};
 
     static void describe(TypeBuilder<Label>& type);

@@ -14,7 +14,7 @@
 namespace engine {
 
 class PressSurface : public UiControl {
-public:
+  public:
     std::vector<Binding> onPress;
     std::vector<Binding> onRelease;
 
@@ -27,11 +27,11 @@ public:
     void pressEnded(PointerId pointer, bool inside) override;
     void pressCancelled(PointerId pointer) override;
 
-protected:
+  protected:
     // A hidden surface takes no input and forgets its holds without reporting them.
     void onDisable() override { holds_.clear(); }
 
-private:
+  private:
     std::set<PointerId> holds_;
 };
 

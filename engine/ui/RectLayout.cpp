@@ -5,16 +5,23 @@
 namespace engine {
 
 const std::vector<std::pair<const char*, Anchor>>& EnumNames<Anchor>::names() {
-    static const std::vector<std::pair<const char*, Anchor>> list{
-        {"center", Anchor::center},       {"top", Anchor::top},           {"bottom", Anchor::bottom},
-        {"left", Anchor::left},           {"right", Anchor::right},       {"topLeft", Anchor::topLeft},
-        {"topRight", Anchor::topRight},   {"bottomLeft", Anchor::bottomLeft}, {"bottomRight", Anchor::bottomRight}};
+    static const std::vector<std::pair<const char*, Anchor>> list{{"center", Anchor::center},
+                                                                  {"top", Anchor::top},
+                                                                  {"bottom", Anchor::bottom},
+                                                                  {"left", Anchor::left},
+                                                                  {"right", Anchor::right},
+                                                                  {"topLeft", Anchor::topLeft},
+                                                                  {"topRight", Anchor::topRight},
+                                                                  {"bottomLeft", Anchor::bottomLeft},
+                                                                  {"bottomRight", Anchor::bottomRight}};
     return list;
 }
 
 const std::vector<std::pair<const char*, Stretch>>& EnumNames<Stretch>::names() {
-    static const std::vector<std::pair<const char*, Stretch>> list{
-        {"none", Stretch::none}, {"width", Stretch::width}, {"height", Stretch::height}, {"both", Stretch::both}};
+    static const std::vector<std::pair<const char*, Stretch>> list{{"none", Stretch::none},
+                                                                   {"width", Stretch::width},
+                                                                   {"height", Stretch::height},
+                                                                   {"both", Stretch::both}};
     return list;
 }
 
@@ -30,15 +37,32 @@ UiRect RectLayout::place(Vec2 parent) const {
     // -1, 0 or +1: which side of the parent (and of the element) the anchor is on.
     float sx = 0, sy = 0;
     switch (anchor) {
-        case Anchor::center: break;
-        case Anchor::top: sy = 1; break;
-        case Anchor::bottom: sy = -1; break;
-        case Anchor::left: sx = -1; break;
-        case Anchor::right: sx = 1; break;
-        case Anchor::topLeft: sx = -1, sy = 1; break;
-        case Anchor::topRight: sx = 1, sy = 1; break;
-        case Anchor::bottomLeft: sx = -1, sy = -1; break;
-        case Anchor::bottomRight: sx = 1, sy = -1; break;
+        case Anchor::center:
+            break;
+        case Anchor::top:
+            sy = 1;
+            break;
+        case Anchor::bottom:
+            sy = -1;
+            break;
+        case Anchor::left:
+            sx = -1;
+            break;
+        case Anchor::right:
+            sx = 1;
+            break;
+        case Anchor::topLeft:
+            sx = -1, sy = 1;
+            break;
+        case Anchor::topRight:
+            sx = 1, sy = 1;
+            break;
+        case Anchor::bottomLeft:
+            sx = -1, sy = -1;
+            break;
+        case Anchor::bottomRight:
+            sx = 1, sy = -1;
+            break;
     }
     Vec2 s = size;
     const bool wide = stretch == Stretch::width || stretch == Stretch::both;

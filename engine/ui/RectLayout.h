@@ -33,12 +33,12 @@ struct UiRect {
 };
 
 class RectLayout : public Component {
-public:
+  public:
     Anchor anchor = Anchor::center;
-    Vec2 offset{0, 0};      // reference pixels from the parent's anchor point, +y up
-    Vec2 size{100, 100};    // reference pixels; a stretched side ignores its part
+    Vec2 offset{0, 0};    // reference pixels from the parent's anchor point, +y up
+    Vec2 size{100, 100};  // reference pixels; a stretched side ignores its part
     Stretch stretch = Stretch::none;
-    float inset = 0;        // reference pixels kept free at each end of a stretched side
+    float inset = 0;  // reference pixels kept free at each end of a stretched side
 
     static void describe(TypeBuilder<RectLayout>& type);
 

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void RowLayout::describe(TypeBuilder<RowLayout>& type) { type.field("width", &RowLayout::width).field("y", &RowLayout::y); }
+void RowLayout::describe(TypeBuilder<RowLayout>& type) {
+    type.field("width", &RowLayout::width).field("y", &RowLayout::y);
+}
 
 void RowLayout::arrange() {
     float span = width;

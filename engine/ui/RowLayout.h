@@ -12,7 +12,7 @@
 namespace engine {
 
 class RowLayout : public Component {
-public:
+  public:
     float width = 0;  // reference pixels; 0 uses the element's own RectLayout width
     float y = 0;      // reference pixels, +y up, from the element's vertical centre
 
@@ -21,7 +21,7 @@ public:
     // Places the children now.
     void arrange();
 
-protected:
+  protected:
     void onLateUpdate() override { arrange(); }
 };
 

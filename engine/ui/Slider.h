@@ -8,15 +8,15 @@
 namespace engine {
 
 class Slider : public UiGraphic {
-public:
+  public:
     float minimum = 0;
     float maximum = 1;
-    float value = 0;           // drawn clamped to minimum..maximum
+    float value = 0;  // drawn clamped to minimum..maximum
     Color fillColor{0.98f, 0.76f, 0.18f, 1};
     Color backgroundColor{0, 0, 0, 0.35f};
-    float cornerRadius = -1;   // reference pixels; negative: half the bar's thickness (a pill)
-    float padding = 4;         // reference pixels between the background's edge and the fill
-    bool vertical = false;     // fills from the bottom up instead of from the left
+    float cornerRadius = -1;  // reference pixels; negative: half the bar's thickness (a pill)
+    float padding = 4;        // reference pixels between the background's edge and the fill
+    bool vertical = false;    // fills from the bottom up instead of from the left
 
     static void describe(TypeBuilder<Slider>& type);
 

@@ -16,9 +16,9 @@ class Painter;
 // One element of a canvas as laid out this frame.
 struct UiNode {
     Object* object = nullptr;
-    Affine toOutput;   // the element's frame (origin at its centre, y up, reference pixels) to output pixels
-    Vec2 size;         // its rectangle, centred on the frame's origin, reference pixels
-    float opacity = 1; // product of the opacities of it and its parents
+    Affine toOutput;    // the element's frame (origin at its centre, y up, reference pixels) to output pixels
+    Vec2 size;          // its rectangle, centred on the frame's origin, reference pixels
+    float opacity = 1;  // product of the opacities of it and its parents
 };
 
 struct UiDrawContext {
@@ -27,7 +27,7 @@ struct UiDrawContext {
 };
 
 class UiGraphic : public Component {
-public:
+  public:
     virtual void drawUi(const UiDrawContext& context, const UiNode& node) = 0;
     // Whether a press on it stops there (and goes to the nearest control above it, if any)
     // rather than reaching what lies behind.
@@ -38,7 +38,7 @@ using PointerId = std::int64_t;
 
 // A control takes presses: a press that starts on it is its until the pointer is released.
 class UiControl : public Component {
-public:
+  public:
     virtual bool acceptsPointer() const { return isActiveAndEnabled(); }
     virtual void pressBegan(PointerId pointer) = 0;
     virtual void pressMoved(PointerId, bool inside) { (void)inside; }

@@ -345,70 +345,101 @@ private:
             const bool stops = s->object().compareTag("Station") && activeInFile(s->object());
             volumes.push_back({s, fixedShapes(s->object(), true), stops});
         }
-        // Every passenger a station calls, standing where it waits.
-        std::vector<const Pasanger*> waiting;
-        std::vector<std::vector<Shape>> waitingShapes;
-        for (const Station* s : stations_)
-            if (const Pasanger* p = waitingOf(*s)) {
-                waiting.push_back(p);
-                waitingShapes.push_back(passengerShapes(*p, standingPoint(*p)));
-            }
+        // Every passenger of the level, standing where it waits. The car picks up any it touches,
+        // called or not.
+        std::vector<const Pasanger*> standing;
+        std::vector<std::vector<Shape>> standingShapes;
+        std::vector<bool> calledByStation;
+        for (const Pasanger* p : passengers_) {
+            if (!activeInFile(p->object())) continue;
+            standing.push_back(p);
+            standingShapes.push_back(passengerShapes(*p, standingPoint(*p)));
+            calledByStation.push_back(std::any_of(stations_.begin(), stations_.end(),
+                                                  [&](const Station* s) { return waitingOf(*s) == p; }));
+        }
 
         // Move the car along its path, noting each entry into a station's volume and the first touch
-        // of each waiting passenger.
-        struct Entry {
+        // of each passenger.
+        struct Event {
             double distance;
-            std::size_t volume;
+            bool entry;         // a station's volume; else a passenger's first touch
+            std::size_t index;  // into volumes or standing
         };
-        std::vector<Entry> entries;
+        std::vector<Event> events;
         std::vector<bool> within(volumes.size(), false);
-        std::vector<double> firstTouch(waiting.size(), -1);
+        std::vector<bool> touched(standing.size(), false);
         const double length = path->length();
         const int steps = static_cast<int>(std::ceil(length / timings_.marchStep));
         for (int i = 0; i <= steps; ++i) {
             const double d = std::min(length, i * timings_.marchStep);
-            const auto shapes = carShapes(carObject, colliders, path->poseAtDistance(static_cast<float>(d), engine::EndOfPathMode::stop));
+            const auto shapes =
+                carShapes(carObject, colliders, path->poseAtDistance(static_cast<float>(d), engine::EndOfPathMode::stop));
             for (std::size_t v = 0; v < volumes.size(); ++v) {
                 const bool now = touchesAny(shapes, volumes[v].shapes);
-                if (now && !within[v]) entries.push_back({d, v});
+                if (now && !within[v]) events.push_back({d, true, v});
                 within[v] = now;
             }
-            for (std::size_t w = 0; w < waiting.size(); ++w)
-                if (firstTouch[w] < 0 && touchesAny(shapes, waitingShapes[w])) firstTouch[w] = d;
+            for (std::size_t w = 0; w < standing.size(); ++w)
+                if (!touched[w] && touchesAny(shapes, standingShapes[w])) {
+                    touched[w] = true;
+                    events.push_back({d, false, w});
+                }
         }
 
         // Serve the stations in the order the car reaches them.
         std::vector<bool> active;
         for (const Volume& v : volumes) active.push_back(v.station->isActive);
+        std::vector<bool> boarded(standing.size(), false);
+        const auto indexOf = [&](const Pasanger* p) {
+            return static_cast<std::size_t>(std::find(standing.begin(), standing.end(), p) - standing.begin());
+        };
         const Pasanger* rider = nullptr;
         const double overshoot = timings_.framesToStand * car.getMaxSpeed() * timings_.frameSeconds;
-        for (const Entry& entry : entries) {
-            const Volume& volume = volumes[entry.volume];
-            if (!volume.stops || !active[entry.volume]) continue;
+        for (const Event& event : events) {
+            if (!event.entry) {
+                const std::size_t w = event.index;
+                if (boarded[w]) continue;
+                const Pasanger& p = *standing[w];
+                if (calledByStation[w]) {
+                    report(&p.object(), "the car runs into this waiting passenger " + fixed(event.distance) +
+                                            " units along its path, before it stops at its station: it boards without "
+                                            "being called");
+                    continue;
+                }
+                if (rider)
+                    report(&p.object(), "the car runs into this passenger " + fixed(event.distance) +
+                                            " units along its path while it carries " + idOf(&rider->object()) +
+                                            ", who then never gets off");
+                boarded[w] = true;
+                rider = &p;
+                continue;
+            }
+            const Volume& volume = volumes[event.index];
+            if (!volume.stops || !active[event.index]) continue;
             const Station& station = *volume.station;
             Stop stop;
             stop.station = idOf(&station.object());
-            stop.touchDistance = entry.distance;
-            stop.standDistance = std::min(length, entry.distance + overshoot);
+            stop.touchDistance = event.distance;
+            stop.standDistance = std::min(length, event.distance + overshoot);
             stop.withRider = rider != nullptr;
             const Pasanger* called = waitingOf(station);
-            if (called) {
+            if (called && indexOf(called) < standing.size() && !boarded[indexOf(called)]) {
                 stop.waiting = idOf(&called->object());
-                const auto w = static_cast<std::size_t>(std::find(waiting.begin(), waiting.end(), called) - waiting.begin());
-                if (firstTouch[w] >= 0 && firstTouch[w] < entry.distance)
-                    report(&called->object(), "the car runs into this waiting passenger " + fixed(firstTouch[w]) +
-                                                  " units along its path, before it stops at " + stop.station +
-                                                  ": it boards without being called");
                 measureWalk(stop, *called, carObject, colliders, *path);
                 if (rider) checkWalk(stop, *called);
+                boarded[indexOf(called)] = true;
                 rider = called;
-                active[entry.volume] = false;
+                active[event.index] = false;
+            } else if (called) {
+                // Its passenger is already aboard or is not there: the station still serves once.
+                active[event.index] = false;
+                if (rider) rider = nullptr;
             } else if (rider) {
                 rider = nullptr;
             } else {
                 result_.route.push_back(stop);
-                report(&station.object(), "the car can stop here with nobody waiting and nobody aboard, " + fixed(entry.distance) +
-                                              " units along its path, and would wait for ever");
+                report(&station.object(), "the car can stop here with nobody waiting and nobody aboard, " +
+                                              fixed(event.distance) + " units along its path, and would wait for ever");
                 break;
             }
             result_.route.push_back(stop);
@@ -417,7 +448,8 @@ private:
         for (std::size_t v = 0; v < volumes.size(); ++v) {
             const Station& station = *volumes[v].station;
             const Pasanger* called = waitingOf(station);
-            const bool entered = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.volume == v; });
+            const bool entered = std::any_of(events.begin(), events.end(),
+                                             [&](const Event& e) { return e.entry && e.index == v; });
             if (called && volumes[v].stops && !entered)
                 report(&station.object(), "the car's path never enters this station's volume: its passenger " +
                                               idOf(&called->object()) + " is never picked up");
@@ -442,7 +474,7 @@ private:
     // rider has got off (else the drop-off takes the wrong passenger) and before the car leaves.
     void checkWalk(const Stop& stop, const Pasanger& called) {
         const double speed = timings_.walkSpeed;
-        const double margin = timings_.physicsStep * speed;
+        const double margin = timings_.marginSteps * timings_.physicsStep * speed;
         const double least = timings_.dropOff * speed + margin;
         const double most = timings_.departure * speed - margin;
         const std::string walked = fixed(stop.walkMin) + " to " + fixed(stop.walkMax) + " units";
@@ -473,10 +505,19 @@ bool sceneFileExists(const fs::path& content, const std::string& path) {
 }
 
 void usage(std::ostream& out) {
-    out << "usage: levelcheck [--content DIR] [scene paths...]\n"
+    out << "usage: levelcheck [--content DIR] [--route] [scene paths...]\n"
            "Reads scenes without running them and reports every broken level rule, with the file and the\n"
            "object. Without paths it checks every scene of the build list; a path is relative to the\n"
-           "content folder (Scenes/Level1.json). Exit status: 0 clean, 1 problems, 2 usage error.\n";
+           "content folder (Scenes/Level1.json). --route also lists where the car stops. Exit status: 0 clean,\n"
+           "1 problems, 2 usage error.\n";
+}
+
+std::string routeLine(const std::string& file, const Stop& stop) {
+    std::string line = file + ": route: " + stop.station + " at " + fixed(stop.touchDistance) + ".." +
+                       fixed(stop.standDistance) + (stop.withRider ? ", with a rider" : ", empty");
+    if (!stop.waiting.empty())
+        line += ", " + stop.waiting + " walks " + fixed(stop.walkMin) + ".." + fixed(stop.walkMax);
+    return line;
 }
 
 }  // namespace
@@ -503,6 +544,7 @@ SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath
 
 int run(const std::vector<std::string>& args, const fs::path& binary, std::ostream& out, std::ostream& err) {
     std::string contentOption;
+    bool showRoute = false;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -517,6 +559,8 @@ int run(const std::vector<std::string>& args, const fs::path& binary, std::ostre
                 return 2;
             }
             contentOption = args[++i];
+        } else if (a == "--route") {
+            showRoute = true;
         } else if (!a.empty() && a[0] == '-') {
             err << "levelcheck: unknown option " << a << "\n";
             usage(err);
@@ -555,8 +599,10 @@ int run(const std::vector<std::string>& args, const fs::path& binary, std::ostre
         }
     }
     for (const std::string& p : paths) {
-        auto found = checkFile(loader, p).problems;
-        problems.insert(problems.end(), found.begin(), found.end());
+        const SceneCheck check = checkFile(loader, p);
+        problems.insert(problems.end(), check.problems.begin(), check.problems.end());
+        if (showRoute)
+            for (const Stop& stop : check.route) out << routeLine(p, stop) << "\n";
     }
     for (const Problem& p : problems) out << toLine(p) << "\n";
     out << "levelcheck: " << paths.size() << (paths.size() == 1 ? " scene, " : " scenes, ")

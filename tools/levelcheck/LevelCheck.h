@@ -32,8 +32,11 @@ struct Timings {
     double dropOff = 0.5;      // after the stop, the rider gets off
     double departure = 0.8;    // after the stop, the car leaves when it carried a rider
     double walkSpeed = 1.0;    // a passenger's walk
-    double physicsStep = 0.02;  // passengers move and contacts are found once a step: the margin
-                                // kept on both sides of the walking window
+    // Passengers move and contacts are found once a physics step, and a waiting passenger steps
+    // back and forth across its spot: the walking window keeps this many steps of walk clear on
+    // both sides.
+    double physicsStep = 0.02;
+    int marginSteps = 2;
     // The car stands a few frames past where it first touches a volume: the touch is found in the
     // next physics step, and the path follower moves once more before it reads the speed of 0.
     double frameSeconds = 1.0 / 60;

@@ -1,9 +1,8 @@
 // The application around the world: events from SDL, pause and focus, links, headless runs.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +32,9 @@ struct Recorder : Component {
         Binding b;
         b.target = refTo(static_cast<Component&>(*this));
         b.method = name;
-        b.call = [name](Component& c, const MethodArgument&) { static_cast<Recorder&>(c).calls.push_back(name); };
+        b.call = [name](Component& c, const MethodArgument&) {
+            static_cast<Recorder&>(c).calls.push_back(name);
+        };
         return b;
     }
 };

@@ -22,9 +22,9 @@ using namespace engine;
 namespace {
 
 std::shared_ptr<const Sprite> solid(const char* colour, int w = 100, int h = 100) {
-    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-                            std::to_string(h) + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" +
-                            std::to_string(h) + "\" fill=\"" + colour + "\"/></svg>";
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+                            "\" height=\"" + std::to_string(h) + "\"><rect width=\"" + std::to_string(w) +
+                            "\" height=\"" + std::to_string(h) + "\" fill=\"" + colour + "\"/></svg>";
     return Sprite::fromSvgText(svg, std::string("test/") + colour);
 }
 
@@ -32,12 +32,14 @@ std::shared_ptr<const Sprite> solid(const char* colour, int w = 100, int h = 100
 std::shared_ptr<const Sprite> halves() {
     return Sprite::fromSvgText(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
-        "<rect width=\"100\" height=\"100\" fill=\"#ff0000\"/><rect x=\"100\" width=\"100\" height=\"100\" fill=\"#0000ff\"/></svg>",
+        "<rect width=\"100\" height=\"100\" fill=\"#ff0000\"/><rect x=\"100\" width=\"100\" height=\"100\" "
+        "fill=\"#0000ff\"/></svg>",
         "test/halves");
 }
 
 bool near(Color a, Color b, float tolerance = 0.08f) {
-    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance;
+    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance &&
+           std::fabs(a.b - b.b) < tolerance;
 }
 
 const Color kRed{1, 0, 0, 1};
@@ -127,15 +129,15 @@ TEST(Camera, MainIsTheFirstActiveEnabledCamera) {
 }
 
 TEST(SpriteDrawing, ASpriteShowsWhereItIsAfterLetterboxing) {
-    Scene scene(1000, 1000);  // bars left and right
+    Scene scene(1000, 1000);                    // bars left and right
     scene.sprite(solid("#ff0000"), {3, 4, 0});  // 1 x 1 world units
     scene.frame();
     EXPECT_TRUE(near(scene.at({3, 4}), kRed));
     EXPECT_TRUE(near(scene.at({3.4f, 4.4f}), kRed));
     EXPECT_TRUE(near(scene.at({3.7f, 4}), kBackground));
     EXPECT_TRUE(near(scene.at({3, 3.3f}), kBackground));
-    EXPECT_TRUE(near(scene.target.pixel(20, 500), {0, 0, 0, 1}));   // the bar
-    EXPECT_TRUE(near(scene.target.pixel(500, 20), kBackground));    // the top of the reference area
+    EXPECT_TRUE(near(scene.target.pixel(20, 500), {0, 0, 0, 1}));  // the bar
+    EXPECT_TRUE(near(scene.target.pixel(500, 20), kBackground));   // the top of the reference area
 }
 
 TEST(SpriteDrawing, RotationScaleAndFlipFollowTheObject) {
@@ -326,7 +328,9 @@ TEST(SpriteAsset, ReadsSizesFromTheDrawing) {
         {"<svg width=\"130\" height=\"240\" viewBox=\"0 0 13 24\">", {130, 240}, 0},
         {"<svg viewBox=\"0,0,60,30\">", {60, 30}, 0},
         {"<svg width=\"1in\" height=\"72pt\">", {96, 96}, 0},
-        {"<?xml version=\"1.0\"?><svg  data-pixels-per-unit=\"64\" width=\"64px\" height='32'>", {64, 32}, 64},
+        {"<?xml version=\"1.0\"?><svg  data-pixels-per-unit=\"64\" width=\"64px\" height='32'>",
+         {64, 32},
+         64},
         {"<svg>", {0, 0}, 0},
     };
     for (const Case& c : cases) {
@@ -344,7 +348,8 @@ TEST(SpriteAsset, LoadsThroughAssetsAndNamesWhatIsMissing) {
     const auto car = assets.load<Sprite>("Sprites/taxi_yellow.svg");
     EXPECT_NEAR(car->worldSize().x, 1.3f, 1e-4);
     EXPECT_NEAR(car->worldSize().y, 2.4f, 1e-4);
-    EXPECT_EQ(assets.load<Sprite>("Sprites/taxi_yellow")->pixelSize(), car->pixelSize());  // ".svg" may be left out
+    EXPECT_EQ(assets.load<Sprite>("Sprites/taxi_yellow")->pixelSize(),
+              car->pixelSize());  // ".svg" may be left out
     try {
         assets.load<Sprite>("Sprites/no_such_car.svg");
         FAIL() << "a missing sprite loaded";

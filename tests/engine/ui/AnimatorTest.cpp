@@ -52,8 +52,7 @@ TEST(Animation, ChannelsMoveBetweenTheKeysThatNameThem) {
         float scale, opacity;
     } cases[] = {
         {-1, 0, 0},  // before the start: the first key
-        {0.25f, 0.5f, 0.5f},
-        {0.5f, 1, 1},
+        {0.25f, 0.5f, 0.5f}, {0.5f, 1, 1},
         {0.75f, 1, 1},  // past a channel's last key: held there while other channels go on
         {5, 1, 1},
     };

@@ -59,7 +59,8 @@ TEST(DemoScene, LoadsAndDraws) {
     const Camera& camera = *Camera::main(demo.world);
     const Object& taxi = demo.find("taxi");
     const Vec2 bonnet = rotate({0, 0.75f}, taxi.rotation());
-    EXPECT_TRUE(near(pixelAtWorld(target, camera, taxi.position() + Vec3{bonnet.x, bonnet.y, 0}), {1, 0.78f, 0.24f, 1}, 0.15f));
+    EXPECT_TRUE(near(pixelAtWorld(target, camera, taxi.position() + Vec3{bonnet.x, bonnet.y, 0}),
+                     {1, 0.78f, 0.24f, 1}, 0.15f));
     // The top bar: a dark translucent panel across the top, darker than the grass it lies on.
     const Color bar = target.pixel(360, 40);
     const Color grass = target.pixel(700, 700);

@@ -23,7 +23,8 @@ struct Controls : Ui {
         button = &buttonObject.addComponent<Button>();
         button->onClick.push_back(recorder->bind("click"));
         // A label over the button does not stop its presses.
-        element(buttonObject, Anchor::center, {0, 0}, {200, 100}, "caption").addComponent<Label>().text = "GO";
+        element(buttonObject, Anchor::center, {0, 0}, {200, 100}, "caption").addComponent<Label>().text =
+            "GO";
     }
     std::vector<std::string>& calls() { return recorder->calls; }
 

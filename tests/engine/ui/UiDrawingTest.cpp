@@ -22,8 +22,8 @@ TEST(RectLayout, PlacesByAnchorOffsetAndStretch) {
         {Anchor::bottomRight, Stretch::none, {0, 0}, {150, -75}, {100, 50}},
         {Anchor::top, Stretch::none, {0, -20}, {0, 55}, {100, 50}},
         {Anchor::right, Stretch::none, {-5, 0}, {145, 0}, {100, 50}},
-        {Anchor::top, Stretch::width, {0, 0}, {0, 75}, {380, 50}},      // a bar across the top, inset 10
-        {Anchor::center, Stretch::both, {0, 0}, {0, 0}, {380, 180}},   // fills, less the inset
+        {Anchor::top, Stretch::width, {0, 0}, {0, 75}, {380, 50}},    // a bar across the top, inset 10
+        {Anchor::center, Stretch::both, {0, 0}, {0, 0}, {380, 180}},  // fills, less the inset
         {Anchor::left, Stretch::height, {0, 0}, {-150, 0}, {100, 180}},
     };
     for (const Case& c : cases) {
@@ -34,8 +34,10 @@ TEST(RectLayout, PlacesByAnchorOffsetAndStretch) {
         layout.size = {100, 50};
         layout.inset = 10;
         const UiRect r = layout.place({400, 200});
-        EXPECT_NEAR(r.centre.x, c.centre.x, 1e-4) << static_cast<int>(c.anchor) << "/" << static_cast<int>(c.stretch);
-        EXPECT_NEAR(r.centre.y, c.centre.y, 1e-4) << static_cast<int>(c.anchor) << "/" << static_cast<int>(c.stretch);
+        EXPECT_NEAR(r.centre.x, c.centre.x, 1e-4)
+            << static_cast<int>(c.anchor) << "/" << static_cast<int>(c.stretch);
+        EXPECT_NEAR(r.centre.y, c.centre.y, 1e-4)
+            << static_cast<int>(c.anchor) << "/" << static_cast<int>(c.stretch);
         EXPECT_NEAR(r.size.x, c.size.x, 1e-4);
         EXPECT_NEAR(r.size.y, c.size.y, 1e-4);
     }
@@ -79,9 +81,9 @@ TEST(ScreenCanvas, RoundedPanelCornersAndOutline) {
     image->outlineColor = {1, 0, 0, 1};
     ui.frame();
     // The rectangle spans 160..560 x 540..740.
-    EXPECT_TRUE(near(ui.at({163, 545}), kBackground));      // cut off by the rounded corner
-    EXPECT_TRUE(near(ui.at({360, 543}), {1, 0, 0, 1}));     // the outline along the top edge
-    EXPECT_TRUE(near(ui.at({360, 640}), {1, 1, 1, 1}));     // the fill
+    EXPECT_TRUE(near(ui.at({163, 545}), kBackground));   // cut off by the rounded corner
+    EXPECT_TRUE(near(ui.at({360, 543}), {1, 0, 0, 1}));  // the outline along the top edge
+    EXPECT_TRUE(near(ui.at({360, 640}), {1, 1, 1, 1}));  // the fill
 }
 
 TEST(Label, DrawsGlyphsWithAnOutline) {
@@ -124,7 +126,7 @@ TEST(Label, AlignsAndShrinksToFit) {
     label.text = "A VERY LONG LINE OF TEXT THAT CANNOT FIT";
     label.size = 90;
     ui.frame();
-    EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 0, 0, 58, 1280), 0);    // shrunk within the rectangle
+    EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 0, 0, 58, 1280), 0);  // shrunk within the rectangle
     EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 662, 0, 720, 1280), 0);
     EXPECT_GT(ui.countNear({1, 1, 1, 1}, 60, 590, 660, 690), 500);
 }
@@ -157,7 +159,7 @@ TEST(WorldCanvas, MovesWithTheCamera) {
     Object& bubble = ui.world.createObject("bubble");
     auto& canvas = bubble.addComponent<Canvas>();
     canvas.mode = CanvasMode::world;
-    canvas.size = {200, 100};       // 2 x 1 world units
+    canvas.size = {200, 100};  // 2 x 1 world units
     canvas.unitsPerPixel = 0.01f;
     canvas.camera = refTo(*ui.camera);
     bubble.addComponent<Image>().color = {1, 0, 0, 1};
@@ -182,7 +184,8 @@ TEST(Image, SpriteKeepsItsShapeInsideTheRectangle) {
     Ui ui;
     auto& image = ui.element(ui.root(), Anchor::center, {0, 0}, {300, 300}).addComponent<Image>();
     image.sprite = Sprite::fromSvgText(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"200\"><rect width=\"100\" height=\"200\" "
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"200\"><rect width=\"100\" "
+        "height=\"200\" "
         "fill=\"#0000ff\"/></svg>",
         "test/tall");
     ui.frame();

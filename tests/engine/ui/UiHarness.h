@@ -27,7 +27,8 @@ using namespace engine;
 inline const Color kBackground{0.2f, 0.2f, 0.2f, 1};
 
 inline bool near(Color a, Color b, float tolerance = 0.08f) {
-    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance;
+    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance &&
+           std::fabs(a.b - b.b) < tolerance;
 }
 
 // Writes down which of its bindings were called, in order.
@@ -37,14 +38,17 @@ struct Recorder : Component {
         Binding b;
         b.target = refTo(static_cast<Component&>(*this));
         b.method = name;
-        b.call = [name](Component& c, const MethodArgument&) { static_cast<Recorder&>(c).calls.push_back(name); };
+        b.call = [name](Component& c, const MethodArgument&) {
+            static_cast<Recorder&>(c).calls.push_back(name);
+        };
         return b;
     }
 };
 
 struct Ui {
     explicit Ui(int width = 720, int height = 1280)
-        : assets(std::getenv("MOLTRIP_CONTENT") ? std::getenv("MOLTRIP_CONTENT") : "content"), target(width, height) {
+        : assets(std::getenv("MOLTRIP_CONTENT") ? std::getenv("MOLTRIP_CONTENT") : "content"),
+          target(width, height) {
         registerRenderAssets(assets);
         world.setService<Assets>(&assets);
         render = &world.addSystem(std::make_unique<RenderSystem>());
@@ -57,7 +61,8 @@ struct Ui {
         recorder = &world.createObject("recorder").addComponent<Recorder>();
     }
 
-    Object& element(Object& parent, Anchor anchor, Vec2 offset, Vec2 size, const std::string& name = "element") {
+    Object& element(Object& parent, Anchor anchor, Vec2 offset, Vec2 size,
+                    const std::string& name = "element") {
         Object& o = world.createObject(name, &parent);
         auto& layout = o.addComponent<RectLayout>();
         layout.anchor = anchor;

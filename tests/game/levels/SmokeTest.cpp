@@ -1,5 +1,14 @@
+// Whole levels: each shipped level's recorded input script wins it cleanly, and its won panel leads
+// on to the next level with the run money saved.
+
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/InputSystem.h"
+#include "engine/ui/Label.h"
 #include "game/levels/GameManager.h"
 #include "support/GameHarness.h"
 
@@ -7,15 +16,41 @@ namespace moltrip {
 namespace {
 
 TEST(WholeLevel, EachShippedLevelIsWonByItsRecordedScript) {
-    for (int level : {1, 2}) {
+    struct Case {
+        int level;
+        int fares;  // every passenger of the level delivered
+        int next;
+    };
+    for (const Case c : {Case{1, 75, 2}, Case{2, 110, 1}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
         testing::GameHarness game;
-        game.open(level);
-        game.play("Input/Level" + std::to_string(level) + ".json");
+        // The script's holds reach the press surface through the input phase, as in the app.
+        game.world().addSystem(std::make_unique<engine::InputSystem>());
+        game.open(c.level);
+        game.play("Input/Level" + std::to_string(c.level) + ".json");
         int wins = 0;
+        int losses = 0;
         GameManager::PlayerWonEvent.add(&wins, [&] { ++wins; });
-        ASSERT_TRUE(game.until([&] { return game.find("Won panel")->activeSelf(); }, 120)) << "level " << level;
+        GameManager::PlayerLostEvent.add(&wins, [&] { ++losses; });
+        const bool won = game.until([&] { return game.find("Won panel")->activeSelf(); }, 120);
         GameManager::PlayerWonEvent.remove(&wins);
+        GameManager::PlayerLostEvent.remove(&wins);
+        ASSERT_TRUE(won);
         EXPECT_EQ(wins, 1);
+        EXPECT_EQ(losses, 0) << "the recorded run hits nothing";
+        EXPECT_FALSE(game.find("Lose panel")->activeSelf());
+        EXPECT_EQ(GameManager::instance->money, c.fares);
+        EXPECT_EQ(game.find("Level complete text")->getComponent<engine::Label>()->text,
+                  "LEVEL " + std::to_string(c.level) + " COMPLETED!");
+        EXPECT_EQ(game.find("Money earned text")->getComponent<engine::Label>()->text, "$" + std::to_string(c.fares));
+
+        game.find("NextButton")->getComponent<engine::Button>()->click();
+        game.frames(1);
+        EXPECT_EQ(game.store().readInt("Money", -1), c.fares);
+        EXPECT_EQ(game.world().sceneIndex(), c.next);
+        EXPECT_EQ(GameManager::instance->currentLevel, c.next);
+        EXPECT_EQ(GameManager::instance->money, 0);
+        EXPECT_EQ(game.store().readInt("LastLevel", -1), c.next);
     }
 }
 

@@ -1,0 +1,97 @@
+// The won and lost events outlive the scenes; their subscribers, the follow camera and the screen
+// manager, hold one handler on each while enabled and none otherwise.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/driving/CameraFollow.h"
+#include "game/levels/GameManager.h"
+#include "game/levels/LevelLoader.h"
+#include "game/screens/UIManager.h"
+#include "support/GameHarness.h"
+
+namespace moltrip {
+namespace {
+
+void expectHandlers(const void* owner, int count, const std::string& when) {
+    EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(owner), count) << "won, " << when;
+    EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(owner), count) << "lost, " << when;
+}
+
+TEST(Subscriptions, RepeatedEnableAndDisableLeaveAtMostOneHandlerEach) {
+    // The subscriber, and the owner its handlers are added under: the subscriber's own address.
+    struct Subscriber {
+        engine::Component* component;
+        const void* owner;
+    };
+    struct Case {
+        const char* name;
+        std::function<Subscriber(testing::GameHarness&)> find;
+    };
+    const Case cases[] = {
+        {"camera",
+         [](testing::GameHarness& g) {
+             CameraFollow* camera = g.find("Main Camera")->getComponent<CameraFollow>();
+             return Subscriber{camera, camera};
+         }},
+        {"screen manager",
+         [](testing::GameHarness&) {
+             UIManager* screens = UIManager::instance.get();
+             return Subscriber{screens, screens};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::GameHarness game;
+        game.open(1);
+        const auto [subscriber, owner] = c.find(game);
+        expectHandlers(owner, 1, "at the start");
+        for (int round = 0; round < 4; ++round) {
+            subscriber->setEnabled(false);
+            subscriber->setEnabled(false);
+            expectHandlers(owner, 0, "disabled, round " + std::to_string(round));
+            subscriber->setEnabled(true);
+            subscriber->setEnabled(true);
+            expectHandlers(owner, 1, "enabled, round " + std::to_string(round));
+            subscriber->object().setActive(false);
+            expectHandlers(owner, 0, "object hidden, round " + std::to_string(round));
+            subscriber->object().setActive(true);
+            game.frames(1);
+            expectHandlers(owner, 1, "object shown, round " + std::to_string(round));
+        }
+        // The empty handler, the camera and the screen manager.
+        EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(), 3);
+        EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(), 3);
+    }
+}
+
+// A closed scene leaves no handler behind: reloading a level, or closing the game, removes them.
+TEST(Subscriptions, AClosedSceneLeavesNoHandler) {
+    {
+        testing::GameHarness game;
+        game.open(1);
+        for (int reload = 0; reload < 3; ++reload) {
+            LevelLoader::instance->LoadCurrent();
+            game.frames(1);
+            EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(), 3) << "reload " << reload;
+            EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(), 3) << "reload " << reload;
+        }
+        // Only the new scene's screen manager reacts.
+        GameManager::instance->PlayerLost();
+        EXPECT_EQ(UIManager::instance->pendingInvokes("ShowLosePanelAfterTime"), 1);
+        LevelLoader::instance->LoadLEvel(0);
+        game.frames(1);
+        EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(), 1) << "the boot scene has no subscriber";
+    }
+    // Raising with only the empty handler left does nothing, and nothing fails.
+    EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(), 1);
+    EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(), 1);
+    GameManager::PlayerWonEvent.raise();
+    GameManager::PlayerLostEvent.raise();
+}
+
+}  // namespace
+}  // namespace moltrip
