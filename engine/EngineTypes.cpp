@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/ads/AdOverlay.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/debug/MomentLog.h"
 #include "engine/paths/PathTypes.h"
@@ -18,6 +19,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registerRenderTypes(registry);
     registerUiTypes(registry);
     registerAudioTypes(registry);
+    registerAdsTypes(registry);
     registerDebugTypes(registry);
 }
 

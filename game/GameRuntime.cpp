@@ -55,6 +55,9 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
 
     scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);
     world_->setSceneSource(scenes_);
+
+    // The banner strip and full-screen ad cards, drawn over every scene.
+    engine::instantiate(*world_, *assets_.load<engine::Template>("Templates/AdOverlay"), nullptr);
 }
 
 GameRuntime::~GameRuntime() {

@@ -400,12 +400,10 @@ private:
                 const std::size_t w = event.index;
                 if (boarded[w]) continue;
                 const Pasanger& p = *standing[w];
-                if (calledByStation[w]) {
+                if (calledByStation[w])
                     report(&p.object(), "the car runs into this waiting passenger " + fixed(event.distance) +
                                             " units along its path, before it stops at its station: it boards without "
                                             "being called");
-                    continue;
-                }
                 if (rider)
                     report(&p.object(), "the car runs into this passenger " + fixed(event.distance) +
                                             " units along its path while it carries " + idOf(&rider->object()) +
@@ -423,17 +421,26 @@ private:
             stop.standDistance = std::min(length, event.distance + overshoot);
             stop.withRider = rider != nullptr;
             const Pasanger* called = waitingOf(station);
+            if (called) stop.waiting = idOf(&called->object());
             if (called && indexOf(called) < standing.size() && !boarded[indexOf(called)]) {
-                stop.waiting = idOf(&called->object());
                 measureWalk(stop, *called, carObject, colliders, *path);
                 if (rider) checkWalk(stop, *called);
                 boarded[indexOf(called)] = true;
                 rider = called;
                 active[event.index] = false;
             } else if (called) {
-                // Its passenger is already aboard or is not there: the station still serves once.
+                // Its passenger has already boarded: the station still serves once, and only a rider
+                // getting off sends the car on.
                 active[event.index] = false;
-                if (rider) rider = nullptr;
+                if (rider) {
+                    rider = nullptr;
+                } else {
+                    result_.route.push_back(stop);
+                    report(&station.object(), "the car stops here empty after its passenger " + stop.waiting +
+                                                  " has already boarded, " + fixed(event.distance) +
+                                                  " units along its path, and would wait for ever");
+                    break;
+                }
             } else if (rider) {
                 rider = nullptr;
             } else {
