@@ -30,6 +30,7 @@ std::string usage() {
            "  --version           show the version\n"
            "  --headless          run without a window or sound, frame by frame\n"
            "  --scene N           open the scene with build index N (default 0, the boot scene)\n"
+           "  --scene-file PATH   open a scene file by content path, e.g. Demo/Moments.json\n"
            "  --frames K          headless: run K frames (default 600)\n"
            "  --frame-time S      headless: seconds per frame (default 1/60)\n"
            "  --seed S            seed of the random source (default 1)\n"
@@ -67,6 +68,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--scene wants a build index (0 or more), not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--scene-file") {
+            if (!value(o.sceneFile)) return std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.frames) || o.frames < 0) {

@@ -13,6 +13,7 @@ struct Options {
     bool version = false;
     bool headless = false;        // no window, no sound device; frames at a fixed frame time
     int scene = 0;                // the build index opened at launch (0: the boot scene)
+    std::string sceneFile;        // a scene file to open instead, by content path (the demos)
     int frames = 600;             // headless: how many frames to run
     double frameTime = 1.0 / 60;  // headless: seconds per frame
     std::uint64_t seed = 1;

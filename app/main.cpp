@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
+#include "engine/platform/LinkOpener.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/platform/PrefFolder.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
@@ -41,11 +45,33 @@ int run(const moltrip::Options& options, const char* argv0) {
     runtimeOptions.store = saved.get();
     if (!options.headless) runtimeOptions.ads = engine::SimulatedAdSettings{};
     moltrip::GameRuntime game(runtimeOptions);
-    game.openScene(options.scene);
+    if (options.sceneFile.empty()) {
+        game.openScene(options.scene);
+    } else {
+        engine::loadSceneFile(game.world(), game.registry(), game.assets(), options.sceneFile);
+    }
 
     if (!options.headless) {
         engine::WindowOptions window;
         window.title = "Moltrip";
+        // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
+        // through the same control as Escape and focus loss, so no reason undoes another.
+        window.onLifecycle = [&game](engine::AppLifecycle& life, bool open) {
+            if (!open) {
+                game.ads().setPauseHandler({});
+                return;
+            }
+            auto* audio = game.world().system<engine::AudioSystem>();
+            life.pause().addListener([audio](bool paused) {
+                if (!audio) return;
+                if (paused) {
+                    audio->pauseAll();
+                } else {
+                    audio->resumeAll();
+                }
+            });
+            game.ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
+        };
         return engine::runWindow(game.world(), window);
     }
 
@@ -62,7 +88,20 @@ int run(const moltrip::Options& options, const char* argv0) {
     int wins = 0, losses = 0;
     moltrip::GameManager::PlayerWonEvent.add(&wins, [&] { ++wins; });
     moltrip::GameManager::PlayerLostEvent.add(&losses, [&] { ++losses; });
-    const int status = engine::runHeadless(game.world(), headless);
+    int status = 0;
+    if (options.screenshot.empty()) {
+        // Nothing will be looked at: run the frames without drawing them, which is many times faster.
+        engine::ensureSystem<engine::InputSystem>(game.world());
+        engine::RecordingLinkOpener links;
+        if (!game.world().findService<engine::LinkOpener>()) game.world().setService<engine::LinkOpener>(&links);
+        for (int frame = 0; frame < options.frames; ++frame) {
+            if (script) script->apply(game.world());
+            game.world().frame(options.frameTime);
+        }
+        game.world().setService<engine::LinkOpener>(nullptr);
+    } else {
+        status = engine::runHeadless(game.world(), headless);
+    }
     moltrip::GameManager::PlayerWonEvent.remove(&wins);
     moltrip::GameManager::PlayerLostEvent.remove(&losses);
     std::printf("ran %d frames: %.2f s of game time, scene %d", options.frames, game.world().time(),

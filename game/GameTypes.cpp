@@ -12,6 +12,7 @@
 #include "game/passengers/UIPickUpMessage.h"
 #include "game/passengers/UIProgressBars.h"
 #include "game/screens/UIManager.h"
+#include "game/traffic/DisableFollowerOnCrash.h"
 
 namespace moltrip {
 
@@ -29,6 +30,9 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<UIPickUpMessage>("UIPickUpMessage");
     registry.add<UIProgressBars>("UIProgressBars");
     registry.add<UIPasangerCounter>("UIPasangerCounter");
+    // traffic
+    registry.add<DisableFollowerOnCrash>("DisableFollowerOnCrash");
+    registry.add<DestroyOverTime>("DestroyOverTime");
     // levels
     registry.add<GameManager>("GameManager");
     registry.add<LevelLoader>("LevelLoader");

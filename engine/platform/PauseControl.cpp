@@ -14,8 +14,13 @@ void PauseControl::setFocusLost(bool lost) {
     update();
 }
 
+void PauseControl::setAdShowing(bool showing) {
+    adShowing_ = showing;
+    update();
+}
+
 void PauseControl::update() {
-    const bool want = user_ || focusLost_;
+    const bool want = user_ || focusLost_ || adShowing_;
     if (want == applied_) return;
     applied_ = want;
     if (want) {

@@ -1,5 +1,6 @@
 #pragma once
-// Pausing the game: the player's own pause (Escape) and the pause while the window is not in focus.
+// Pausing the game: the player's own pause (Escape), the pause while the window is not in focus,
+// and the pause while a full-screen ad shows.
 // Either stops game time (time scale 0); when both have ended, the time scale in force before the
 // pause comes back. Listeners hear each change, so that sound can pause with the game.
 
@@ -17,6 +18,9 @@ class PauseControl {
     void setUserPaused(bool paused);
     void toggleUserPaused() { setUserPaused(!user_); }
     void setFocusLost(bool lost);
+    // A full-screen ad pauses the game too; the ad network reports it here so that the three
+    // reasons share one saved time scale.
+    void setAdShowing(bool showing);
 
     bool paused() const { return applied_; }
     bool userPaused() const { return user_; }
@@ -30,6 +34,7 @@ class PauseControl {
     World& world_;
     bool user_ = false;
     bool focusLost_ = false;
+    bool adShowing_ = false;
     bool applied_ = false;
     float savedScale_ = 1;
     std::vector<std::function<void(bool)>> listeners_;

@@ -32,7 +32,8 @@ void Loader::onStart() {
     // game manager writes it again.
     if (last >= 1 && world().loadScene(last)) return;
     if (last == 1) return;  // the build has no level 1 either; the scene load has said so
-    engine::Log::warning("the last level played (" + std::to_string(last) + ") is not in this build; opening level 1");
+    engine::Log::warning("the last level played (" + std::to_string(last) +
+                         ") is not in this build; opening level 1");
     world().loadScene(1);
 }
 

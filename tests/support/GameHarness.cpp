@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "engine/platform/App.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/InputSystem.h"
 
 namespace moltrip::testing {
 
@@ -17,6 +19,8 @@ GameHarness::GameHarness(std::uint64_t seed, engine::KeyValueStore* store) {
     options.seed = seed;
     options.store = store;
     runtime_ = std::make_unique<GameRuntime>(options);
+    // Input scripts hold the screen through the input system, as in the app.
+    engine::ensureSystem<engine::InputSystem>(runtime_->world());
 }
 
 void GameHarness::open(int buildIndex) {

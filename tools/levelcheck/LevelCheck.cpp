@@ -54,7 +54,8 @@ Placement compose(const Placement& parent, const Placement& local) {
     Placement out;
     const Vec2 turned = engine::rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y},
                                        parent.rotation);
-    out.position = {parent.position.x + turned.x, parent.position.y + turned.y, parent.position.z + local.position.z};
+    out.position = {parent.position.x + turned.x, parent.position.y + turned.y,
+                    parent.position.z + local.position.z};
     out.rotation = parent.rotation + local.rotation;
     out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
     return out;
@@ -165,7 +166,7 @@ std::string fixed(double value) {
 }
 
 class Checker {
-public:
+  public:
     Checker(const engine::SceneReport& report, const Timings& timings) : report_(report), timings_(timings) {
         for (const auto& o : report.objects) ids_[o.object] = o.id;
     }
@@ -176,7 +177,8 @@ public:
                 if (auto* s = dynamic_cast<const Station*>(c.component)) stations_.push_back(s);
                 if (auto* p = dynamic_cast<const Pasanger*>(c.component)) passengers_.push_back(p);
                 if (auto* car = dynamic_cast<const PlayerController*>(c.component)) cars_.push_back(car);
-                if (auto* phrases = dynamic_cast<const PhrasesManager*>(c.component)) phraseLists_.push_back(phrases);
+                if (auto* phrases = dynamic_cast<const PhrasesManager*>(c.component))
+                    phraseLists_.push_back(phrases);
             }
         }
         checkPhrases();
@@ -187,7 +189,7 @@ public:
         return std::move(result_);
     }
 
-private:
+  private:
     std::string idOf(const engine::Object* object) const {
         auto it = ids_.find(object);
         return it == ids_.end() ? (object ? object->name() : std::string()) : it->second;
@@ -198,20 +200,24 @@ private:
 
     void checkPhrases() {
         for (const PhrasesManager* list : phraseLists_)
-            if (list->phrases.empty()) report(&list->object(), "phrases is empty: a passenger who gets off has nothing to say");
+            if (list->phrases.empty())
+                report(&list->object(), "phrases is empty: a passenger who gets off has nothing to say");
     }
 
     void checkCars() {
         for (const PlayerController* car : cars_)
             if (!(car->getMaxSpeed() > car->getMinSpeed()))
-                report(&car->object(), "PlayerController maxSpeed (" + fixed(car->getMaxSpeed()) + ") is not above minSpeed (" +
-                                           fixed(car->getMinSpeed()) + "): the engine sound's pitch divides by their difference");
+                report(&car->object(), "PlayerController maxSpeed (" + fixed(car->getMaxSpeed()) +
+                                           ") is not above minSpeed (" + fixed(car->getMinSpeed()) +
+                                           "): the engine sound's pitch divides by their difference");
     }
 
     void checkPassengers() {
         for (const Pasanger* p : passengers_) {
-            if (p->sprites.empty()) report(&p->object(), "Pasanger has no sprites: the passenger has no look to show");
-            if (!p->moneyEffect) report(&p->object(), "Pasanger has no moneyEffect: paying the fare would fail");
+            if (p->sprites.empty())
+                report(&p->object(), "Pasanger has no sprites: the passenger has no look to show");
+            if (!p->moneyEffect)
+                report(&p->object(), "Pasanger has no moneyEffect: paying the fare would fail");
         }
     }
 
@@ -223,7 +229,8 @@ private:
     void checkStations() {
         for (const Station* s : stations_) {
             const engine::Object& object = s->object();
-            if (!object.compareTag("Station")) report(&object, "Station is not tagged \"Station\": the car never stops here");
+            if (!object.compareTag("Station"))
+                report(&object, "Station is not tagged \"Station\": the car never stops here");
             const engine::Object* waiting = s->pasanger.get();
             if (!waiting) continue;
             if (!waiting->getComponent<Pasanger>())
@@ -233,9 +240,10 @@ private:
                 report(&object, "Station has a waiting passenger (" + idOf(waiting) +
                                     ") but no nextStation: the ride has nowhere to end");
             } else if (!next->getSpawnPoint()) {
-                report(&next->object(), "Station is the nextStation of " + idOf(&object) +
-                                            ", which has a waiting passenger, but has no spawnPoint: the rider has "
-                                            "nowhere to walk after getting off");
+                report(&next->object(),
+                       "Station is the nextStation of " + idOf(&object) +
+                           ", which has a waiting passenger, but has no spawnPoint: the rider has "
+                           "nowhere to walk after getting off");
             }
         }
     }
@@ -251,7 +259,8 @@ private:
     }
 
     // The car's colliders, placed as if the car stood at a pose on its path.
-    std::vector<Shape> carShapes(const engine::Object& car, const std::vector<const engine::Collider*>& colliders,
+    std::vector<Shape> carShapes(const engine::Object& car,
+                                 const std::vector<const engine::Collider*>& colliders,
                                  const engine::PathPose& pose) const {
         Placement at;
         at.position = {pose.point.x, pose.point.y, 0};
@@ -262,8 +271,10 @@ private:
             Placement frame = at;
             // A collider on a child of the car: its placement inside the car, outermost first.
             std::vector<const engine::Object*> chain;
-            for (const engine::Object* o = &collider->object(); o && o != &car; o = o->parent()) chain.push_back(o);
-            for (auto it = chain.rbegin(); it != chain.rend(); ++it) frame = compose(frame, (*it)->localPlacement());
+            for (const engine::Object* o = &collider->object(); o && o != &car; o = o->parent())
+                chain.push_back(o);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                frame = compose(frame, (*it)->localPlacement());
             if (auto shape = shapeOf(*collider, frame)) shapes.push_back(*shape);
         }
         return shapes;
@@ -291,7 +302,8 @@ private:
         frame.rotation = 0;
         std::vector<Shape> shapes;
         bool anyTrigger = false;
-        for (const engine::Collider* c : p.object().getComponents<engine::Collider>()) anyTrigger |= c->isTrigger;
+        for (const engine::Collider* c : p.object().getComponents<engine::Collider>())
+            anyTrigger |= c->isTrigger;
         for (const engine::Collider* c : p.object().getComponents<engine::Collider>())
             if (!anyTrigger || c->isTrigger)
                 if (auto shape = shapeOf(*c, frame)) shapes.push_back(*shape);
@@ -330,7 +342,9 @@ private:
         if (!follower) return report(&carObject, "the car has no PathFollower: it never moves");
         const engine::BezierPath* path = pathOf(*follower);
         if (!path)
-            return report(&carObject, "the car has no path: its PathFollower names none and no object is tagged \"Main Road\"");
+            return report(
+                &carObject,
+                "the car has no path: its PathFollower names none and no object is tagged \"Main Road\"");
         std::vector<const engine::Collider*> colliders;
         if (const engine::Collider* c = car.carCollider.get()) {
             colliders.push_back(c);
@@ -338,7 +352,8 @@ private:
             for (const engine::Collider* c : carObject.getComponents<engine::Collider>())
                 if (!c->isTrigger) colliders.push_back(c);
         }
-        if (colliders.empty()) return report(&carObject, "the car has no collider: it never stops at a station");
+        if (colliders.empty())
+            return report(&carObject, "the car has no collider: it never stops at a station");
 
         std::vector<Volume> volumes;
         for (const Station* s : stations_) {
@@ -373,7 +388,8 @@ private:
         for (int i = 0; i <= steps; ++i) {
             const double d = std::min(length, i * timings_.marchStep);
             const auto shapes =
-                carShapes(carObject, colliders, path->poseAtDistance(static_cast<float>(d), engine::EndOfPathMode::stop));
+                carShapes(carObject, colliders,
+                          path->poseAtDistance(static_cast<float>(d), engine::EndOfPathMode::stop));
             for (std::size_t v = 0; v < volumes.size(); ++v) {
                 const bool now = touchesAny(shapes, volumes[v].shapes);
                 if (now && !within[v]) events.push_back({d, true, v});
@@ -391,7 +407,8 @@ private:
         for (const Volume& v : volumes) active.push_back(v.station->isActive);
         std::vector<bool> boarded(standing.size(), false);
         const auto indexOf = [&](const Pasanger* p) {
-            return static_cast<std::size_t>(std::find(standing.begin(), standing.end(), p) - standing.begin());
+            return static_cast<std::size_t>(std::find(standing.begin(), standing.end(), p) -
+                                            standing.begin());
         };
         const Pasanger* rider = nullptr;
         const double overshoot = timings_.framesToStand * car.getMaxSpeed() * timings_.frameSeconds;
@@ -401,13 +418,14 @@ private:
                 if (boarded[w]) continue;
                 const Pasanger& p = *standing[w];
                 if (calledByStation[w])
-                    report(&p.object(), "the car runs into this waiting passenger " + fixed(event.distance) +
-                                            " units along its path, before it stops at its station: it boards without "
-                                            "being called");
+                    report(&p.object(),
+                           "the car runs into this waiting passenger " + fixed(event.distance) +
+                               " units along its path, before it stops at its station: it boards without "
+                               "being called");
                 if (rider)
                     report(&p.object(), "the car runs into this passenger " + fixed(event.distance) +
-                                            " units along its path while it carries " + idOf(&rider->object()) +
-                                            ", who then never gets off");
+                                            " units along its path while it carries " +
+                                            idOf(&rider->object()) + ", who then never gets off");
                 boarded[w] = true;
                 rider = &p;
                 continue;
@@ -446,7 +464,8 @@ private:
             } else {
                 result_.route.push_back(stop);
                 report(&station.object(), "the car can stop here with nobody waiting and nobody aboard, " +
-                                              fixed(event.distance) + " units along its path, and would wait for ever");
+                                              fixed(event.distance) +
+                                              " units along its path, and would wait for ever");
                 break;
             }
             result_.route.push_back(stop);
@@ -458,18 +477,21 @@ private:
             const bool entered = std::any_of(events.begin(), events.end(),
                                              [&](const Event& e) { return e.entry && e.index == v; });
             if (called && volumes[v].stops && !entered)
-                report(&station.object(), "the car's path never enters this station's volume: its passenger " +
-                                              idOf(&called->object()) + " is never picked up");
+                report(&station.object(),
+                       "the car's path never enters this station's volume: its passenger " +
+                           idOf(&called->object()) + " is never picked up");
         }
     }
 
     void measureWalk(Stop& stop, const Pasanger& called, const engine::Object& carObject,
-                     const std::vector<const engine::Collider*>& colliders, const engine::BezierPath& path) const {
+                     const std::vector<const engine::Collider*>& colliders,
+                     const engine::BezierPath& path) const {
         constexpr int kSamples = 7;
         stop.walkMin = INFINITY;
         stop.walkMax = 0;
         for (int k = 0; k < kSamples; ++k) {
-            const double d = stop.touchDistance + (stop.standDistance - stop.touchDistance) * k / (kSamples - 1);
+            const double d =
+                stop.touchDistance + (stop.standDistance - stop.touchDistance) * k / (kSamples - 1);
             const auto pose = path.poseAtDistance(static_cast<float>(d), engine::EndOfPathMode::stop);
             const double walk = walkToTouch(called, carShapes(carObject, colliders, pose), pose.point);
             stop.walkMin = std::min(stop.walkMin, walk);
@@ -488,12 +510,14 @@ private:
         const std::string pace = "at " + fixed(speed) + " units/s it must walk ";
         if (stop.walkMin <= least)
             report(&called.object(), "waits too close to where the car stops at " + stop.station +
-                                         ": it touches the car after walking " + walked + ", before the rider gets off at " +
-                                         fixed(timings_.dropOff) + " s (" + pace + "more than " + fixed(least) + " units)");
+                                         ": it touches the car after walking " + walked +
+                                         ", before the rider gets off at " + fixed(timings_.dropOff) +
+                                         " s (" + pace + "more than " + fixed(least) + " units)");
         if (stop.walkMax >= most)
             report(&called.object(), "waits too far from where the car stops at " + stop.station +
-                                         ": it reaches the car after walking " + walked + ", after the car leaves at " +
-                                         fixed(timings_.departure) + " s (" + pace + "less than " + fixed(most) + " units)");
+                                         ": it reaches the car after walking " + walked +
+                                         ", after the car leaves at " + fixed(timings_.departure) + " s (" +
+                                         pace + "less than " + fixed(most) + " units)");
     }
 
     const engine::SceneReport& report_;
@@ -508,14 +532,16 @@ private:
 
 bool sceneFileExists(const fs::path& content, const std::string& path) {
     std::error_code error;
-    return fs::is_regular_file(content / path, error) || fs::is_regular_file(content / (path + ".json"), error);
+    return fs::is_regular_file(content / path, error) ||
+           fs::is_regular_file(content / (path + ".json"), error);
 }
 
 void usage(std::ostream& out) {
     out << "usage: levelcheck [--content DIR] [--route] [scene paths...]\n"
            "Reads scenes without running them and reports every broken level rule, with the file and the\n"
            "object. Without paths it checks every scene of the build list; a path is relative to the\n"
-           "content folder (Scenes/Level1.json). --route also lists where the car stops. Exit status: 0 clean,\n"
+           "content folder (Scenes/Level1.json). --route also lists where the car stops. Exit status: 0 "
+           "clean,\n"
            "1 problems, 2 usage error.\n";
 }
 
@@ -613,7 +639,9 @@ int run(const std::vector<std::string>& args, const fs::path& binary, std::ostre
     }
     for (const Problem& p : problems) out << toLine(p) << "\n";
     out << "levelcheck: " << paths.size() << (paths.size() == 1 ? " scene, " : " scenes, ")
-        << (problems.empty() ? std::string("no problems") : std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems"))
+        << (problems.empty()
+                ? std::string("no problems")
+                : std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems"))
         << "\n";
     return problems.empty() ? 0 : 1;
 }

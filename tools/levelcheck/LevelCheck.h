@@ -19,8 +19,8 @@
 namespace moltrip::levelcheck {
 
 struct Problem {
-    std::string file;     // the scene's content path
-    std::string object;   // the object's id in the file ("station2", "kit/taxi"); empty: the whole scene
+    std::string file;    // the scene's content path
+    std::string object;  // the object's id in the file ("station2", "kit/taxi"); empty: the whole scene
     std::string message;
 };
 
@@ -29,9 +29,9 @@ std::string toLine(const Problem& problem);
 
 // The numbers the timing rules follow (seconds, world units and world units per second).
 struct Timings {
-    double dropOff = 0.5;      // after the stop, the rider gets off
-    double departure = 0.8;    // after the stop, the car leaves when it carried a rider
-    double walkSpeed = 1.0;    // a passenger's walk
+    double dropOff = 0.5;    // after the stop, the rider gets off
+    double departure = 0.8;  // after the stop, the car leaves when it carried a rider
+    double walkSpeed = 1.0;  // a passenger's walk
     // Passengers move and contacts are found once a physics step, and a waiting passenger steps
     // back and forth across its spot: the walking window keeps this many steps of walk clear on
     // both sides.
@@ -41,7 +41,7 @@ struct Timings {
     // next physics step, and the path follower moves once more before it reads the speed of 0.
     double frameSeconds = 1.0 / 60;
     int framesToStand = 3;
-    double marchStep = 0.01;   // world units between the car's trial positions along its path
+    double marchStep = 0.01;  // world units between the car's trial positions along its path
 };
 
 // One stop the car makes, as the checker sees it.
@@ -50,8 +50,8 @@ struct Stop {
     double touchDistance = 0;  // along the car's path where it first touches the volume
     double standDistance = 0;  // the furthest along it may stand, at its top speed
     bool withRider = false;
-    std::string waiting;       // the waiting passenger's id; empty when nobody waits
-    double walkMin = 0;        // how far the waiting passenger walks to first touch the standing car
+    std::string waiting;  // the waiting passenger's id; empty when nobody waits
+    double walkMin = 0;   // how far the waiting passenger walks to first touch the standing car
     double walkMax = 0;
 };
 
@@ -64,7 +64,8 @@ SceneCheck checkScene(const engine::SceneReport& report, const Timings& timings 
 
 // Reads a scene at a content path and checks it. A file the loader refuses is one problem with the
 // loader's message.
-SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath, const Timings& timings = {});
+SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath,
+                     const Timings& timings = {});
 
 // The command: levelcheck [--content DIR] [scene paths...]. Without paths it checks every scene of
 // the build list; paths are content paths ("Scenes/Level1.json", "Tests/Checker/NoNextStation").

@@ -54,7 +54,8 @@ TEST(CameraFollow, GlidesATenthOfTheGapEachFrame) {
     for (int n = 1; n <= 40; ++n) {
         track.game.frames(1);
         const float remaining = std::pow(0.9f, static_cast<float>(n));
-        expectNear(track.camera->position(), goal + (start - goal) * remaining, 1e-4f, "frame " + std::to_string(n));
+        expectNear(track.camera->position(), goal + (start - goal) * remaining, 1e-4f,
+                   "frame " + std::to_string(n));
         EXPECT_GT(track.camera->position().x, goal.x);
     }
 
@@ -82,7 +83,8 @@ TEST(CameraFollow, SmoothnessOfOneSitsOnTheGoalAndZeroStaysStill) {
         track.drive();
         for (int n = 1; n <= 60; ++n) {
             track.game.frames(1);
-            expectNear(track.camera->position(), c.onGoal ? track.goal() : start, 1e-5f, "frame " + std::to_string(n));
+            expectNear(track.camera->position(), c.onGoal ? track.goal() : start, 1e-5f,
+                       "frame " + std::to_string(n));
         }
     }
 }
@@ -111,7 +113,8 @@ TEST(CameraFollow, StopsOnEitherEventAndFollowsAgainAfterAContinue) {
         EXPECT_TRUE(track.follow->follow);
         const engine::Vec3 before = track.camera->position();
         track.game.frames(1);
-        expectNear(track.camera->position(), before + (track.goal() - before) * 0.1f, 1e-4f, "after the continue");
+        expectNear(track.camera->position(), before + (track.goal() - before) * 0.1f, 1e-4f,
+                   "after the continue");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -20,11 +21,11 @@ using State = PlayerController::State;
 
 // Counts what the physics reports to the player car, beside the controller.
 class ContactCounter : public engine::Component {
-public:
+  public:
     int collisions = 0;
     int triggers = 0;
 
-protected:
+  protected:
     void onTriggerEnter(const engine::TriggerEnter&) override { ++triggers; }
     void onCollisionBegin(const engine::Collision&) override { ++collisions; }
 };
@@ -32,7 +33,10 @@ protected:
 // Counts the raises of both events while it lives.
 struct EventCounter {
     EventCounter() {
-        GameManager::PlayerWonEvent.add(this, [this] { ++won; });
+        GameManager::PlayerWonEvent.add(this, [this] {
+            ++won;
+            if (onWon) onWon();
+        });
         GameManager::PlayerLostEvent.add(this, [this] { ++lost; });
     }
     ~EventCounter() {
@@ -43,6 +47,7 @@ struct EventCounter {
     EventCounter& operator=(const EventCounter&) = delete;
     int won = 0;
     int lost = 0;
+    std::function<void()> onWon;  // runs inside the raise, after the count
 };
 
 struct Track {
@@ -68,21 +73,20 @@ struct Track {
 TEST(Finish, EachEntryPlaysTheSoundAndReportsTheWinAndTheCarDrivesOn) {
     Track track;
     auto& jingle = *track.game.find("Finish")->getComponent<engine::AudioSource>();
-    int wins = 0;
+    EventCounter events;
     int playingAtWin = 0;
-    GameManager::PlayerWonEvent.add(&wins, [&] {
-        ++wins;
+    events.onWon = [&] {
         playingAtWin += jingle.isPlaying();
         jingle.stop();  // so the next entry has to start it again
-    });
+    };
     track.drive();
 
     // Up the road through the finish, to the end, and back down through it again.
-    ASSERT_TRUE(track.game.until([&] { return wins == 1; }, 10));
+    ASSERT_TRUE(track.game.until([&] { return events.won == 1; }, 10));
     EXPECT_NEAR(track.y(), 20 - 0.3 - 1.05, 0.3) << "the car's front meets the line";
-    ASSERT_TRUE(track.game.until([&] { return wins == 2; }, 10));
-    GameManager::PlayerWonEvent.remove(&wins);
+    ASSERT_TRUE(track.game.until([&] { return events.won == 2; }, 10));
     EXPECT_EQ(playingAtWin, 2);
+    EXPECT_EQ(events.lost, 0);
 
     // Won twice, and still under the player's control.
     EXPECT_EQ(track.controller->state, State::accelerate);

@@ -79,8 +79,11 @@ TEST(SpeedModel, FrameSequencesFromTheThreeStarts) {
          {5, 4.2f, 3.56f, 3.048f, 2.6384f, 2.31072f, 2.048576f, 1.8388608f},
          true,
          1},
-        {"creep from 0 after the start", [](PlayerController& c) { c.StartMove(); },
-         {0.2f, 0.36f, 0.488f, 0.5904f}, true, 1},
+        {"creep from 0 after the start",
+         [](PlayerController& c) { c.StartMove(); },
+         {0.2f, 0.36f, 0.488f, 0.5904f},
+         true,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -116,8 +116,9 @@ TEST(LevelLoading, RestartStartsTheRunMoneyAtZero) {
 
 // The saved keys survive closing the app and opening it again, on the real saved store.
 TEST(SavedKeys, SurviveAClosedAndReopenedApp) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("moltrip-saved-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto folder =
+        std::filesystem::temp_directory_path() /
+        ("moltrip-saved-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     {
         engine::SqliteStore saved(folder);
         ASSERT_TRUE(saved.persistent());

@@ -42,7 +42,8 @@ TEST(WholeLevel, EachShippedLevelIsWonByItsRecordedScript) {
         EXPECT_EQ(GameManager::instance->money, c.fares);
         EXPECT_EQ(game.find("Level complete text")->getComponent<engine::Label>()->text,
                   "LEVEL " + std::to_string(c.level) + " COMPLETED!");
-        EXPECT_EQ(game.find("Money earned text")->getComponent<engine::Label>()->text, "$" + std::to_string(c.fares));
+        EXPECT_EQ(game.find("Money earned text")->getComponent<engine::Label>()->text,
+                  "$" + std::to_string(c.fares));
 
         game.find("NextButton")->getComponent<engine::Button>()->click();
         game.frames(1);

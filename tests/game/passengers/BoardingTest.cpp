@@ -5,9 +5,9 @@
 // it); station1 calls "late", who stands too far away to board before the car leaves; station2 and
 // station3 have nobody waiting.
 
+#include "PassengerScenes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
-#include "PassengerScenes.h"
 
 namespace moltrip::passengertest {
 namespace {

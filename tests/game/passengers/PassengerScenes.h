@@ -66,10 +66,12 @@ inline double runToStop(GameHarness& game, const std::string& stationName, doubl
 
 // Records the first game time at which each named condition holds, frame by frame.
 class Timeline {
-public:
+  public:
     explicit Timeline(GameHarness& game) : game_(game) {}
 
-    void watch(const std::string& name, std::function<bool()> condition) { watches_[name] = {std::move(condition), -1}; }
+    void watch(const std::string& name, std::function<bool()> condition) {
+        watches_[name] = {std::move(condition), -1};
+    }
 
     // Runs for a number of seconds, checking the conditions after every frame.
     void run(double seconds) {
@@ -87,7 +89,7 @@ public:
         return t < 0 ? -1 : t - from;
     }
 
-private:
+  private:
     struct Watch {
         std::function<bool()> condition;
         double at;

@@ -6,11 +6,11 @@
 
 #include <map>
 
+#include "PassengerScenes.h"
 #include "engine/ui/Label.h"
 #include "game/passengers/PasangerPhrase.h"
 #include "game/passengers/PhrasesManager.h"
 #include "game/passengers/UIPickUpMessage.h"
-#include "PassengerScenes.h"
 
 namespace moltrip::passengertest {
 namespace {
@@ -48,7 +48,8 @@ void expectTwoOverlappingLives(const Lifetimes<Kind>& lifetimes, const char* wha
     EXPECT_LT(lives[1].created, lives[0].removed) << what << ": both are there at once";
     for (const auto& life : lives) {
         ASSERT_GT(life.removed, 0) << what;
-        EXPECT_NEAR(life.removed - life.created, 2.0, kFrame + 1e-6) << what << ": each goes 2 s after its creation";
+        EXPECT_NEAR(life.removed - life.created, 2.0, kFrame + 1e-6)
+            << what << ": each goes 2 s after its creation";
     }
 }
 
@@ -78,7 +79,8 @@ TEST(PopUpsAndBubbles, TwoDropOffsCloseTogetherEachKeepTheirOwnTwoSeconds) {
     EXPECT_EQ(delivered(), 2) << "and still advances the delivery bar";
     EXPECT_EQ(GameManager::instance->money, 40);
     for (const auto& said : bubbles.inOrder())
-        EXPECT_EQ(said.text, "Only this one") << "with one phrase every passenger says it, never a stored one";
+        EXPECT_EQ(said.text, "Only this one")
+            << "with one phrase every passenger says it, never a stored one";
 }
 
 TEST(PopUpsAndBubbles, GetPhraseGivesEveryPhraseItsShare) {

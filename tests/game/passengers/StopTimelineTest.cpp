@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "PassengerScenes.h"
 #include "engine/ui/Label.h"
 #include "game/passengers/PasangerPhrase.h"
 #include "game/passengers/PhrasesManager.h"
 #include "game/passengers/UIPickUpMessage.h"
-#include "PassengerScenes.h"
 
 namespace moltrip::passengertest {
 namespace {

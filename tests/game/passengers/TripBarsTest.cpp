@@ -16,7 +16,8 @@ TEST(TripBars, TheRangeCountsTheActivePassengersAtTheStart) {
         const char* scene;
         float total;
     };
-    for (const Case c : {Case{"Tests/Passengers/InactivePassenger.json", 2}, Case{"Tests/Passengers/NoPassengers.json", 0}}) {
+    for (const Case c : {Case{"Tests/Passengers/InactivePassenger.json", 2},
+                         Case{"Tests/Passengers/NoPassengers.json", 0}}) {
         GameHarness game;
         game.openFile(c.scene);
         EXPECT_EQ(bars().getTotalPasangers(), c.total) << c.scene;
@@ -24,7 +25,8 @@ TEST(TripBars, TheRangeCountsTheActivePassengersAtTheStart) {
         EXPECT_EQ(bars().doneBar->maximum, c.total) << c.scene;
         EXPECT_EQ(boarded(), 0) << c.scene;
         EXPECT_EQ(delivered(), 0) << c.scene;
-        EXPECT_EQ(dividers(game), static_cast<std::size_t>(c.total)) << c.scene << ": one mark per counted passenger";
+        EXPECT_EQ(dividers(game), static_cast<std::size_t>(c.total))
+            << c.scene << ": one mark per counted passenger";
     }
 }
 
@@ -54,7 +56,8 @@ TEST(TripBars, BarsFollowTheBoardingsAndPaymentsOfAWholeLevel) {
         },
         90);
     ASSERT_TRUE(won);
-    const std::vector<std::pair<float, float>> expected{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}};
+    const std::vector<std::pair<float, float>> expected{{0, 0}, {1, 0}, {1, 1}, {2, 1},
+                                                        {2, 2}, {3, 2}, {3, 3}};
     EXPECT_EQ(seen, expected);
 }
 

@@ -42,29 +42,43 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
     const std::vector<Case> cases{
         {"Clean", {}},
         {"NoNextStation", {{"station2", "has a waiting passenger (p2) but no nextStation"}}},
-        {"NoSpawnPoint", {{"station3", "is the nextStation of station2, which has a waiting passenger, but has no spawnPoint"}}},
+        {"NoSpawnPoint",
+         {{"station3",
+           "is the nextStation of station2, which has a waiting passenger, but has no spawnPoint"}}},
         {"PassengerTooClose",
-         {{"p2", "waits too close to where the car stops at station2: it touches the car after walking 0.29 to 0.30 "
-                 "units, before the rider gets off at 0.50 s (at 1.00 units/s it must walk more than 0.54 units)"}}},
+         {{"p2",
+           "waits too close to where the car stops at station2: it touches the car after walking 0.29 to "
+           "0.30 "
+           "units, before the rider gets off at 0.50 s (at 1.00 units/s it must walk more than 0.54 "
+           "units)"}}},
         {"PassengerTooFar",
-         {{"p2", "waits too far from where the car stops at station2: it reaches the car after walking 1.59 to 1.60 "
-                 "units, after the car leaves at 0.80 s (at 1.00 units/s it must walk less than 0.76 units)"}}},
-        {"WaitsForEver", {{"station0", "the car can stop here with nobody waiting and nobody aboard, 2.43 units along "
-                                       "its path, and would wait for ever"}}},
+         {{"p2",
+           "waits too far from where the car stops at station2: it reaches the car after walking 1.59 to "
+           "1.60 "
+           "units, after the car leaves at 0.80 s (at 1.00 units/s it must walk less than 0.76 units)"}}},
+        {"WaitsForEver",
+         {{"station0",
+           "the car can stop here with nobody waiting and nobody aboard, 2.43 units along "
+           "its path, and would wait for ever"}}},
         {"SpeedsReversed", {{"kit/taxi", "PlayerController maxSpeed (1.00) is not above minSpeed (2.00)"}}},
         {"NoPhrases", {{"kit", "phrases is empty"}}},
-        {"StationOffTheRoad", {{"station4", "the car's path never enters this station's volume: its passenger p4 is never picked up"}}},
+        {"StationOffTheRoad",
+         {{"station4",
+           "the car's path never enters this station's volume: its passenger p4 is never picked up"}}},
         {"UntaggedStation", {{"station3", "is not tagged \"Station\": the car never stops here"}}},
         {"PassengerWithoutLookOrFare", {{"p1", "has no sprites"}, {"p1", "has no moneyEffect"}}},
         // The car picks up p2 on its way, so p1 never gets off, and the car then reaches station3
         // empty.
         {"PassengerOnTheRoad",
-         {{"p2", "the car runs into this waiting passenger 13.64 units along its path, before it stops at its station"},
+         {{"p2",
+           "the car runs into this waiting passenger 13.64 units along its path, before it stops at its "
+           "station"},
           {"p2", "while it carries p1, who then never gets off"},
           {"station3", "nobody waiting and nobody aboard"}}},
         // Without a Pasanger the station has nobody to call, and the car arrives there empty.
         {"NotAPassenger",
-         {{"station1", "pasanger signpost carries no Pasanger component"}, {"station1", "would wait for ever"}}},
+         {{"station1", "pasanger signpost carries no Pasanger component"},
+          {"station1", "would wait for ever"}}},
     };
     for (const Case& c : cases) {
         const std::string fixture = std::string("Tests/Checker/") + c.fixture + ".json";
@@ -73,7 +87,8 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
         for (std::size_t i = 0; i < problems.size(); ++i) {
             EXPECT_EQ(problems[i].file, fixture);
             EXPECT_EQ(problems[i].object, c.problems[i].object) << fixture << listed(problems);
-            EXPECT_NE(problems[i].message.find(c.problems[i].message), std::string::npos) << fixture << listed(problems);
+            EXPECT_NE(problems[i].message.find(c.problems[i].message), std::string::npos)
+                << fixture << listed(problems);
         }
     }
 }
@@ -103,16 +118,21 @@ TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
     EXPECT_EQ(shipped.status, 0) << shipped.out << shipped.err;
     EXPECT_NE(shipped.out.find("no problems"), std::string::npos) << shipped.out;
 
-    const Command broken =
-        levelcheckCommand({"--content", content, "Tests/Checker/NoPhrases.json", "Tests/Checker/WaitsForEver"});
+    const Command broken = levelcheckCommand(
+        {"--content", content, "Tests/Checker/NoPhrases.json", "Tests/Checker/WaitsForEver"});
     EXPECT_EQ(broken.status, 1);
-    EXPECT_NE(broken.out.find("Tests/Checker/NoPhrases.json: kit: phrases is empty"), std::string::npos) << broken.out;
-    EXPECT_NE(broken.out.find("Tests/Checker/WaitsForEver: station0: the car can stop here"), std::string::npos) << broken.out;
+    EXPECT_NE(broken.out.find("Tests/Checker/NoPhrases.json: kit: phrases is empty"), std::string::npos)
+        << broken.out;
+    EXPECT_NE(broken.out.find("Tests/Checker/WaitsForEver.json: station0: the car can stop here"),
+              std::string::npos)
+        << broken.out;
     EXPECT_NE(broken.out.find("2 scenes, 2 problems"), std::string::npos) << broken.out;
 
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--content"}, {"--content", content, "Tests/Checker/NoSuchScene.json"},
-             {"--content", content + "/no-such-folder"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--bogus"},
+                                               {"--content"},
+                                               {"--content", content, "Tests/Checker/NoSuchScene.json"},
+                                               {"--content", content + "/no-such-folder"}}) {
         const Command usage = levelcheckCommand(args);
         EXPECT_EQ(usage.status, 2) << args.front();
         EXPECT_FALSE(usage.err.empty()) << args.front();

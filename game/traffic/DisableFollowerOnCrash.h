@@ -1,0 +1,34 @@
+#pragma once
+// At its first collision a vehicle leaves its road: its path follower lets go, the physics knocks
+// it spinning away from what it hit, and an impact effect is shown where they touched.
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace moltrip {
+
+class DisableFollowerOnCrash : public engine::Component {
+public:
+    std::shared_ptr<const engine::Template> collisionEffect;  // none shows no effect
+
+    static void describe(engine::TypeBuilder<DisableFollowerOnCrash>& type);
+
+protected:
+    void onCollisionBegin(const engine::Collision& collision) override;
+};
+
+// Removes its object a fixed time after each time it is enabled.
+class DestroyOverTime : public engine::Component {
+public:
+    float lifeTime = 1;  // seconds of game time from enabling to removal
+
+    static void describe(engine::TypeBuilder<DestroyOverTime>& type);
+
+protected:
+    void onEnable() override;
+};
+
+}  // namespace moltrip
