@@ -4,7 +4,10 @@
 // where riderB (fare 0, on a pop-up template whose label starts empty) boards; station3, 2.5 units
 // on, is riderB's stop, so the two drop-offs come about 1.2 s apart.
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "PassengerScenes.h"
 #include "engine/ui/Label.h"
@@ -24,25 +27,22 @@ struct Lifetimes {
         double created = -1;
         double removed = -1;
     };
-    std::map<const Kind*, Life> lives;
+    std::vector<Life> lives;  // in order of creation
 
     void update(engine::World& world) {
-        for (Kind* k : world.findAll<Kind>())
-            if (!lives.count(k)) lives[k] = {engine::refTo(k->object()), k->text->text, world.time(), -1};
-        for (auto& [k, life] : lives)
+        for (Kind* k : world.findAll<Kind>()) {
+            const bool known = std::any_of(lives.begin(), lives.end(),
+                                           [&](const Life& life) { return life.object.get() == &k->object(); });
+            if (!known) lives.push_back({engine::refTo(k->object()), k->text->text, world.time(), -1});
+        }
+        for (Life& life : lives)
             if (life.removed < 0 && !life.object) life.removed = world.time();
-    }
-    std::vector<Life> inOrder() const {
-        std::vector<Life> out;
-        for (const auto& [k, life] : lives) out.push_back(life);
-        std::sort(out.begin(), out.end(), [](const Life& a, const Life& b) { return a.created < b.created; });
-        return out;
     }
 };
 
 template <class Kind>
 void expectTwoOverlappingLives(const Lifetimes<Kind>& lifetimes, const char* what) {
-    const auto lives = lifetimes.inOrder();
+    const auto lives = lifetimes.lives;
     ASSERT_EQ(lives.size(), 2u) << what;
     EXPECT_LT(lives[1].created - lives[0].created, 2.0) << what << ": the drop-offs are less than 2 s apart";
     EXPECT_LT(lives[1].created, lives[0].removed) << what << ": both are there at once";
@@ -66,19 +66,19 @@ TEST(PopUpsAndBubbles, TwoDropOffsCloseTogetherEachKeepTheirOwnTwoSeconds) {
         [&] {
             popups.update(game.world());
             bubbles.update(game.world());
-            return bubbles.lives.size() == 2 && bubbles.inOrder()[1].removed > 0;
+            return bubbles.lives.size() == 2 && bubbles.lives[1].removed > 0;
         },
         10);
     ASSERT_TRUE(done);
 
     expectTwoOverlappingLives(popups, "pop-ups");
     expectTwoOverlappingLives(bubbles, "bubbles");
-    const auto shown = popups.inOrder();
+    const auto shown = popups.lives;
     EXPECT_EQ(shown[0].text, "+40");
     EXPECT_EQ(shown[1].text, "+0") << "a fare of 0 is still shown";
     EXPECT_EQ(delivered(), 2) << "and still advances the delivery bar";
     EXPECT_EQ(GameManager::instance->money, 40);
-    for (const auto& said : bubbles.inOrder())
+    for (const auto& said : bubbles.lives)
         EXPECT_EQ(said.text, "Only this one")
             << "with one phrase every passenger says it, never a stored one";
 }
