@@ -31,8 +31,9 @@ struct Lifetimes {
 
     void update(engine::World& world) {
         for (Kind* k : world.findAll<Kind>()) {
-            const bool known = std::any_of(lives.begin(), lives.end(),
-                                           [&](const Life& life) { return life.object.get() == &k->object(); });
+            const bool known = std::any_of(lives.begin(), lives.end(), [&](const Life& life) {
+                return life.object.get() == &k->object();
+            });
             if (!known) lives.push_back({engine::refTo(k->object()), k->text->text, world.time(), -1});
         }
         for (Life& life : lives)
