@@ -36,8 +36,9 @@ void Pasanger::onCreate() {
 
 void Pasanger::onStart() {
     object().setRotation(0);
-    // Each look equally likely; it does not change later.
-    getComponent<engine::SpriteRenderer>()->sprite = world().random().pick(sprites);
+    // Each look equally likely; it does not change later. A passenger given no looks keeps the
+    // picture its renderer has (the level checker reports the empty list).
+    if (!sprites.empty()) getComponent<engine::SpriteRenderer>()->sprite = world().random().pick(sprites);
 }
 
 void Pasanger::onFixedUpdate() {

@@ -17,6 +17,7 @@ void Station::SpawnPasanger() {
     if (!isActive) return;
     if (!pasanger) return;
     Pasanger* waiting = pasanger->getComponent<Pasanger>();
+    if (!waiting) return;  // not a passenger: a level mistake the level checker reports
     waiting->GoToPlayer();
     // A route that ends here without a next stop, or a next stop without a spawn point, is a level
     // mistake the level checker reports; the passenger then has nowhere to walk after its ride and
