@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a name, a tag, activation, a place in the hierarchy, a placement, components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -123,6 +124,7 @@ private:
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     World* world_ = nullptr;
+    std::uint64_t sequence_ = 0;  // creation order in its world
 };
 
 template <class T>

@@ -139,6 +139,7 @@ void World::adopt(const std::vector<std::shared_ptr<Object>>& trees, Object* par
 void World::register_(Object& object) {
     if (object.world_ != this) {
         object.world_ = this;
+        object.sequence_ = nextSequence_++;
         ++objectCount_;
     }
     for (const auto& c : object.components_) {
@@ -185,18 +186,9 @@ void World::refreshEnabled(Component& c) {
 
 Object* World::findWithTag(std::string_view tag) const {
     Object* found = nullptr;
-    std::uint64_t best = UINT64_MAX;
-    // Creation order of objects follows the sequence of their first component; objects without
-    // components come in hierarchy order.
     std::function<void(Object&)> visit = [&](Object& o) {
         if (!o.activeInHierarchy()) return;
-        if (o.tag_ == tag) {
-            const std::uint64_t order = o.components_.empty() ? UINT64_MAX - 1 : o.components_.front()->sequence_;
-            if (!found || order < best) {
-                found = &o;
-                best = order;
-            }
-        }
+        if (o.tag_ == tag && (!found || o.sequence_ < found->sequence_)) found = &o;
         for (const auto& child : o.children_) visit(*child);
     };
     for (const auto& root : roots_) visit(*root);
