@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/ads/ContinueWithVideo.h"
+#include "game/ads/ServicesManager.h"
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
 #include "game/levels/GameManager.h"
@@ -40,6 +42,9 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<UIRestartTimer>("UIRestartTimer");
     // screens
     registry.add<UIManager>("UIManager");
+    // ads
+    registry.add<ServicesManager>("ServicesManager");
+    registry.add<ContinueWithVideo>("ContinueWithVideo");
 }
 
 }  // namespace moltrip
