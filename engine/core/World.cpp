@@ -26,9 +26,13 @@ World::World() : World(Settings{}) {}
 World::World(Settings settings) : settings_(settings), random_(settings.seed) {}
 
 World::~World() {
-    // Every component is disabled before the world goes, so that handlers on static events are removed.
-    const auto roots = roots_;
-    for (const auto& root : roots) destroyObject(*root);
+    // Every component is disabled before the world goes, so that handlers on static events are
+    // removed; and every object is gone before the systems, which their components may still use.
+    {
+        const auto roots = roots_;
+        for (const auto& root : roots) destroyObject(*root);
+    }
+    roots_.clear();
     systems_.clear();
 }
 
