@@ -10,7 +10,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"
 
 #ifndef MOLTRIP_SOURCE_CONTENT
@@ -25,7 +24,6 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     engine::registerEngineTypes(registry_);
     registerGameTypes(registry_);
     engine::setCopyRegistry(&registry_);
-    engine::registerTemplateLoader(assets_, registry_);
     engine::registerRenderAssets(assets_);
     engine::registerAudioAssets(assets_);
 
@@ -53,6 +51,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);
 
+    // The scene library's loader also gives the assets their template loader.
     scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);
     world_->setSceneSource(scenes_);
 

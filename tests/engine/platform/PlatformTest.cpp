@@ -21,23 +21,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PressSurface.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiHarness.h"
 
 using namespace engine;
 
 namespace {
 
-struct Recorder : Component {
-    std::vector<std::string> calls;
-    Binding bind(std::string name) {
-        Binding b;
-        b.target = refTo(static_cast<Component&>(*this));
-        b.method = name;
-        b.call = [name](Component& c, const MethodArgument&) {
-            static_cast<Recorder&>(c).calls.push_back(name);
-        };
-        return b;
-    }
-};
+using uitest::Recorder;  // writes down which of its bindings were called
 
 // A screen-wide press surface that records its holds.
 struct Game {
