@@ -13,6 +13,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
+// Box2D 2.4 times every step, every island and every time-of-impact pass with gettimeofday for a
+// profile (b2World::GetProfile) that nothing here reads; with one island per moving car that was a
+// quarter of a physics step. These definitions take the place of the library's timer: the library
+// calls its timer through the dynamic linker, which picks the program's definitions first (and a
+// static Box2D archive never pulls in its own, since these satisfy every reference to it). The
+// profile then reads 0; tests/engine/physics/Box2dTimerTest.cpp checks that the library uses these.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+
 namespace engine {
 namespace {
 
