@@ -42,6 +42,19 @@ void World::missingService(const char* type) {
 
 // ---------------------------------------------------------------- the frame
 
+template <class Call>
+void World::runMoment(std::uint8_t moment, Call call) {
+    auto& list = momentLists_[moment == Component::kFixedMoment ? 0 : moment == Component::kUpdateMoment ? 1 : 2];
+    const std::size_t n = list.size();
+    bool leaving = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->wants(moment)) call(*c);
+        leaving = leaving || (c && !(c->frameMoments_ & moment));
+    }
+    if (leaving) std::erase_if(list, [moment](Component* c) { return c && !(c->frameMoments_ & moment); });
+}
+
 void World::frame(double realSeconds) {
     ++frameCount_;
     deltaTime_ = static_cast<float>(realSeconds * timeScale_);
@@ -62,31 +75,15 @@ void World::frame(double realSeconds) {
         accumulator_ -= settings_.fixedStep;
         ++steps;
         inPhysicsStep_ = true;
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kFixedMoment)) c->onFixedUpdate();
-        }
+        runMoment(Component::kFixedMoment, [](Component& c) { c.onFixedUpdate(); });
         for (const auto& s : systems_) s->physicsStep(*this, static_cast<float>(settings_.fixedStep));
         inPhysicsStep_ = false;
     }
     if (accumulator_ < 0) accumulator_ = 0;
 
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kUpdateMoment)) c->onUpdate();
-        }
-    }
+    runMoment(Component::kUpdateMoment, [](Component& c) { c.onUpdate(); });
     runDueCalls();
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kLateMoment)) c->onLateUpdate();
-        }
-    }
+    runMoment(Component::kLateMoment, [](Component& c) { c.onLateUpdate(); });
     for (const auto& s : systems_) s->draw(*this);
     runDueRemovals();
     compactComponents();
@@ -150,7 +147,7 @@ void World::register_(Object& object) {
         if (c->sequence_ != 0) continue;
         c->object_ = &object;
         c->sequence_ = nextSequence_++;
-        components_.push_back(c.get());
+        track(*c);
     }
     for (const auto& child : object.children_) register_(*child);
 }
@@ -158,7 +155,18 @@ void World::register_(Object& object) {
 void World::register_(Component& component) {
     if (component.sequence_ != 0) return;
     component.sequence_ = nextSequence_++;
+    track(component);
+}
+
+void World::track(Component& component) {
     components_.push_back(&component);
+    for (auto& list : momentLists_) list.push_back(&component);
+}
+
+void World::untrack(Component& component) {
+    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_) std::replace(list.begin(), list.end(), &component, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
 }
 
 void World::createAndEnable(const std::vector<Component*>& list) {
@@ -338,8 +346,7 @@ void World::destroyComponent(Component& component) {
     }
     dropCallsOf(component);
     std::erase(startQueue_, &component);
-    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
-    componentsDirty_ = true;
+    untrack(component);
     auto& list = component.object_->components_;
     std::erase_if(list, [&](const auto& c) { return c.get() == &component; });
 }
@@ -349,8 +356,7 @@ void World::unregisterTree(Object& object) {
         Component* raw = c.get();
         dropCallsOf(*raw);
         std::erase(startQueue_, raw);
-        std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
-        componentsDirty_ = true;
+        untrack(*raw);
     }
     for (const auto& child : object.children_) unregisterTree(*child);
     object.removalPending_ = true;
@@ -360,6 +366,7 @@ void World::unregisterTree(Object& object) {
 void World::compactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_) std::erase(list, static_cast<Component*>(nullptr));
     componentsDirty_ = false;
 }
 
