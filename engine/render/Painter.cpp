@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -156,6 +157,8 @@ void Painter::endFrame() {
         destroyTexture(e.picture.fill);
         destroyTexture(e.picture.outline);
     });
+    for (auto it = shapes_.begin(); it != shapes_.end();)
+        it = frame_ - it->second.lastUsed > kUnusedFrames ? shapes_.erase(it) : std::next(it);
     for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
         it = frame_ - it->second.last > kUnusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
 }
@@ -276,25 +279,58 @@ void Painter::polyline(const std::vector<Vec2>& points, float width, Color color
     drawShape(scratch_, scratchEdges_, opaque(color) && width >= 1.0f);
 }
 
+PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind, std::initializer_list<float> values,
+                                    bool& fresh) {
+    // The map's move is left out of the key: the shape is drawn moved by it.
+    std::string key = kind;
+    char number[32];
+    for (float v : {toOutput.a, toOutput.b, toOutput.c, toOutput.d}) {
+        std::snprintf(number, sizeof number, " %a", static_cast<double>(v));
+        key += number;
+    }
+    for (float v : values) {
+        std::snprintf(number, sizeof number, " %a", static_cast<double>(v));
+        key += number;
+    }
+    auto [it, inserted] = shapes_.try_emplace(std::move(key));
+    it->second.lastUsed = frame_;
+    fresh = inserted;
+    return it->second.shape;
+}
+
 void Painter::roundedRect(const Affine& toOutput, Vec2 size, float radius, Color fill) {
     if (fill.a <= 0 || size.x <= 0 || size.y <= 0) return;
-    const float scale = toOutput.uniformScale();
-    std::vector<Vec2> outline = roundedRectangle(size, radius, segmentsFor(radius * scale));
-    for (Vec2& p : outline) p = toOutput.apply(p);
-    scratch_.clear();
-    scratchEdges_.clear();
-    appendConvexFill(scratch_, outline, fill, 1.0f, &scratchEdges_);
-    drawShape(scratch_, scratchEdges_, opaque(fill));
+    bool fresh = false;
+    PreparedShape& shape = cachedShape(toOutput, "fill", {size.x, size.y, radius, fill.r, fill.g, fill.b, fill.a}, fresh);
+    if (fresh) {
+        Affine linear = toOutput;
+        linear.tx = linear.ty = 0;
+        const float scale = toOutput.uniformScale();
+        std::vector<Vec2> outline = roundedRectangle(size, radius, segmentsFor(radius * scale));
+        for (Vec2& p : outline) p = linear.apply(p);
+        appendConvexFill(shape.core, outline, fill, 1.0f, &shape.edges);
+        shape.opaque = opaque(fill);
+    }
+    drawPrepared(shape, {toOutput.tx, toOutput.ty});
 }
 
 void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius, float width, Color color) {
     if (color.a <= 0 || width <= 0) return;
-    const float scale = toOutput.uniformScale();
-    // The stroke lies inside the rectangle, so that an outlined panel keeps its size.
-    const Vec2 inner{size.x - width, size.y - width};
-    std::vector<Vec2> outline = roundedRectangle(inner, radius - width * 0.5f, segmentsFor(radius * scale));
-    for (Vec2& p : outline) p = toOutput.apply(p);
-    polyline(outline, width * scale, color, true);
+    bool fresh = false;
+    PreparedShape& shape =
+        cachedShape(toOutput, "outline", {size.x, size.y, radius, width, color.r, color.g, color.b, color.a}, fresh);
+    if (fresh) {
+        Affine linear = toOutput;
+        linear.tx = linear.ty = 0;
+        const float scale = toOutput.uniformScale();
+        // The stroke lies inside the rectangle, so that an outlined panel keeps its size.
+        const Vec2 inner{size.x - width, size.y - width};
+        std::vector<Vec2> outline = roundedRectangle(inner, radius - width * 0.5f, segmentsFor(radius * scale));
+        for (Vec2& p : outline) p = linear.apply(p);
+        appendStrip(shape.core, outline, width * scale, color, true, 1.0f, &shape.edges);
+        shape.opaque = opaque(color) && width * scale >= 1.0f;
+    }
+    drawPrepared(shape, {toOutput.tx, toOutput.ty});
 }
 
 void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint) {

@@ -7,6 +7,7 @@
 #include <SDL_render.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -166,6 +167,15 @@ class Painter {
     std::unordered_map<std::string, OpenFont> fonts_;
     Mesh scratch_;
     Mesh scratchEdges_;
+    // Rounded rectangles of the user interface, by their map's scale and turn, size and colour:
+    // drawn moved by the map's move, so a panel is built once, not every frame.
+    struct CachedShape {
+        PreparedShape shape;
+        std::uint64_t lastUsed = 0;
+    };
+    PreparedShape& cachedShape(const Affine& toOutput, const char* kind, std::initializer_list<float> values,
+                               bool& fresh);
+    std::unordered_map<std::string, CachedShape> shapes_;
     std::vector<SDL_Rect> rows_;   // a shape's rows before they are cut to the output
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL
     Stats stats_;
