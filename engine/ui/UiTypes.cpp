@@ -9,6 +9,7 @@
 #include "engine/ui/PressSurface.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/RowLayout.h"
+#include "engine/ui/ShowHide.h"
 #include "engine/ui/Slider.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.add<Button>("Button");
     registry.add<PressSurface>("PressSurface");
     registry.add<Animator>("Animator");
+    registry.add<ShowHide>("ShowHide");
 }
 
 }  // namespace engine
