@@ -9,8 +9,8 @@
 #include "engine/ui/PressSurface.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/RowLayout.h"
-#include "engine/ui/ShowHide.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Visibility.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.add<Button>("Button");
     registry.add<PressSurface>("PressSurface");
     registry.add<Animator>("Animator");
-    registry.add<ShowHide>("ShowHide");
+    registry.add<Visibility>("Visibility");
 }
 
 }  // namespace engine
