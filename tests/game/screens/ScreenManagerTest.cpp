@@ -22,7 +22,7 @@ namespace moltrip {
 namespace {
 
 struct Level {
-    explicit Level(const std::string& file = "Tests/TestTrack.json") {
+    explicit Level(const std::string& file = "TestTrack.json") {
         if (file.empty()) return;
         game.openFile(file);
     }
@@ -190,7 +190,7 @@ TEST(ScreenManager, TheLevelLabelsShowTheNumbersReadAtTheStart) {
     };
     for (const Case& c : {Case{1, "1", "2"}, Case{2, "2", "1"}, Case{-1, "3", "1"}}) {
         SCOPED_TRACE(c.current);
-        Level level(c.buildIndex < 0 ? "Tests/TestTrack.json" : "");
+        Level level(c.buildIndex < 0 ? "TestTrack.json" : "");
         if (c.buildIndex >= 0) level.game.open(c.buildIndex);
         EXPECT_EQ(level.text("Current level text"), c.current);
         EXPECT_EQ(level.text("Next level text"), c.next);
@@ -225,7 +225,7 @@ TEST(ScreenManager, TheMenuButtonsOpenTheStoreLinks) {
     engine::RecordingLinkOpener links;
     level.game.world().setService<engine::LinkOpener>(&links);
     level.game.open(1);
-    level.game.find("StoreButton")->getComponent<engine::Button>()->click();
+    level.game.find("RateButton")->getComponent<engine::Button>()->click();
     level.game.find("MoreGamesButton")->getComponent<engine::Button>()->click();
     const std::vector<std::string> expected{"market://details?id=com.varnesk.moltrip",
                                             "https://play.google.com/store/apps/developer?id=Varnesk"};
