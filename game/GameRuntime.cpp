@@ -21,6 +21,7 @@ namespace moltrip {
 namespace fs = std::filesystem;
 
 GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
+    for (const fs::path& folder : options.moreContent) assets_.addRoot(folder);
     engine::registerEngineTypes(registry_);
     registerGameTypes(registry_);
     engine::setCopyRegistry(&registry_);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Assets.h"
@@ -19,6 +20,7 @@ namespace moltrip {
 
 struct RuntimeOptions {
     std::filesystem::path contentDir;     // the game's content folder (see findContentDir)
+    std::vector<std::filesystem::path> moreContent;  // searched after it: the tests' fixtures
     std::uint64_t seed = 1;               // the random source: the same seed and input repeat a run
     bool sound = false;                   // open the sound device; false runs silent
     engine::KeyValueStore* store = nullptr;  // the saved store; none keeps values in memory

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window, a breakpoint) is not a leap in game time
-constexpr const char* kPausedText = "Paused";
+constexpr const char* kPausedText = "PAUSED\nTap to go on";
 
 // Installs a service for the life of a run unless the world has one, and takes it away after.
 template <class T>
@@ -54,11 +54,14 @@ class ScopedTarget {
 }  // namespace
 
 AppLifecycle::AppLifecycle(World& world)
-    : world_(world), input_(ensureSystem<InputSystem>(world)), pause_(world) {
-    pause_.addListener([this](bool) {
-        if (auto* render = world_.system<RenderSystem>())
-            render->setOverlay(pause_.userPaused() ? kPausedText : "");
-    });
+    : world_(world), input_(ensureSystem<InputSystem>(world)), pause_(world) {}
+
+void AppLifecycle::setPlayerPaused(bool paused) {
+    pause_.setUserPaused(paused);
+    // Set here rather than from the pause listeners: under a full-screen ad the game is paused
+    // already, and the pause screen must still say so.
+    if (auto* render = world_.system<RenderSystem>()) render->setOverlay(paused ? kPausedText : "");
+    if (paused) input_.push(InputEvent::cancelAll());  // nothing stays held under the pause screen
 }
 
 void AppLifecycle::handle(const AppEvent& e) {
@@ -68,6 +71,9 @@ void AppLifecycle::handle(const AppEvent& e) {
             return;
         case AppEvent::Kind::focusLost:
             pause_.setFocusLost(true);
+            // Back from elsewhere, the player finds the pause screen and goes on with a tap. Under a
+            // full-screen ad the ad's own card waits for them instead.
+            if (!pause_.adShowing()) setPlayerPaused(true);
             input_.push(InputEvent::cancelAll());  // nothing stays held while the player is away
             return;
         case AppEvent::Kind::focusGained:
@@ -78,13 +84,13 @@ void AppLifecycle::handle(const AppEvent& e) {
     }
     const InputEvent& in = e.input;
     if (in.kind == InputEvent::Kind::keyDown && in.key == Key::escape) {
-        pause_.toggleUserPaused();
-        if (pause_.userPaused()) input_.push(InputEvent::cancelAll());
+        // A full-screen ad has the screen and says how to close it; Escape does not pause under it.
+        if (!pause_.adShowing()) setPlayerPaused(!pause_.userPaused());
         return;
     }
     if (pause_.userPaused()) {
         // The pause screen covers the game: a tap on it resumes, and nothing reaches the game.
-        if (in.kind == InputEvent::Kind::pointerDown) pause_.setUserPaused(false);
+        if (in.kind == InputEvent::Kind::pointerDown) setPlayerPaused(false);
         return;
     }
     input_.push(in);

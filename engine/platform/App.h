@@ -5,9 +5,11 @@
 // (the systems stay, without a target).
 //
 // What the player can do at any time: Escape (or a phone's back button) pauses and unpauses, with
-// a dimmed "Paused" screen; a tap on that screen unpauses too. Losing the window's focus pauses
-// the game (time scale 0, and the pause listeners, which sound uses) and releases every press;
-// focus regained resumes unless the player paused. Closing the window quits cleanly.
+// a dimmed screen that says the game is paused and that a tap goes on; a tap on it unpauses. Losing
+// the window's focus pauses the same way (time scale 0, and the pause listeners, which sound uses),
+// so the player comes back to the pause screen; either pause releases every press. Under a
+// full-screen ad Escape does nothing: the ad pauses the game itself and its card takes the taps.
+// Closing the window quits cleanly.
 
 #include <filesystem>
 #include <functional>
@@ -39,6 +41,8 @@ class AppLifecycle {
     PauseControl& pause() { return pause_; }
 
   private:
+    void setPlayerPaused(bool paused);
+
     World& world_;
     InputSystem& input_;
     PauseControl pause_;

@@ -210,10 +210,15 @@ std::string readWholeFile(const fs::path& file, const std::string& name) {
     return text.str();
 }
 
+// The file's path in the folder of the assets that holds it.
 std::string contentName(const Assets& assets, const fs::path& file) {
-    std::error_code error;
-    const fs::path relative = fs::relative(file, assets.root(), error);
-    return error || relative.empty() ? file.string() : relative.generic_string();
+    for (const fs::path& root : assets.roots()) {
+        if (std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first != root.end()) continue;
+        std::error_code error;
+        const fs::path relative = fs::relative(file, root, error);
+        if (!error && !relative.empty()) return relative.generic_string();
+    }
+    return file.string();
 }
 
 // ------------------------------------------------------------------ one file

@@ -17,6 +17,9 @@ inline constexpr double kFrame = 1.0 / 60;
 
 // The content folder of the source tree.
 std::filesystem::path contentDir();
+// The tests' own scene fixtures (tests/content/), searched after the content folder; they use the
+// shipped templates, sprites and sounds.
+std::filesystem::path testContentDir();
 
 class GameHarness {
 public:
@@ -28,7 +31,7 @@ public:
 
     // Opens a scene of the build list now and runs one frame so that everything has started.
     void open(int buildIndex);
-    // Opens a scene file by its content path ("Scenes/Level1.json", or a test fixture).
+    // Opens a scene file by its content path ("Scenes/Level1.json", or a fixture: "TestTrack.json").
     void openFile(const std::string& contentPath);
 
     void frames(int n);

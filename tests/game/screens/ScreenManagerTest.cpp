@@ -20,7 +20,7 @@ namespace moltrip {
 namespace {
 
 struct Level {
-    explicit Level(const std::string& file = "Tests/TestTrack.json") {
+    explicit Level(const std::string& file = "TestTrack.json") {
         if (file.empty()) return;
         game.openFile(file);
     }
@@ -158,7 +158,7 @@ TEST(ScreenManager, TheLevelLabelsShowTheNumbersReadAtTheStart) {
     };
     for (const Case& c : {Case{1, "1", "2"}, Case{2, "2", "1"}, Case{-1, "3", "1"}}) {
         SCOPED_TRACE(c.current);
-        Level level(c.buildIndex < 0 ? "Tests/TestTrack.json" : "");
+        Level level(c.buildIndex < 0 ? "TestTrack.json" : "");
         if (c.buildIndex >= 0) level.game.open(c.buildIndex);
         EXPECT_EQ(level.text("Current level text"), c.current);
         EXPECT_EQ(level.text("Next level text"), c.next);
