@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -75,6 +77,8 @@ void AppLifecycle::handle(const AppEvent& e) {
             // full-screen ad the ad's own card waits for them instead.
             if (!pause_.adShowing()) setPlayerPaused(true);
             input_.push(InputEvent::cancelAll());  // nothing stays held while the player is away
+            // A phone may end an app in the background without another word.
+            if (auto* store = world_.findService<KeyValueStore>()) store->flush();
             return;
         case AppEvent::Kind::focusGained:
             pause_.setFocusLost(false);
@@ -134,6 +138,8 @@ int runWindow(World& world, const WindowOptions& options) {
         AppLifecycle app(world);
         SdlLinkOpener links;
         ScopedService<LinkOpener> linkService(world, &links);
+        const std::unique_ptr<Haptics> haptics = openPlatformHaptics();
+        ScopedService<Haptics> hapticsService(world, haptics.get());
         ScopedService<PauseControl> pauseService(world, &app.pause());
         if (options.onLifecycle) options.onLifecycle(app, true);
 
@@ -184,6 +190,8 @@ int runHeadless(World& world, const HeadlessOptions& options) {
         AppLifecycle app(world);
         RecordingLinkOpener links;
         ScopedService<LinkOpener> linkService(world, &links);
+        RecordingHaptics haptics;
+        ScopedService<Haptics> hapticsService(world, &haptics);
         ScopedService<PauseControl> pauseService(world, &app.pause());
         for (int frame = 0; frame < options.frames && !app.quitRequested(); ++frame) {
             if (options.beforeFrame) options.beforeFrame(app, frame);
