@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneLibrary.h"
 #include "game/GameTypes.h"
 
 #ifndef MOLTRIP_SOURCE_CONTENT

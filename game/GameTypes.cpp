@@ -5,6 +5,11 @@
 #include "game/ads/ServicesManager.h"
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
+#include "game/garage/CarPlace.h"
+#include "game/garage/UICarChoose.h"
+#include "game/garage/UICarPicManager.h"
+#include "game/garage/UICarPrice.h"
+#include "game/garage/UIMoney.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelLoader.h"
 #include "game/levels/Loader.h"
@@ -47,6 +52,12 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<UIRestartTimer>("UIRestartTimer");
     // screens
     registry.add<UIManager>("UIManager");
+    // garage
+    registry.add<UICarPicManager>("UICarPicManager");
+    registry.add<UICarChoose>("UICarChoose");
+    registry.add<UIMoney>("UIMoney");
+    registry.add<UICarPrice>("UICarPrice");
+    registry.add<CarPlace>("CarPlace");
     // ads
     registry.add<ServicesManager>("ServicesManager");
     registry.add<ContinueWithVideo>("ContinueWithVideo");

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/World.h"
@@ -59,8 +60,36 @@ struct WindowOptions {
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
 };
 
-// Opens a window and runs frames of measured real time until the window is closed. Returns 0, or
-// 1 when no window could be opened (logged).
+// A window that runs the world one frame per call of frame(), so that either the app's own loop
+// (runWindow) or a browser's animation frames can drive it; between two calls control is back
+// with the caller. It installs the window's services for its lifetime.
+class WindowLoop {
+  public:
+    // Opens the window; open() says whether it could (the reason is logged).
+    WindowLoop(World& world, const WindowOptions& options);
+    // Tells onLifecycle that the window closes (when it was open), then closes it.
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    bool open() const { return state_ != nullptr; }
+    // The window's events, then one world frame of the real time since the last one. Returns
+    // false once the run should end: the window was closed, quitAfterSeconds passed, or the frame
+    // failed (logged; failed() then says so).
+    bool frame();
+    bool failed() const { return failed_; }
+    // For a loop of the app's own: without vsync, sleeps out the rest of a 60th of a second since
+    // the last frame began, rather than spin. A browser paces its frames itself.
+    void waitForNextFrame();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    bool failed_ = false;
+};
+
+// Opens a window and runs frames of measured real time until the window is closed, at most about
+// 60 a second. Returns 0, or 1 when no window could be opened or a frame failed (logged).
 int runWindow(World& world, const WindowOptions& options = {});
 
 struct HeadlessOptions {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/scene/SceneLibrary.h"  // tests read scenes of the build through runtime().scenes()
 #include "engine/store/KeyValueStore.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"

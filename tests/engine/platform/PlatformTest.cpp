@@ -95,6 +95,10 @@ TEST(AppEvents, FingersAndMiceBecomeOutputPixels) {
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusLost);
+    focus.window.event = SDL_WINDOWEVENT_HIDDEN;  // a browser tab in the background
+    EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusLost);
+    focus.window.event = SDL_WINDOWEVENT_SHOWN;
+    EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusGained);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(translateEvent(quit, m)->kind, AppEvent::Kind::quit);

@@ -193,7 +193,7 @@ TEST(ScreenManager, TheMenuButtonsOpenTheStoreLinks) {
     engine::RecordingLinkOpener links;
     level.game.world().setService<engine::LinkOpener>(&links);
     level.game.open(1);
-    level.game.find("StoreButton")->getComponent<engine::Button>()->click();
+    level.game.find("RateButton")->getComponent<engine::Button>()->click();
     level.game.find("MoreGamesButton")->getComponent<engine::Button>()->click();
     const std::vector<std::string> expected{"market://details?id=com.varnesk.moltrip",
                                             "https://play.google.com/store/apps/developer?id=Varnesk"};
