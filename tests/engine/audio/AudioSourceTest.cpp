@@ -172,6 +172,25 @@ TEST(AudioSource, PauseAllHoldsEveryVoiceAndResumeLetsThemGoOn) {
     EXPECT_GT(level(resumed, 1500), 0.1);
 }
 
+TEST(AudioSource, MutingSilencesEveryVoiceAndUnmutingBringsThemBackStillPlaying) {
+    Fixture f(AudioSystem::loopback(kRate));
+    ASSERT_TRUE(f.audio.hasDevice());
+    f.source.clip = tone(400, 40);
+    f.source.loop = true;
+    f.source.play();
+    f.audio.setMuted(true);
+    f.source.playOneShot(tone(1500, 300));  // started while muted: plays, unheard
+    render(f.audio, 0.02);
+    const auto muted = render(f.audio, 0.1);
+    EXPECT_LT(level(muted, 400), 0.01);
+    EXPECT_LT(level(muted, 1500), 0.01);
+    EXPECT_TRUE(f.source.isPlaying());
+    EXPECT_EQ(f.source.oneShotsPlaying(), 1);
+    f.audio.setMuted(false);
+    render(f.audio, 0.02);
+    EXPECT_GT(level(render(f.audio, 0.05), 400), 0.1);
+}
+
 TEST(AudioSource, WithoutASoundDeviceEverythingIsAcceptedAndRunsSilentlyOnGameTime) {
     engine::LogCapture log;
     Fixture f(std::make_unique<AudioSystem>(AudioSystem::Options{.deviceName = "no such sound device"}));
