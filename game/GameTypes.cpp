@@ -5,6 +5,7 @@
 #include "game/ads/ServicesManager.h"
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
+#include "game/driving/VibrateOnCrash.h"
 #include "game/garage/CarPlace.h"
 #include "game/garage/UICarChoose.h"
 #include "game/garage/UICarPicManager.h"
@@ -23,6 +24,7 @@
 #include "game/passengers/UIPickUpMessage.h"
 #include "game/passengers/UIPasangerCounter.h"
 #include "game/passengers/UIProgressBars.h"
+#include "game/screens/SettingToggle.h"
 #include "game/screens/UIManager.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
 
@@ -32,6 +34,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // driving
     registry.add<PlayerController>("PlayerController");
     registry.add<CameraFollow>("CameraFollow");
+    registry.add<VibrateOnCrash>("VibrateOnCrash");
     // passengers
     registry.add<Station>("Station");
     registry.add<StationManager>("StationManager");
@@ -52,6 +55,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<UIRestartTimer>("UIRestartTimer");
     // screens
     registry.add<UIManager>("UIManager");
+    registry.add<SettingToggle>("SettingToggle");
     // garage
     registry.add<UICarPicManager>("UICarPicManager");
     registry.add<UICarChoose>("UICarChoose");
