@@ -5,6 +5,7 @@
 #include "game/ads/ServicesManager.h"
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
+#include "game/driving/SkidMarks.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelLoader.h"
 #include "game/passengers/Pasanger.h"
@@ -14,7 +15,11 @@
 #include "game/passengers/UIPickUpMessage.h"
 #include "game/passengers/UIProgressBars.h"
 #include "game/screens/UIManager.h"
+#include "game/traffic/CarSpawner.h"
+#include "game/traffic/DestroyOnEnter.h"
+#include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
+#include "game/traffic/Pin.h"
 
 namespace moltrip {
 
@@ -22,6 +27,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // driving
     registry.add<PlayerController>("PlayerController");
     registry.add<CameraFollow>("CameraFollow");
+    registry.add<SkidMarks>("SkidMarks");
     // passengers
     registry.add<Station>("Station");
     registry.add<StationManager>("StationManager");
@@ -35,6 +41,9 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // traffic
     registry.add<DisableFollowerOnCrash>("DisableFollowerOnCrash");
     registry.add<DestroyOverTime>("DestroyOverTime");
+    registry.add<CarSpawner>("CarSpawner");
+    registry.add<DestroyOnEnter>("DestroyOnEnter");
+    registry.add<Pin>("Pin");
     // levels
     registry.add<GameManager>("GameManager");
     registry.add<LevelLoader>("LevelLoader");

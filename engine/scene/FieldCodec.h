@@ -9,6 +9,7 @@
 //
 // Values in scene files:
 //   int, float, bool, string          JSON numbers, booleans, strings
+//   std::uint16_t                     a whole number 0..65535 (bit masks)
 //   Vec2, Vec3, Color                 [x, y], [x, y, z], [r, g, b] or [r, g, b, a] (0..1) or "#rrggbb[aa]"
 //   enums with EnumNames<E>           their names as strings, or their numbers
 //   Ref<Object>                       the id of an object in the same file, or null
@@ -137,6 +138,20 @@ struct FieldCodec<int> : FieldCodecBase<int> {
         out = static_cast<int>(n);
     }
     static nlohmann::json write(const int& value, const WriteContext&) { return value; }
+};
+
+// Bit masks of 16 bits (the collision layers).
+template <>
+struct FieldCodec<std::uint16_t> : FieldCodecBase<std::uint16_t> {
+    static std::string typeName() { return "16-bit mask"; }
+    static void read(const nlohmann::json& v, std::uint16_t& out, ReadContext&) {
+        if (!v.is_number_integer()) detail::wrongType("a whole number", v);
+        const bool negative = v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() < 0;
+        if (negative || v.get<std::uint64_t>() > 0xFFFF)
+            throw FieldError("the number " + v.dump() + " is outside 0..65535");
+        out = static_cast<std::uint16_t>(v.get<std::uint64_t>());
+    }
+    static nlohmann::json write(const std::uint16_t& value, const WriteContext&) { return value; }
 };
 
 template <>
