@@ -12,14 +12,16 @@ bool parseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// The shortest frame a run may ask for: below it game time hardly moves, and a float frame
+// duration rounds towards nothing.
+constexpr double kShortestFrame = 0.001;
+
+// Plain decimal or exponent notation, nothing before or after it; from kShortestFrame to 1 second.
 bool parseSeconds(const std::string& text, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && out > 0 && out <= 1;
-    } catch (...) {
-        return false;
-    }
+    double seconds = 0;
+    if (!parseNumber(text, seconds) || !(seconds >= kShortestFrame && seconds <= 1)) return false;
+    out = seconds;
+    return true;
 }
 
 }  // namespace
@@ -32,7 +34,7 @@ std::string usage() {
            "  --scene N           open the scene with build index N (default 0, the boot scene)\n"
            "  --scene-file PATH   open a scene file by content path, e.g. Demo/Moments.json\n"
            "  --frames K          headless: run K frames (default 600)\n"
-           "  --frame-time S      headless: seconds per frame (default 1/60)\n"
+           "  --frame-time S      headless: seconds per frame, 0.001 to 1 (default 1/60)\n"
            "  --seed S            seed of the random source (default 1)\n"
            "  --data-dir DIR      keep saved data in DIR (also MOLTRIP_DATA_DIR)\n"
            "  --content DIR       read the game's content from DIR\n"
@@ -48,6 +50,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         const auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
+                return false;
+            }
+            // An empty value is a mistake in a script, not a way to say "not given".
+            if (args[i + 1].empty()) {
+                error = a + " needs a value, and it was given an empty one";
                 return false;
             }
             out = args[++i];
@@ -79,7 +86,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--frame-time") {
             if (!value(v)) return std::nullopt;
             if (!parseSeconds(v, o.frameTime)) {
-                error = "--frame-time wants seconds between 0 and 1, not '" + v + "'";
+                error = "--frame-time wants seconds from 0.001 to 1, not '" + v + "'";
                 return std::nullopt;
             }
         } else if (a == "--seed") {

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneLibrary.h"
 #include "game/GameTypes.h"
 
 #ifndef MOLTRIP_SOURCE_CONTENT
@@ -21,6 +22,7 @@ namespace moltrip {
 namespace fs = std::filesystem;
 
 GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
+    for (const fs::path& folder : options.moreContent) assets_.addRoot(folder);
     engine::registerEngineTypes(registry_);
     registerGameTypes(registry_);
     engine::setCopyRegistry(&registry_);

@@ -6,13 +6,23 @@
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
+#include "game/garage/CarPlace.h"
+#include "game/garage/UICarChoose.h"
+#include "game/garage/UICarPicManager.h"
+#include "game/garage/UICarPrice.h"
+#include "game/garage/UIMoney.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelLoader.h"
+#include "game/levels/Loader.h"
+#include "game/levels/UIRestartTimer.h"
+#include "game/passengers/AudioManager.h"
 #include "game/passengers/Pasanger.h"
 #include "game/passengers/PasangerPhrase.h"
 #include "game/passengers/PhrasesManager.h"
 #include "game/passengers/Station.h"
+#include "game/passengers/StationManager.h"
 #include "game/passengers/UIPickUpMessage.h"
+#include "game/passengers/UIPasangerCounter.h"
 #include "game/passengers/UIProgressBars.h"
 #include "game/screens/UIManager.h"
 #include "game/traffic/CarSpawner.h"
@@ -51,6 +61,12 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<UIRestartTimer>("UIRestartTimer");
     // screens
     registry.add<UIManager>("UIManager");
+    // garage
+    registry.add<UICarPicManager>("UICarPicManager");
+    registry.add<UICarChoose>("UICarChoose");
+    registry.add<UIMoney>("UIMoney");
+    registry.add<UICarPrice>("UICarPrice");
+    registry.add<CarPlace>("CarPlace");
     // ads
     registry.add<ServicesManager>("ServicesManager");
     registry.add<ContinueWithVideo>("ContinueWithVideo");

@@ -15,9 +15,15 @@ std::filesystem::path contentDir() {
     return MOLTRIP_TEST_CONTENT;
 }
 
+std::filesystem::path testContentDir() {
+    if (const char* dir = std::getenv("MOLTRIP_TEST_CONTENT"); dir && *dir) return dir;
+    return MOLTRIP_TEST_FIXTURES;
+}
+
 GameHarness::GameHarness(std::uint64_t seed, engine::KeyValueStore* store) {
     RuntimeOptions options;
     options.contentDir = contentDir();
+    options.moreContent = {testContentDir()};
     options.seed = seed;
     options.store = store;
     runtime_ = std::make_unique<GameRuntime>(options);

@@ -94,6 +94,10 @@ TEST(AppEvents, FingersAndMiceBecomeOutputPixels) {
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusLost);
+    focus.window.event = SDL_WINDOWEVENT_HIDDEN;  // a browser tab in the background
+    EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusLost);
+    focus.window.event = SDL_WINDOWEVENT_SHOWN;
+    EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusGained);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(translateEvent(quit, m)->kind, AppEvent::Kind::quit);
@@ -115,9 +119,54 @@ TEST(AppLifecycle, LosingFocusPausesAndReleasesWhatIsHeld) {
     EXPECT_FALSE(game.surface->held());
     EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
 
+    // Back in focus, the game waits on its pause screen for a tap, which reaches nothing else.
+    RenderSystem& render = game.world.addSystem(std::make_unique<RenderSystem>());
     app.handle(AppEvent{AppEvent::Kind::focusGained, {}});
+    game.world.frame(1.0 / 60);
+    EXPECT_TRUE(app.pause().paused());
+    app.handle(InputEvent::down({360, 640}));
+    app.handle(InputEvent::up({360, 640}));
+    game.world.frame(1.0 / 60);
     EXPECT_FLOAT_EQ(game.world.timeScale(), 0.5f);  // the scale in force before the pause
+    EXPECT_TRUE(render.overlay().empty());
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
+}
+
+TEST(AppLifecycle, UnderAFullScreenAdEscapeDoesNotPauseAndFocusLossWaitsForTheAd) {
+    Game game;
+    AppLifecycle app(game.world);
+    RenderSystem& render = game.world.addSystem(std::make_unique<RenderSystem>());
+    app.pause().setAdShowing(true);
+    app.handle(InputEvent::keyDown(Key::escape));
+    app.handle(AppEvent{AppEvent::Kind::focusLost, {}});
+    app.handle(AppEvent{AppEvent::Kind::focusGained, {}});
+    EXPECT_FALSE(app.pause().userPaused());
+    EXPECT_TRUE(render.overlay().empty());
+    // The tap that closes the ad is the game's again, not one spent on a hidden pause.
+    app.pause().setAdShowing(false);
+    EXPECT_FALSE(app.pause().paused());
+    app.handle(InputEvent::down({360, 640}));
+    game.world.frame(1.0 / 60);
+    EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press"}));
+}
+
+TEST(AppLifecycle, AHoldDownWhenThePauseBeginsIsReleased) {
+    Game game;
+    AppLifecycle app(game.world);
+    app.handle(InputEvent::down({360, 640}));
+    game.world.frame(1.0 / 60);
+    app.handle(InputEvent::keyDown(Key::escape));
+    game.world.frame(1.0 / 60);
+    EXPECT_FALSE(game.surface->held());
+    // The finger lifts on the pause screen, then taps to go on: the game hears no second release.
+    app.handle(InputEvent::up({360, 640}));
+    app.handle(InputEvent::down({360, 640}));
+    app.handle(InputEvent::up({360, 640}));
+    game.world.frame(1.0 / 60);
+    EXPECT_FALSE(app.pause().paused());
+    EXPECT_FALSE(game.surface->held());
+    EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
 }
 
 TEST(AppLifecycle, EscapePausesUntilEscapeOrATap) {

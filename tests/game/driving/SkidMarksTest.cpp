@@ -23,7 +23,7 @@ struct SkidTrack {
     PlayerController* player = nullptr;
     SkidMarks* skid = nullptr;
     SkidTrack() {
-        game.openFile("Tests/TestTrack.json");
+        game.openFile("TestTrack.json");
         taxi = game.find("Taxi");
         player = taxi->getComponent<PlayerController>();
         skid = taxi->getComponent<SkidMarks>();

@@ -48,7 +48,7 @@ TEST(StopTimeline, EmptyCarWaitsForTheBoardingAndNothingIsScheduled) {
 // A passenger far from the stop: the empty car stands still for as long as the walk takes.
 TEST(StopTimeline, EmptyCarWaitsHoweverLongTheWalkIs) {
     GameHarness game;
-    game.openFile("Tests/Passengers/FarPassenger.json");
+    game.openFile("Passengers/FarPassenger.json");
     startHolding(game);
     const double t0 = runToStop(game, "station1");
     const engine::Vec3 standing = car(game).object().position();

@@ -182,7 +182,7 @@ TEST(DestroyOnEnter, ACarThatReachesTheVolumeGoesWhole) {
 
 TEST(Pin, ReactsToThePlayerCarOnceAndIgnoresTraffic) {
     Traffic t;
-    t.game.openFile("Tests/TestTrack.json");
+    t.game.openFile("TestTrack.json");
     Object& pin = engine::instantiate(t.game.world(), *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/Cone"),
                                       {0, 6, 0}, 0);
     auto pinRef = engine::refTo(pin);
