@@ -700,7 +700,8 @@ std::vector<ObjectReport> describeContents(const SceneContents& contents, const 
             c.component = component.get();
             c.enabled = component->enabled();
             const TypeInfo* type = registry.find(*component);
-            c.type = type ? type->name : demangle(typeid(*component.get()).name());
+            const Component& described = *component;
+            c.type = type ? type->name : demangle(typeid(described).name());
             if (type)
                 for (const auto& field : type->fields)
                     if (field.write)
