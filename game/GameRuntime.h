@@ -12,9 +12,12 @@
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLibrary.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
+
+namespace engine {
+class SceneLibrary;
+}
 
 namespace moltrip {
 

@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -77,6 +79,8 @@ void AppLifecycle::handle(const AppEvent& e) {
             // full-screen ad the ad's own card waits for them instead.
             if (!pause_.adShowing()) setPlayerPaused(true);
             input_.push(InputEvent::cancelAll());  // nothing stays held while the player is away
+            // A phone may end an app in the background without another word.
+            if (auto* store = world_.findService<KeyValueStore>()) store->flush();
             return;
         case AppEvent::Kind::focusGained:
             pause_.setFocusLost(false);
@@ -131,6 +135,8 @@ struct WindowLoop::State {
           scopedTarget(ensureSystem<RenderSystem>(world), target),
           app(world),
           linkService(world, &links),
+          haptics(openPlatformHaptics()),
+          hapticsService(world, haptics.get()),
           pauseService(world, &app.pause()),
           onLifecycle(options.onLifecycle),
           quitAfterSeconds(options.quitAfterSeconds) {
@@ -156,6 +162,8 @@ struct WindowLoop::State {
     AppLifecycle app;
     SdlLinkOpener links;
     ScopedService<LinkOpener> linkService;
+    std::unique_ptr<Haptics> haptics;
+    ScopedService<Haptics> hapticsService;
     ScopedService<PauseControl> pauseService;
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
     double quitAfterSeconds;
@@ -260,6 +268,8 @@ int runHeadless(World& world, const HeadlessOptions& options) {
         AppLifecycle app(world);
         RecordingLinkOpener links;
         ScopedService<LinkOpener> linkService(world, &links);
+        RecordingHaptics haptics;
+        ScopedService<Haptics> hapticsService(world, &haptics);
         ScopedService<PauseControl> pauseService(world, &app.pause());
         for (int frame = 0; frame < options.frames && !app.quitRequested(); ++frame) {
             if (options.beforeFrame) options.beforeFrame(app, frame);
