@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "app/Options.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -24,44 +28,57 @@
 
 namespace {
 
-int run(const moltrip::Options& options, const char* argv0) {
-    if (options.verbose) engine::Log::setMinimumLevel(engine::LogLevel::debug);
-
-    const auto content = moltrip::findContentDir(options.contentDir, argv0);
-    // Headless runs keep saved data in memory unless a folder is named, so tests and tools never
-    // touch the player's progress.
-    std::unique_ptr<engine::SqliteStore> saved;
+// The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
+// tests and tools never touch the player's progress.
+std::unique_ptr<engine::SqliteStore> openSavedStore(const moltrip::Options& options) {
     const bool namedFolder = !options.dataDir.empty() || std::getenv("MOLTRIP_DATA_DIR");
-    if (!options.headless || namedFolder) {
-        auto folder = engine::chooseDataFolder(options.dataDir);
-        if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
-        saved = std::make_unique<engine::SqliteStore>(folder);
-    }
+    if (options.headless && !namedFolder) return nullptr;
+    auto folder = engine::chooseDataFolder(options.dataDir);
+    if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
+    return std::make_unique<engine::SqliteStore>(folder);
+}
 
-    moltrip::RuntimeOptions runtimeOptions;
-    runtimeOptions.contentDir = content;
-    runtimeOptions.seed = options.seed;
-    runtimeOptions.sound = !options.headless;
-    runtimeOptions.store = saved.get();
-    if (!options.headless) runtimeOptions.ads = engine::SimulatedAdSettings{};
-    moltrip::GameRuntime game(runtimeOptions);
+moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const char* argv0,
+                                       engine::KeyValueStore* store) {
+    moltrip::RuntimeOptions runtime;
+    runtime.contentDir = moltrip::findContentDir(options.contentDir, argv0);
+    runtime.seed = options.seed;
+    runtime.sound = !options.headless;
+    runtime.fixedFrames = options.headless || !options.vsync;
+    runtime.store = store;
+    if (!options.headless) runtime.ads = engine::SimulatedAdSettings{};
+    return runtime;
+}
+
+void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options) {
     if (options.sceneFile.empty()) {
         game.openScene(options.scene);
     } else {
         engine::loadSceneFile(game.world(), game.registry(), game.assets(), options.sceneFile);
     }
+}
 
-    if (!options.headless) {
+// The game in a window, with sound and the player's saved data. It runs one frame per call of
+// frame(): the desktop calls it in a loop of its own, a browser once per animation frame.
+class WindowedGame {
+  public:
+    WindowedGame(const moltrip::Options& options, const char* argv0)
+        : saved_(openSavedStore(options)), game_(runtimeOptions(options, argv0, saved_.get())) {
+        openFirstScene(game_, options);
         engine::WindowOptions window;
         window.title = "Moltrip";
+        window.width = options.width;
+        window.height = options.height;
+        window.vsync = options.vsync;
+        if (!options.vsync) window.fixedFrameSeconds = options.frameTime;
         // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
         // through the same control as Escape and focus loss, so no reason undoes another.
-        window.onLifecycle = [&game](engine::AppLifecycle& life, bool open) {
+        window.onLifecycle = [this](engine::AppLifecycle& life, bool open) {
             if (!open) {
-                game.ads().setPauseHandler({});
+                game_.ads().setPauseHandler({});
                 return;
             }
-            auto* audio = game.world().system<engine::AudioSystem>();
+            auto* audio = game_.world().system<engine::AudioSystem>();
             life.pause().addListener([audio](bool paused) {
                 if (!audio) return;
                 if (paused) {
@@ -70,16 +87,41 @@ int run(const moltrip::Options& options, const char* argv0) {
                     audio->resumeAll();
                 }
             });
-            game.ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
+            game_.ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
         };
-        return engine::runWindow(game.world(), window);
+        loop_.emplace(game_.world(), window);
     }
+
+    bool open() const { return loop_->open(); }
+    // One frame; false once the window has closed.
+    bool frame() { return loop_->frame(); }
+    // The desktop: frames until the window closes. Returns the process's exit status.
+    int run() {
+        if (!open()) return 1;
+        while (loop_->frame()) loop_->waitForNextFrame();
+        return loop_->failed() ? 1 : 0;
+    }
+
+  private:
+    std::unique_ptr<engine::SqliteStore> saved_;
+    moltrip::GameRuntime game_;
+    std::optional<engine::WindowLoop> loop_;  // opened once the first scene is
+};
+
+int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
+    auto saved = openSavedStore(options);
+    moltrip::GameRuntime game(runtimeOptions(options, argv0, saved.get()));
+    openFirstScene(game, options);
 
     std::optional<moltrip::InputScript> script;
     if (!options.input.empty()) script = moltrip::InputScript::load(options.input);
     engine::HeadlessOptions headless;
     headless.frames = options.frames;
     headless.frameSeconds = options.frameTime;
+    if (options.width > 0) {
+        headless.width = options.width;
+        headless.height = options.height;
+    }
     headless.screenshot = options.screenshot;
     headless.beforeFrame = [&](engine::AppLifecycle&, int) {
         if (script) script->apply(game.world());
@@ -112,6 +154,15 @@ int run(const moltrip::Options& options, const char* argv0) {
     return status;
 }
 
+#ifdef __EMSCRIPTEN__
+void browserFrame(void* game) {
+    auto* running = static_cast<WindowedGame*>(game);
+    if (running->frame()) return;
+    emscripten_cancel_main_loop();
+    delete running;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,8 +180,20 @@ int main(int argc, char** argv) {
         std::printf("moltrip %s (%s)\n", moltrip::kVersion, moltrip::kApplicationId);
         return 0;
     }
+    if (options->verbose) engine::Log::setMinimumLevel(engine::LogLevel::debug);
     try {
-        return run(*options, argv[0]);
+        if (options->headless) return runHeadlessGame(*options, argv[0]);
+#ifdef __EMSCRIPTEN__
+        // The browser runs one frame per animation frame once main has returned, so the game
+        // lives on the heap for as long as the page.
+        auto* game = new WindowedGame(*options, argv[0]);
+        if (!game->open()) return 1;
+        emscripten_set_main_loop_arg(&browserFrame, game, 0, 0);
+        return 0;
+#else
+        WindowedGame game(*options, argv[0]);
+        return game.run();
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "moltrip: %s\n", e.what());
         return 1;

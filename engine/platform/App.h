@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/World.h"
@@ -54,13 +55,46 @@ struct WindowOptions {
     int width = 0;  // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;
+    // > 0: every frame advances game time by exactly this many seconds and the next frame follows at
+    // once (uncapped; pair it with vsync off), so a window run repeats like a headless one and shows
+    // how fast frames can go. 0: frames of measured real time, at most about 60 a second.
+    double fixedFrameSeconds = 0;
     double quitAfterSeconds = 0;  // real seconds after which the window closes itself; 0 for never
     // Called once the window and its services are ready and once more before it closes (false).
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
 };
 
-// Opens a window and runs frames of measured real time until the window is closed. Returns 0, or
-// 1 when no window could be opened (logged).
+// A window that runs the world one frame per call of frame(), so that either the app's own loop
+// (runWindow) or a browser's animation frames can drive it; between two calls control is back
+// with the caller. It installs the window's services for its lifetime.
+class WindowLoop {
+  public:
+    // Opens the window; open() says whether it could (the reason is logged).
+    WindowLoop(World& world, const WindowOptions& options);
+    // Tells onLifecycle that the window closes (when it was open), then closes it.
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    bool open() const { return state_ != nullptr; }
+    // The window's events, then one world frame of the real time since the last one. Returns
+    // false once the run should end: the window was closed, quitAfterSeconds passed, or the frame
+    // failed (logged; failed() then says so).
+    bool frame();
+    bool failed() const { return failed_; }
+    // For a loop of the app's own: without vsync, sleeps out the rest of a 60th of a second since
+    // the last frame began, rather than spin (not with fixed frames, which run uncapped). A browser
+    // paces its frames itself.
+    void waitForNextFrame();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    bool failed_ = false;
+};
+
+// Opens a window and runs frames of measured real time until the window is closed, at most about
+// 60 a second. Returns 0, or 1 when no window could be opened or a frame failed (logged).
 int runWindow(World& world, const WindowOptions& options = {});
 
 struct HeadlessOptions {

@@ -612,20 +612,26 @@ public:
         : registry_(registry), assets_(assets) {
         for (const auto& [id, object] : contents.objects) ids_.emplace(object, id);
     }
-    json object(const Object& target) const override { return idOf(target); }
-    json component(const Component& target, const std::function<bool(const Component&)>& isA) const override {
-        if (!target.attached()) return nullptr;
+    void object(const Object& target, json& out) const override { out = idOf(target); }
+    void component(const Component& target, const std::function<bool(const Component&)>& isA,
+                   json& out) const override {
+        if (!target.attached()) {
+            out = nullptr;
+            return;
+        }
         int n = 0;
         for (const auto& c : target.object().components()) {
             if (isA(*c)) ++n;
             if (c.get() == &target) break;
         }
-        return n <= 1 ? idOf(target.object()) : idOf(target.object()) + "#" + std::to_string(n);
+        out = n <= 1 ? idOf(target.object()) : idOf(target.object()) + "#" + std::to_string(n);
     }
-    json asset(const void* asset) const override {
-        std::string path = assets_.pathOf(asset);
-        if (path.empty()) return nullptr;
-        return path;
+    void asset(const void* asset, json& out) const override {
+        const std::string path = assets_.pathOf(asset);
+        if (path.empty())
+            out = nullptr;
+        else
+            out = path;
     }
     const TypeRegistry& registry() const override { return registry_; }
 
@@ -721,8 +727,11 @@ std::vector<ObjectReport> describeContents(const SceneContents& contents, const 
             c.type = type ? type->name : demangle(typeid(*component.get()).name());
             if (type)
                 for (const auto& field : type->fields)
-                    if (field.write)
-                        c.fields.push_back({field.name, field.typeName, field.write(*component, names)});
+                    if (field.write) {
+                        FieldReport value{field.name, field.typeName, nullptr};
+                        field.write(*component, names, value.value);
+                        c.fields.push_back(std::move(value));
+                    }
             report.components.push_back(std::move(c));
         }
         out.push_back(std::move(report));
