@@ -10,6 +10,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
+#include "app/BrowserStore.h"
 #endif
 
 #include "app/Options.h"
@@ -30,12 +32,17 @@ namespace {
 
 // The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
 // tests and tools never touch the player's progress.
-std::unique_ptr<engine::SqliteStore> openSavedStore(const moltrip::Options& options) {
+std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options) {
     const bool namedFolder = !options.dataDir.empty() || std::getenv("MOLTRIP_DATA_DIR");
     if (options.headless && !namedFolder) return nullptr;
     auto folder = engine::chooseDataFolder(options.dataDir);
     if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
-    return std::make_unique<engine::SqliteStore>(folder);
+    auto saved = std::make_unique<engine::SqliteStore>(folder);
+#ifdef __EMSCRIPTEN__
+    return std::make_unique<moltrip::BrowserStore>(std::move(saved));
+#else
+    return saved;
+#endif
 }
 
 moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const char* argv0,
@@ -44,6 +51,7 @@ moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const ch
     runtime.contentDir = moltrip::findContentDir(options.contentDir, argv0);
     runtime.seed = options.seed;
     runtime.sound = !options.headless;
+    runtime.fixedFrames = options.headless || !options.vsync;
     runtime.store = store;
     if (!options.headless) runtime.ads = engine::SimulatedAdSettings{};
     return runtime;
@@ -66,6 +74,10 @@ class WindowedGame {
         openFirstScene(game_, options);
         engine::WindowOptions window;
         window.title = "Moltrip";
+        window.width = options.width;
+        window.height = options.height;
+        window.vsync = options.vsync;
+        if (!options.vsync) window.fixedFrameSeconds = options.frameTime;
         // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
         // through the same control as Escape and focus loss, so no reason undoes another.
         window.onLifecycle = [this](engine::AppLifecycle& life, bool open) {
@@ -98,7 +110,7 @@ class WindowedGame {
     }
 
   private:
-    std::unique_ptr<engine::SqliteStore> saved_;
+    std::unique_ptr<engine::KeyValueStore> saved_;
     moltrip::GameRuntime game_;
     std::optional<engine::WindowLoop> loop_;  // opened once the first scene is
 };
@@ -113,6 +125,10 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
     engine::HeadlessOptions headless;
     headless.frames = options.frames;
     headless.frameSeconds = options.frameTime;
+    if (options.width > 0) {
+        headless.width = options.width;
+        headless.height = options.height;
+    }
     headless.screenshot = options.screenshot;
     headless.beforeFrame = [&](engine::AppLifecycle&, int) {
         if (script) script->apply(game.world());
@@ -148,7 +164,16 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
 #ifdef __EMSCRIPTEN__
 void browserFrame(void* game) {
     auto* running = static_cast<WindowedGame*>(game);
-    if (running->frame()) return;
+    static bool first = true;
+    const bool goesOn = running->frame();
+    if (first) {
+        first = false;
+        // The page takes its loading screen away once the game has drawn.
+        EM_ASM({
+            if (Module['onFirstFrame']) Module['onFirstFrame']();
+        });
+    }
+    if (goesOn) return;
     emscripten_cancel_main_loop();
     delete running;
 }

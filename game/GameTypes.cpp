@@ -6,6 +6,7 @@
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
+#include "game/driving/VibrateOnCrash.h"
 #include "game/garage/CarPlace.h"
 #include "game/garage/UICarChoose.h"
 #include "game/garage/UICarPicManager.h"
@@ -24,6 +25,7 @@
 #include "game/passengers/UIPickUpMessage.h"
 #include "game/passengers/UIPasangerCounter.h"
 #include "game/passengers/UIProgressBars.h"
+#include "game/screens/SettingToggle.h"
 #include "game/screens/UIManager.h"
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
@@ -37,6 +39,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // driving
     registry.add<PlayerController>("PlayerController");
     registry.add<CameraFollow>("CameraFollow");
+    registry.add<VibrateOnCrash>("VibrateOnCrash");
     registry.add<SkidMarks>("SkidMarks");
     // passengers
     registry.add<Station>("Station");
@@ -61,6 +64,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<UIRestartTimer>("UIRestartTimer");
     // screens
     registry.add<UIManager>("UIManager");
+    registry.add<SettingToggle>("SettingToggle");
     // garage
     registry.add<UICarPicManager>("UICarPicManager");
     registry.add<UICarChoose>("UICarChoose");

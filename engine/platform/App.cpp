@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -139,6 +140,7 @@ struct WindowLoop::State {
           hapticsService(world, haptics.get()),
           pauseService(world, &app.pause()),
           onLifecycle(options.onLifecycle),
+          fixedFrameSeconds(options.fixedFrameSeconds),
           quitAfterSeconds(options.quitAfterSeconds) {
         SDL_AddEventWatch(&State::watch, this);
     }
@@ -166,9 +168,11 @@ struct WindowLoop::State {
     ScopedService<Haptics> hapticsService;
     ScopedService<PauseControl> pauseService;
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
+    double fixedFrameSeconds;
     double quitAfterSeconds;
     Uint64 opened = SDL_GetPerformanceCounter();
     Uint64 last = opened;
+    std::uint64_t frames = 0;
 };
 
 WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
@@ -210,6 +214,12 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
 
 WindowLoop::~WindowLoop() {
     if (!state_) return;
+    if (state_->fixedFrameSeconds > 0 && state_->frames > 0) {
+        // Uncapped fixed frames are how the window's speed is measured: say what it came to.
+        const double seconds = secondsBetween(state_->opened, SDL_GetPerformanceCounter());
+        Log::info(std::to_string(state_->frames) + " frames in " + std::to_string(seconds) + " s, " +
+                  std::to_string(static_cast<int>(static_cast<double>(state_->frames) / seconds)) + " a second");
+    }
     try {
         if (state_->onLifecycle) state_->onLifecycle(state_->app, false);
     } catch (const std::exception& e) {
@@ -218,7 +228,7 @@ WindowLoop::~WindowLoop() {
 }
 
 void WindowLoop::waitForNextFrame() {
-    if (!state_ || state_->target.vsync()) return;
+    if (!state_ || state_->target.vsync() || state_->fixedFrameSeconds > 0) return;
     const double spent = secondsBetween(state_->last, SDL_GetPerformanceCounter());
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
 }
@@ -242,7 +252,8 @@ bool WindowLoop::frame() {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = secondsBetween(s.last, now);
         s.last = now;
-        s.world.frame(std::min(elapsed, kLongestFrame));
+        s.world.frame(s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame));
+        ++s.frames;
         return true;
     } catch (const std::exception& e) {
         Log::error(std::string("the window stopped: ") + e.what());
