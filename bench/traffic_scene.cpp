@@ -7,7 +7,8 @@
 // lasts the whole 60 s instead of ending at the first crash. content/Bench/TrafficInput.json
 // starts the taxi and then holds for 3 s and lets go for 1 s, over and over.
 //
-//   BM_TrafficScene        3,600 frames of 1/60 s without drawing; us_per_frame (target: at most 15)
+//   BM_TrafficScene        3,600 frames of 1/60 s without drawing; us_per_frame, processor time
+//                          (target: at most 15)
 //   BM_TrafficSceneDrawn   frames drawn with the software renderer (720 x 1280); ms_per_frame
 //   BM_TrafficCars/N       one frame with about N cars (10 per crossing road, roads added as
 //                          needed); per_car, seconds per car and frame (target: at most 2 at 1,000, and linear growth)
@@ -15,7 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -39,6 +41,14 @@ namespace fs = std::filesystem;
 constexpr double kFrame = 1.0 / 60;
 constexpr int kSceneFrames = 3600;
 constexpr int kCarsPerRoad = 10;
+
+// This thread's processor time: the machine is shared, and time spent waiting for a core is not
+// the frame's.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 fs::path contentDir() { return moltrip::findContentDir("", "/proc/self/exe"); }
 
@@ -83,9 +93,9 @@ void BM_TrafficScene(benchmark::State& state) {
         state.PauseTiming();
         auto scene = std::make_unique<TrafficScene>();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int i = 0; i < kSceneFrames; ++i) scene->frame();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
         state.PauseTiming();
         carFrames += scene->cars();
         scene.reset();
