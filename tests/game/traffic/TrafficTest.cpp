@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/InputSystem.h"
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
@@ -261,6 +263,29 @@ TEST(DestroyOverTime, TheDefaultLifetimeIsOneSecondAndZeroGoesAtTheEndOfTheFrame
         EXPECT_TRUE(ref);
         game.seconds(0.1);
         EXPECT_FALSE(ref);
+    }
+}
+
+}  // namespace
+}  // namespace moltrip
+
+namespace moltrip {
+namespace {
+
+// The pins of each shipped level stand where the taxi passes: its recorded run knocks every one over.
+TEST(Pin, TheRecordedRunOfEachLevelKnocksOverEveryPin) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        testing::GameHarness game;
+        game.world().addSystem(std::make_unique<engine::InputSystem>());
+        game.open(level);
+        const std::size_t pins = game.world().findAll<Pin>().size();
+        EXPECT_GE(pins, 3u);
+        game.play("Input/Level" + std::to_string(level) + ".json");
+        ASSERT_TRUE(game.until([&] { return game.find("Won panel")->activeSelf(); }, 120));
+        for (const Pin* pin : game.world().findAll<Pin>())
+            ADD_FAILURE() << pin->object().name() << " at " << pin->object().position().x << ", "
+                          << pin->object().position().y << " still stands, of " << pins << " pins";
     }
 }
 
