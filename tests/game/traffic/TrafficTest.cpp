@@ -243,27 +243,16 @@ TEST(DisableFollowerOnCrash, TwoTrafficCarsThatHitEachOtherBothReactOnce) {
     EXPECT_FALSE(a.getComponent<engine::PathFollower>()->enabled());
 }
 
-TEST(DestroyOverTime, TheDefaultLifetimeIsOneSecondAndZeroGoesAtTheEndOfTheFrame) {
+// (A lifetime of 0 is tested with the crash reaction.)
+TEST(DestroyOverTime, TheDefaultLifetimeIsOneSecond) {
     testing::GameHarness game;
-    for (float lifeTime : {1.0f, 0.0f}) {
-        SCOPED_TRACE(lifeTime);
-        Object& object = game.world().createObject("short-lived");
-        auto ref = engine::refTo(object);
-        auto& timer = object.addComponent<DestroyOverTime>();
-        if (lifeTime == 0) {
-            timer.lifeTime = 0;
-            timer.setEnabled(false);
-            timer.setEnabled(true);  // each enabling asks again; the earliest removal wins
-            game.frames(1);
-            EXPECT_FALSE(ref);
-            continue;
-        }
-        EXPECT_EQ(timer.lifeTime, 1.0f);
-        game.seconds(0.95);
-        EXPECT_TRUE(ref);
-        game.seconds(0.1);
-        EXPECT_FALSE(ref);
-    }
+    Object& object = game.world().createObject("short-lived");
+    auto ref = engine::refTo(object);
+    EXPECT_EQ(object.addComponent<DestroyOverTime>().lifeTime, 1.0f);
+    game.seconds(0.95);
+    EXPECT_TRUE(ref);
+    game.seconds(0.1);
+    EXPECT_FALSE(ref);
 }
 
 }  // namespace
