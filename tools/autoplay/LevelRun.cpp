@@ -1,0 +1,138 @@
+#include "tools/autoplay/LevelRun.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "engine/paths/BezierPath.h"
+#include "engine/paths/PathFollower.h"
+#include "engine/platform/App.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputSystem.h"
+#include "engine/ui/Label.h"
+#include "game/GameRuntime.h"
+#include "game/driving/PlayerController.h"
+#include "game/levels/GameManager.h"
+#include "game/passengers/Station.h"
+#include "tools/autoplay/Driver.h"
+
+namespace autoplay {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kStartAt = 0.5;  // when the start button is pressed, as a player would
+
+bool clickStart(engine::World& world) {
+    for (engine::Button* button : world.findAll<engine::Button>()) {
+        if (button->object().name() == "StartButton" && button->isActiveAndEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Presses and releases the screen as the Space key does, only when the wish changes.
+class Hands {
+public:
+    explicit Hands(engine::InputSystem& input) : input_(input) {}
+    void hold(bool wanted) {
+        if (wanted == holding_) return;
+        input_.push(wanted ? engine::InputEvent::keyDown(engine::Key::space)
+                           : engine::InputEvent::keyUp(engine::Key::space));
+        holding_ = wanted;
+    }
+    bool holding() const { return holding_; }
+
+private:
+    engine::InputSystem& input_;
+    bool holding_ = false;
+};
+
+}  // namespace
+
+const char* policyName(Policy policy) {
+    switch (policy) {
+        case Policy::driver: return "driver";
+        case Policy::alwaysHold: return "always hold";
+        case Policy::neverHold: return "never hold";
+        case Policy::random: return "random";
+    }
+    return "?";
+}
+
+RunResult playLevel(const RunSettings& settings) {
+    moltrip::RuntimeOptions options;
+    options.contentDir = settings.content;
+    options.seed = settings.seed;
+    moltrip::GameRuntime game(options);
+    engine::World& world = game.world();
+    engine::InputSystem& input = engine::ensureSystem<engine::InputSystem>(world);
+    game.openScene(settings.level);
+
+    RunResult result;
+    double startedAt = -1;
+    moltrip::GameManager::PlayerWonEvent.add(&result, [&] {
+        if (result.won || result.crashed) return;
+        result.won = true;
+        result.seconds = world.time() - startedAt;
+        if (auto* manager = moltrip::GameManager::instance.get()) result.fares = manager->money;
+    });
+    moltrip::GameManager::PlayerLostEvent.add(&result, [&] {
+        if (result.won || result.crashed) return;
+        result.crashed = true;
+        result.seconds = world.time() - startedAt;
+    });
+
+    Driver driver(world, kFrame);
+    Hands hands(input);
+    std::mt19937 coin(static_cast<std::uint32_t>(settings.seed * 7919 + 17));
+    double nextToggle = 0;
+    const int limit = static_cast<int>(settings.timeLimit / kFrame);
+    for (int frame = 0; frame < limit && !result.won && !result.crashed; ++frame) {
+        if (startedAt < 0 && world.time() >= kStartAt && clickStart(world)) startedAt = world.time();
+        if (startedAt >= 0) {
+            switch (settings.policy) {
+                case Policy::driver: {
+                    const bool hold = driver.wantsHold();
+                    if (settings.verbose && hold != hands.holding())
+                        std::printf("  %7.2f s  %s\n", world.time() - startedAt, hold ? "hold" : "let go");
+                    hands.hold(hold);
+                    break;
+                }
+                case Policy::alwaysHold: hands.hold(true); break;
+                case Policy::neverHold: break;
+                case Policy::random:
+                    if (world.time() >= nextToggle) {
+                        hands.hold(!hands.holding());
+                        nextToggle = world.time() + std::uniform_real_distribution<double>(0.2, 2.0)(coin);
+                    }
+                    break;
+            }
+        }
+        world.frame(kFrame);
+        if (startedAt >= 0) result.closestMiss = std::min(result.closestMiss, std::max(0.0f, driver.closestGapNow()));
+    }
+    if (!result.won && !result.crashed) result.seconds = world.time() - std::max(0.0, startedAt);
+    moltrip::GameManager::PlayerWonEvent.remove(&result);
+    moltrip::GameManager::PlayerLostEvent.remove(&result);
+    return result;
+}
+
+LevelFacts levelFacts(const std::filesystem::path& content, int level) {
+    moltrip::RuntimeOptions options;
+    options.contentDir = content;
+    moltrip::GameRuntime game(options);
+    game.openScene(level);
+    game.run(1);
+    LevelFacts facts;
+    if (engine::Object* name = game.world().findByName("City name"))
+        if (auto* label = name->getComponent<engine::Label>()) facts.district = label->text;
+    facts.stations = static_cast<int>(game.world().findAll<moltrip::Station>().size());
+    if (auto* taxi = game.world().findFirst<moltrip::PlayerController>())
+        if (auto* follower = taxi->object().getComponent<engine::PathFollower>(); follower && follower->path)
+            facts.roadLength = follower->path->length();
+    return facts;
+}
+
+}  // namespace autoplay
