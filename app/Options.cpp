@@ -33,11 +33,12 @@ std::string usage() {
            "  --scene-file PATH   open a scene file by content path, e.g. Demo/Moments.json\n"
            "  --frames K          headless: run K frames (default 600)\n"
            "  --frame-time S      headless: seconds per frame (default 1/60)\n"
-           "  --seed S            seed of the random source (default 1)\n"
+           "  --seed S            seed of the random source (headless default 1; a window draws one)\n"
            "  --data-dir DIR      keep saved data in DIR (also MOLTRIP_DATA_DIR)\n"
            "  --content DIR       read the game's content from DIR\n"
            "  --screenshot FILE   headless: write a PNG of the last frame\n"
-           "  --input FILE        headless: play an input script\n"
+           "  --input FILE        headless: play an input script, or a replay frame for frame\n"
+           "  --record FILE       window: record the run's input to a replay file for --input\n"
            "  --verbose           headless: log what happens\n";
 }
 
@@ -88,6 +89,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--seed wants a whole number, not '" + v + "'";
                 return std::nullopt;
             }
+            o.seedGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--content") {
@@ -96,6 +98,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--input") {
             if (!value(o.input)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;

@@ -17,10 +17,12 @@ struct Options {
     int frames = 600;             // headless: how many frames to run
     double frameTime = 1.0 / 60;  // headless: seconds per frame
     std::uint64_t seed = 1;
+    bool seedGiven = false;       // a window run without --seed draws one at random
     std::string dataDir;          // where the saved store lives; empty: the user's data folder
     std::string contentDir;       // empty: the content folder found beside the binary or the source tree
     std::string screenshot;       // headless: write a PNG of the last frame here
-    std::string input;            // headless: an input script to play
+    std::string input;            // headless: an input script or a replay to play
+    std::string record;           // window: record the run's input to this replay file
     bool verbose = false;         // headless: log what happens frame by frame
 };
 

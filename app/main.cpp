@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/platform/PrefFolder.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
+#include "game/Replay.h"
 #include "game/levels/GameManager.h"
 
 namespace {
@@ -38,14 +41,30 @@ int run(const moltrip::Options& options, const char* argv0) {
         saved = std::make_unique<engine::SqliteStore>(folder);
     }
 
+    // A replay brings its own seed, saved keys and scene; a window run without --seed draws a seed
+    // and says which, so that the run can be repeated.
+    std::optional<moltrip::Replay> replay;
+    if (options.headless && !options.input.empty() && moltrip::Replay::isReplay(options.input))
+        replay = moltrip::Replay::load(options.input);
+    std::uint64_t seed = options.seed;
+    if (replay && !options.seedGiven) seed = replay->seed;
+    if (!options.headless && !options.seedGiven) seed = std::random_device{}();
+    if (!options.headless) engine::Log::info("seed " + std::to_string(seed));
+
     moltrip::RuntimeOptions runtimeOptions;
     runtimeOptions.contentDir = content;
-    runtimeOptions.seed = options.seed;
+    runtimeOptions.seed = seed;
     runtimeOptions.sound = !options.headless;
     runtimeOptions.store = saved.get();
-    if (!options.headless) runtimeOptions.ads = engine::SimulatedAdSettings{};
+    runtimeOptions.replayable = !options.record.empty();
+    if (!options.headless || replay) runtimeOptions.ads = engine::SimulatedAdSettings{};
     moltrip::GameRuntime game(runtimeOptions);
-    if (options.sceneFile.empty()) {
+    if (replay) replay->restoreSaved(game.store());
+    std::optional<moltrip::ReplayRecorder> recorder;
+    if (!options.headless && !options.record.empty()) recorder.emplace(seed, options.scene, game.store());
+    if (replay) {
+        game.openScene(replay->scene);
+    } else if (options.sceneFile.empty()) {
         game.openScene(options.scene);
     } else {
         engine::loadSceneFile(game.world(), game.registry(), game.assets(), options.sceneFile);
@@ -56,10 +75,17 @@ int run(const moltrip::Options& options, const char* argv0) {
         window.title = "Moltrip";
         // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
         // through the same control as Escape and focus loss, so no reason undoes another.
-        window.onLifecycle = [&game](engine::AppLifecycle& life, bool open) {
+        window.onLifecycle = [&game, &recorder, &options](engine::AppLifecycle& life, bool open) {
             if (!open) {
                 game.ads().setPauseHandler({});
+                if (recorder && recorder->replay().save(options.record)) engine::Log::info("replay written to " + options.record);
+                else if (recorder) engine::Log::error("the replay cannot be written to " + options.record);
                 return;
+            }
+            if (recorder) {
+                life.setObserver([&game, &recorder](const engine::AppEvent& event) {
+                    recorder->event(event, game.world().system<engine::RenderSystem>()->viewport());
+                });
             }
             auto* audio = game.world().system<engine::AudioSystem>();
             life.pause().addListener([audio](bool paused) {
@@ -72,17 +98,28 @@ int run(const moltrip::Options& options, const char* argv0) {
             });
             game.ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
         };
+        if (recorder) window.beforeFrame = [&recorder](double seconds) { recorder->frame(seconds); };
         return engine::runWindow(game.world(), window);
     }
 
     std::optional<moltrip::InputScript> script;
-    if (!options.input.empty()) script = moltrip::InputScript::load(options.input);
+    if (!options.input.empty() && !replay) script = moltrip::InputScript::load(options.input);
+    // A replay's events reach the game the way the window handed them over, before their frame.
+    std::size_t nextEvent = 0;
+    const auto replayFrame = [&](engine::AppLifecycle& app, int frame) {
+        if (frame == 0) game.ads().setPauseHandler([&app](bool showing) { app.pause().setAdShowing(showing); });
+        while (nextEvent < replay->events.size() && replay->events[nextEvent].frame == frame)
+            app.handle(replay->events[nextEvent++].event);
+    };
+    const int frames = replay ? static_cast<int>(replay->frames.size()) : options.frames;
     engine::HeadlessOptions headless;
     headless.frames = options.frames;
     headless.frameSeconds = options.frameTime;
+    if (replay) headless.frameDurations = replay->frames;
     headless.screenshot = options.screenshot;
-    headless.beforeFrame = [&](engine::AppLifecycle&, int) {
+    headless.beforeFrame = [&](engine::AppLifecycle& app, int frame) {
         if (script) script->apply(game.world());
+        if (replay) replayFrame(app, frame);
     };
     // What happened, for whoever reads the run's last line.
     int wins = 0, losses = 0;
@@ -94,17 +131,22 @@ int run(const moltrip::Options& options, const char* argv0) {
         engine::ensureSystem<engine::InputSystem>(game.world());
         engine::RecordingLinkOpener links;
         if (!game.world().findService<engine::LinkOpener>()) game.world().setService<engine::LinkOpener>(&links);
-        for (int frame = 0; frame < options.frames; ++frame) {
+        std::optional<engine::AppLifecycle> app;
+        if (replay) app.emplace(game.world());
+        for (int frame = 0; frame < frames && !(app && app->quitRequested()); ++frame) {
             if (script) script->apply(game.world());
-            game.world().frame(options.frameTime);
+            if (replay) replayFrame(*app, frame);
+            game.world().frame(replay ? replay->frames[frame] : options.frameTime);
         }
+        game.ads().setPauseHandler({});
         game.world().setService<engine::LinkOpener>(nullptr);
     } else {
         status = engine::runHeadless(game.world(), headless);
+        game.ads().setPauseHandler({});
     }
     moltrip::GameManager::PlayerWonEvent.remove(&wins);
     moltrip::GameManager::PlayerLostEvent.remove(&losses);
-    std::printf("ran %d frames: %.2f s of game time, scene %d", options.frames, game.world().time(),
+    std::printf("ran %d frames: %.2f s of game time, scene %d", frames, game.world().time(),
                 game.world().sceneIndex());
     if (auto* manager = moltrip::GameManager::instance.get())
         std::printf(", level %d, run money $%d, won %d, crashed %d", manager->currentLevel, manager->money, wins, losses);

@@ -43,10 +43,11 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     engine::AudioSystem::Options sound;
     sound.enabled = options.sound;
     world_->addSystem(std::make_unique<engine::AudioSystem>(sound));
-    // The simulated network keeps its countdowns on a clock; headless runs give it one that follows
-    // the frames, so runs repeat.
+    // The simulated network keeps its countdowns on a clock; headless runs and recorded runs give it
+    // one that follows the frames, so runs repeat.
+    const bool frameClock = !options.sound || options.replayable;
     auto& ads = world_->addSystem(std::make_unique<engine::SimulatedAdNetwork>(
-        *world_, options.ads, options.sound ? engine::SimulatedAdNetwork::steadyClock() : [world = world_.get()] { return world->realTime(); }));
+        *world_, options.ads, frameClock ? [world = world_.get()] { return world->realTime(); } : engine::SimulatedAdNetwork::steadyClock()));
     ads_ = &ads;
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);

@@ -21,6 +21,7 @@ struct RuntimeOptions {
     std::filesystem::path contentDir;     // the game's content folder (see findContentDir)
     std::uint64_t seed = 1;               // the random source: the same seed and input repeat a run
     bool sound = false;                   // open the sound device; false runs silent
+    bool replayable = false;              // ads count on the frames' durations even with sound (a recorded run)
     engine::KeyValueStore* store = nullptr;  // the saved store; none keeps values in memory
     engine::SimulatedAdSettings ads = headlessAds();
 

@@ -62,6 +62,7 @@ AppLifecycle::AppLifecycle(World& world)
 }
 
 void AppLifecycle::handle(const AppEvent& e) {
+    if (observer_) observer_(e);
     switch (e.kind) {
         case AppEvent::Kind::quit:
             quit_ = true;
@@ -150,7 +151,9 @@ int runWindow(World& world, const WindowOptions& options) {
             const Uint64 now = SDL_GetPerformanceCounter();
             const double elapsed = static_cast<double>(now - last) / frequency;
             last = now;
-            world.frame(std::min(elapsed, kLongestFrame));
+            const double frameSeconds = std::min(elapsed, kLongestFrame);
+            if (options.beforeFrame) options.beforeFrame(frameSeconds);
+            world.frame(frameSeconds);
 
             if (!target.vsync()) {
                 // Without vsync, keep to about 60 frames per second rather than spin.
@@ -179,9 +182,11 @@ int runHeadless(World& world, const HeadlessOptions& options) {
         RecordingLinkOpener links;
         ScopedService<LinkOpener> linkService(world, &links);
         ScopedService<PauseControl> pauseService(world, &app.pause());
-        for (int frame = 0; frame < options.frames && !app.quitRequested(); ++frame) {
+        const bool replay = !options.frameDurations.empty();
+        const int frames = replay ? static_cast<int>(options.frameDurations.size()) : options.frames;
+        for (int frame = 0; frame < frames && !app.quitRequested(); ++frame) {
             if (options.beforeFrame) options.beforeFrame(app, frame);
-            world.frame(options.frameSeconds);
+            world.frame(replay ? options.frameDurations[frame] : options.frameSeconds);
         }
         if (!options.screenshot.empty()) {
             if (!target.savePng(options.screenshot)) return 1;

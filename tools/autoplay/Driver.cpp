@@ -62,6 +62,9 @@ bool solidBox(const engine::Object& object, Box& out) {
         out.half = {collider->size.x * 0.5f * scale.x, collider->size.y * 0.5f * scale.y};
         return true;
     }
+    // A car's body may sit on a child, so that a clean-up volume can take the whole car.
+    for (const auto& child : object.children())
+        if (child->activeInHierarchy() && solidBox(*child, out)) return true;
     return false;
 }
 

@@ -144,13 +144,28 @@ class Level:
     def __init__(self, number, recipe):
         self.n = number
         self.r = recipe
-        self.points = turtle(recipe["route"])
+        self.read_route(recipe["route"])
         self.dirs = directions(self.points)
         self.curve = sample_curve(self.points)
         self.objects = []
         self.roads = [self.curve]  # centre lines that scenery keeps clear of
         self.warnings = []
+        self.crossing_lines = []
         self.rng = random.Random(number * 1009)
+
+    def read_route(self, route):
+        """Moves and markers: a marker names what stands at the waypoint the last move reached."""
+        moves, self.stations, self.crossings, self.finish = [], [], [], None
+        for item in route:
+            if isinstance(item, tuple):
+                moves.append(item)
+            elif "station" in item:
+                self.stations.append((len(moves), item["station"]))
+            elif "cross" in item:
+                self.crossings.append(dict(item["cross"], at=len(moves)))
+            elif "finish" in item:
+                self.finish = len(moves)
+        self.points = turtle(moves)
 
     def at(self, waypoint):
         return self.points[waypoint], self.dirs[waypoint]
@@ -178,6 +193,7 @@ class Level:
         self.build_areas()
         self.build_stations()
         self.build_crossings(colours)
+        self.check_stations()
         self.build_finish()
         self.build_props()
         self.build_scenery()
@@ -185,9 +201,8 @@ class Level:
 
     # Stations at waypoints; every one but the last has a waiting passenger riding to the next.
     def build_stations(self):
-        stops = self.r["stations"]
-        for k, stop in enumerate(stops, start=1):
-            waypoint, fare = stop if isinstance(stop, (list, tuple)) else (stop, 0)
+        stops = self.stations
+        for k, (waypoint, fare) in enumerate(stops, start=1):
             p, d = self.at(waypoint)
             rot = facing(d)
             station = {"id": f"station{k}", "template": "Templates/Station",
@@ -210,12 +225,13 @@ class Level:
     # A crossing road through a waypoint of the route, its spawner at the start, a clean-up volume at
     # the end.
     def build_crossings(self, colours):
-        for k, c in enumerate(self.r.get("crossings", []), start=1):
+        for k, c in enumerate(self.crossings, start=1):
             p, d = self.at(c["at"])
             across = norm(rotate(d, c.get("angle", 90)))
             start = add(p, mul(across, -c.get("before", 24)))
             end = add(p, mul(across, c.get("after", 24)))
             line = [start, p, end]
+            self.crossing_lines.append(line)
             self.check_crossing(k, c["at"], line)
             self.roads.append(line)
             road_id = f"crossRoad{k}"
@@ -254,8 +270,17 @@ class Level:
                 self.warnings.append(f"cross road {k} runs into the route again near ({q[0]:.0f}, {q[1]:.0f})")
                 return
 
+    def check_stations(self):
+        """A taxi stopped at a station must stand clear of every crossing's cars."""
+        for k, (waypoint, _) in enumerate(self.stations, start=1):
+            p = self.points[waypoint]
+            for j, line in enumerate(self.roads[2:], start=1):
+                if line in self.crossing_lines and distance_to_polyline(p, line) < ROAD_HALF + 3.5:
+                    self.warnings.append(f"station {k} stands in the way of cross road "
+                                         f"{self.crossing_lines.index(line) + 1}")
+
     def build_finish(self):
-        p, d = self.at(self.r["finish"])
+        p, d = self.at(self.finish)
         self.objects.append({
             "id": "finish", "name": "Finish", "tag": "Finish", "position": [r3(p[0]), r3(p[1])],
             "rotation": r3(facing(d)),
@@ -291,7 +316,7 @@ class Level:
         xs = [p[0] for p in self.curve]
         ys = [p[1] for p in self.curve]
         placed = []
-        step = self.r.get("spacing", 5.5)
+        step = self.r.get("spacing", 4.0)
         count = 0
         y = min(ys) - 12
         while y < max(ys) + 14:
@@ -301,7 +326,7 @@ class Level:
                 kind = self.rng.choices(kinds, weights)[0]
                 clear = min(distance_to_polyline(q, line) for line in self.roads)
                 radius = kind["radius"]
-                if ROAD_HALF + 0.6 + radius <= clear <= 13 and all(
+                if ROAD_HALF + 0.6 + radius <= clear <= 12 and all(
                         length(sub(q, o)) >= radius + r - kind.get("overlap", 0) for o, r in placed):
                     placed.append((q, radius))
                     count += 1
@@ -357,7 +382,7 @@ def write(number, map_folder=None):
     path.write_text(json.dumps(scene, indent=1) + "\n")
     length_m = sum(length(sub(b, a)) for a, b in zip(level.curve, level.curve[1:]))
     print(f"Level{number}: {LEVELS[number]['district']}, route {length_m:.0f} m, "
-          f"{len(LEVELS[number]['stations'])} stations, {len(LEVELS[number].get('crossings', []))} crossings, "
+          f"{len(level.stations)} stations, {len(level.crossings)} crossings, "
           f"{len(scene['objects'])} objects -> {path.relative_to(ROOT)}")
     for w in level.warnings:
         print(f"  warning: {w}")

@@ -35,6 +35,7 @@ SCENERY = {
     "plane": {"sprite": "Sprites/plane.svg", "order": 4, "radius": 3.6, "square": False},
     "tower": {"sprite": "Sprites/tower_night.svg", "order": 3, "radius": 2.8},
     "lamp": {"sprite": "Sprites/lamp.svg", "order": 6, "radius": 0.7, "square": False},
+    "boat": {"sprite": "Sprites/boat.svg", "order": 2, "radius": 2.0},
 }
 
 # Cross traffic, from calm to quick.
@@ -44,27 +45,110 @@ QUICK = ["Templates/Traffic/Sedan", "Templates/Traffic/Sports"]
 
 S = 12  # a usual stretch between waypoints, metres
 
+
+def straight(n=1, metres=S):
+    return [(0, metres)] * n
+
+
+def bend(degrees, steps=0, metres=S):
+    """A turn to the left (negative: right) spread over waypoints of at most 30 degrees each."""
+    steps = steps or max(1, -(-abs(degrees) // 30))
+    return [(degrees / steps, metres)] * steps
+
+
+def station(fare=0):
+    return {"station": fare}
+
+
+def cross(cars, first=0.0, angle=90, before=24, after=24):
+    return {"cross": {"cars": cars, "first": first, "angle": angle, "before": before, "after": after}}
+
+
+FINISH = {"finish": True}
+
 LEVELS = {
     3: {
         "district": "SUBURBS", "ground": "#8AD26E",
-        "route": [(0, 14), (0, S), (30, S), (30, S), (0, S), (-30, S), (-30, S), (0, S), (0, S), (-35, S),
-                  (-35, S), (0, S), (35, S), (35, S), (0, S), (0, S), (0, 14), (0, 14)],
-        "stations": [(1, 30), (6, 25), (11, 40), (16, 0)],
-        "crossings": [{"at": 4, "cars": CALM, "first": 1.0}, {"at": 9, "cars": CALM, "first": 2.0},
-                      {"at": 14, "cars": CALM, "first": 0.5}],
-        "finish": 17,
+        "route": [*straight(1, 14), station(30), *straight(1), *bend(60), cross(CALM, 1.0), *bend(-60),
+                  *straight(1), station(25), *straight(2), *bend(-70), cross(CALM, 2.0), *bend(70),
+                  *straight(1), station(40), *straight(1), *bend(60), cross(CALM, 0.5), *bend(-60),
+                  *straight(1), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["house", "tree", "bush", "building3"], "weights": [5, 4, 3, 1],
     },
     4: {
         "district": "OLD TOWN", "ground": "#A9C77C",
         "roadColours": {"asphaltColor": "#6A5F5A", "kerbColor": "#D8C7A8", "markingColor": "#F4E6C0"},
-        "route": [(0, 14), (0, S), (40, 10), (40, 10), (0, 10), (-40, 10), (-40, 10), (-40, 10), (0, 10),
-                  (40, 10), (40, 10), (0, 8), (0, 8), (0, 10), (-30, 10), (-30, 10), (30, 10), (30, 10),
-                  (0, S), (0, 14), (0, 14)],
-        "stations": [(1, 30), (5, 35), (11, 30), (15, 45), (19, 0)],
-        "crossings": [{"at": 3, "cars": CALM, "first": 1.0}, {"at": 7, "cars": CALM, "first": 0.0},
-                      {"at": 12, "cars": MIXED, "first": 1.5}],
-        "finish": 20,
+        "route": [*straight(1, 14), station(30), *straight(1), *bend(80, 2, 10), cross(CALM, 1.0),
+                  *bend(-80, 2, 10), *straight(1, 10), station(35), *straight(1, 10), *bend(-80, 2, 10),
+                  cross(MIXED, 0.0), *bend(80, 2, 10), *straight(1, 10), station(30), *straight(1, 10),
+                  *bend(60, 2, 10), *bend(-60, 2, 10), cross(CALM, 1.5), *straight(1, 10), station(45),
+                  *straight(1, 10), *bend(-45, 2, 10), *bend(45, 2, 10), *straight(1), station(),
+                  *straight(1), FINISH, *straight(1)],
         "scenery": ["oldHouse", "tree", "bush", "building1"], "weights": [6, 3, 2, 1],
+    },
+    5: {
+        "district": "INDUSTRIAL", "ground": "#A7AEB8",
+        "roadColours": {"kerbColor": "#E0B33A"},
+        "route": [*straight(1, 14), station(35), *straight(2), cross(MIXED, 0.5), *straight(1), *bend(-90, 3),
+                  *straight(1), station(40), *straight(1, 8), cross(MIXED, 1.0), *straight(2), *bend(90, 3),
+                  *straight(1), station(35), *straight(1), *bend(90, 3), cross(CALM, 2.0), *straight(2),
+                  *bend(-90, 3), *straight(1), station(50), *straight(1, 8), cross(MIXED, 0.0), *straight(2),
+                  station(), *straight(1), FINISH, *straight(1)],
+        "scenery": ["factory", "tank", "container", "building3", "bush"], "weights": [3, 2, 4, 1, 1],
+    },
+    6: {
+        "district": "BEACH", "ground": "#F2DCA6",
+        "roadColours": {"kerbColor": "#FFFFFF"},
+        "route": [*straight(1, 14), station(40), *straight(1), *bend(40, 2), cross(MIXED, 1.0), *bend(-80, 3),
+                  *straight(1), station(45), *straight(1, 8), cross(QUICK, 0.5), *straight(1), *bend(80, 3),
+                  *straight(1), station(40), *straight(1), *bend(-60, 2), cross(MIXED, 0.0), *bend(60, 2),
+                  *straight(1), station(55), *straight(1, 8), cross(QUICK, 1.5), *straight(1), *bend(40, 2),
+                  *bend(-40, 2), station(), *straight(1), FINISH, *straight(1)],
+        "areas": [{"sprite": "Sprites/water.svg", "at": [44, 140], "size": [40, 340], "order": -130}],
+        "scenery": ["palm", "umbrella", "bush", "house"], "weights": [5, 4, 1, 1],
+    },
+    7: {
+        "district": "PARK", "ground": "#72C258",
+        "roadColours": {"kerbColor": "#D8E8C8"},
+        "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, 0.5), *straight(1),
+                  *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(QUICK, 1.0), *straight(1),
+                  *bend(-90, 3), cross(MIXED, 2.0), *straight(1), *bend(90, 3), *straight(1), station(50),
+                  *straight(1, 8), cross(QUICK, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
+                  *straight(1), station(55), *straight(2), station(), *straight(1), FINISH, *straight(1)],
+        "areas": [{"sprite": "Sprites/water.svg", "at": [-30, 120], "size": [16, 24], "order": -130}],
+        "scenery": ["tree", "bush", "flowers", "tree"], "weights": [5, 3, 2, 2],
+    },
+    8: {
+        "district": "BRIDGES", "ground": "#7CC468",
+        "route": [*straight(1, 14), station(45), *straight(1), *bend(45, 2), cross(QUICK, 0.5), *bend(-45, 2),
+                  *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0), *straight(1), *bend(-60, 2),
+                  cross(QUICK, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(QUICK, 1.5),
+                  *straight(2), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5), *straight(1), station(60),
+                  *straight(2), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
+        "areas": [{"sprite": "Sprites/water.svg", "at": [0, 44], "size": [200, 14], "order": -130},
+                  {"sprite": "Sprites/water.svg", "at": [0, 196], "size": [200, 14], "order": -130}],
+        "scenery": ["building2", "building4", "tree", "boat"], "weights": [3, 3, 3, 0],
+    },
+    9: {
+        "district": "AIRPORT", "ground": "#9CC27E",
+        "roadColours": {"kerbColor": "#F6F8FC"},
+        "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, 0.5), *straight(1), *bend(90, 3),
+                  *straight(1), station(55), *straight(1, 8), cross(QUICK, 1.0), *straight(2), *bend(-90, 3),
+                  cross(QUICK, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5), *straight(1),
+                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(QUICK, 0.5), *straight(1),
+                  *bend(90, 3), cross(QUICK, 1.0), *straight(1), station(65), *straight(2), station(),
+                  *straight(1), FINISH, *straight(1)],
+        "scenery": ["hangar", "plane", "container", "bush"], "weights": [2, 2, 2, 3],
+    },
+    10: {
+        "district": "NIGHT CITY", "ground": "#2E3A4E",
+        "roadColours": {"asphaltColor": "#262A3E", "kerbColor": "#596180", "edgeLineColor": "#C9D1DC"},
+        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(QUICK, 0.5), *straight(1), *bend(60, 2),
+                  cross(QUICK, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(QUICK, 0.0),
+                  *straight(1), *bend(-90, 3), cross(MIXED, 1.5), *straight(1), *bend(90, 3), station(70),
+                  *straight(1, 8), cross(QUICK, 0.5), *straight(1), *bend(75, 3), cross(QUICK, 1.0),
+                  *bend(-75, 3), *straight(1), station(75), *straight(1, 8), cross(QUICK, 0.0), *straight(2),
+                  station(90), *straight(2), station(), *straight(1), FINISH, *straight(1)],
+        "scenery": ["tower", "lamp", "building3", "tower"], "weights": [3, 3, 1, 1],
     },
 }
