@@ -96,18 +96,31 @@ bool Driver::findTaxi() {
         float depth = 0.5f;
         for (const engine::BoxCollider* volume : object.getComponents<engine::BoxCollider>())
             if (volume->isTrigger) depth = volume->size.y * 0.5f * std::abs(object.worldPlacement().scale.y);
-        stationStops_.push_back({&object, along - depth - taxiHalf_.y});
+        stationStops_.push_back({station, along - depth - taxiHalf_.y});
     }
     return true;
+}
+
+const std::vector<engine::Ref<engine::PathFollower>>& Driver::vehicles() {
+    constexpr std::uint64_t kEveryFrames = 10;
+    if (!vehiclesFound_ || world_.frameCount() >= vehiclesFoundAt_ + kEveryFrames) {
+        vehicles_.clear();
+        for (engine::PathFollower* follower : world_.findAll<engine::PathFollower>())
+            if (&follower->object() != &controller_->object()) vehicles_.push_back(engine::refTo(*follower));
+        vehiclesFoundAt_ = world_.frameCount();
+        vehiclesFound_ = true;
+    }
+    return vehicles_;
 }
 
 void Driver::gatherTraffic() {
     traffic_.clear();
     const Vec2 taxiAt = controller_->object().position().xy();
     const float reach = static_cast<float>((controller_->getMaxSpeed() + 20.0f) * kHorizon) + 10.0f;
-    for (const engine::PathFollower* follower : world_.findAll<engine::PathFollower>()) {
+    for (const engine::Ref<engine::PathFollower>& vehicle : vehicles()) {
+        const engine::PathFollower* follower = vehicle.get();
+        if (!follower || !follower->object().activeInHierarchy()) continue;
         const engine::Object& object = follower->object();
-        if (&object == &controller_->object()) continue;
         TrafficCar car;
         car.object = &object;
         if (!solidBox(object, car.box)) continue;
@@ -115,19 +128,25 @@ void Driver::gatherTraffic() {
         if (follower->enabled() && follower->path) {
             car.road = follower->path.get();
             car.follower = follower;
+            car.speed = std::abs(follower->speed);
         } else if (const auto* body = object.getComponent<engine::RigidBody>()) {
             car.drift = body->linearVelocity();
+            car.speed = car.drift.length();
         }
+        car.radius = car.box.half.length();
         traffic_.push_back(car);
     }
-    // Every check time's boxes once, for all plans.
     const int checks = static_cast<int>(kHorizon / frame_) / kCheckEvery;
-    trafficAhead_.assign(checks, {});
-    for (int i = 0; i < checks; ++i) {
-        const double seconds = (i + 1) * kCheckEvery * frame_;
-        trafficAhead_[i].reserve(traffic_.size());
-        for (const TrafficCar& car : traffic_) trafficAhead_[i].push_back(trafficAt(car, seconds));
+    trafficAhead_.assign(checks, std::vector<Ahead>(traffic_.size()));
+}
+
+const Box& Driver::carAhead(std::size_t check, std::size_t car) const {
+    Ahead& ahead = trafficAhead_[check][car];
+    if (!ahead.known) {
+        ahead.box = trafficAt(traffic_[car], (check + 1) * kCheckEvery * frame_);
+        ahead.known = true;
     }
+    return ahead.box;
 }
 
 Box Driver::trafficAt(const TrafficCar& car, double seconds) const {
@@ -153,10 +172,8 @@ Box Driver::taxiAt(float distance) const {
 float Driver::stopDistanceAhead() const {
     const float now = follower_->distanceTravelled;
     float nearest = kFar;
-    for (const auto& [object, stop] : stationStops_) {
-        const auto* station = object->getComponent<moltrip::Station>();
-        if (station && station->isActive && stop > now + 0.01f) nearest = std::min(nearest, stop);
-    }
+    for (const auto& [station, stop] : stationStops_)
+        if (station->isActive && stop > now + 0.01f) nearest = std::min(nearest, stop);
     return nearest;
 }
 
@@ -182,8 +199,13 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
         const std::size_t check = i / kCheckEvery - 1;
         if (check >= trafficAhead_.size()) break;
         const Box taxi = taxiAt(distance);
-        for (const Box& car : trafficAhead_[check]) {
-            const float gap = boxGap(taxi, car);
+        const float taxiRadius = taxi.half.length();
+        for (std::size_t c = 0; c < traffic_.size(); ++c) {
+            // A car that cannot have come within reach by then needs no exact look.
+            const TrafficCar& near = traffic_[c];
+            const float reach = near.speed * static_cast<float>(i * frame_) + near.radius + taxiRadius + 2.0f;
+            if ((taxi.center - near.box.center).length() > reach) continue;
+            const float gap = boxGap(taxi, carAhead(check, c));
             outcome.closest = std::min(outcome.closest, gap);
             if (gap < kSafetyGap && outcome.firstDanger > t) outcome.firstDanger = i * frame_;
         }
@@ -203,6 +225,8 @@ bool Driver::wantsHold() {
     for (const Plan& plan : plans_) {
         const Outcome outcome = predict(plan);
         const bool safe = outcome.firstDanger > kHorizon;
+        // Holding now goes furthest of all plans: when it is safe, nothing can beat it.
+        if (&plan == &plans_.front() && safe) return true;
         bool better = false;
         if (!best) {
             better = true;
@@ -225,10 +249,9 @@ float Driver::closestGapNow() {
     Box taxi;
     if (!solidBox(controller_->object(), taxi)) return kFar;
     float closest = kFar;
-    for (const engine::PathFollower* follower : world_.findAll<engine::PathFollower>()) {
-        if (&follower->object() == &controller_->object()) continue;
+    for (const engine::Ref<engine::PathFollower>& vehicle : vehicles()) {
         Box car;
-        if (solidBox(follower->object(), car)) closest = std::min(closest, boxGap(taxi, car));
+        if (vehicle && solidBox(vehicle->object(), car)) closest = std::min(closest, boxGap(taxi, car));
     }
     return closest;
 }

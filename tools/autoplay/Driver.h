@@ -9,7 +9,10 @@
 // every car. When no plan keeps the gap it takes the one whose first close call comes latest, and
 // looks again next frame.
 
+#include <cstdint>
 #include <vector>
+
+#include "engine/core/Ref.h"
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
@@ -21,6 +24,7 @@ class PathFollower;
 
 namespace moltrip {
 class PlayerController;
+class Station;
 }
 
 namespace autoplay {
@@ -70,9 +74,14 @@ private:
         const engine::BezierPath* road = nullptr;
         const engine::PathFollower* follower = nullptr;
         engine::Vec2 drift;
+        float speed = 0;   // how fast it can move, world units per second
+        float radius = 0;  // half its box's diagonal
     };
 
     bool findTaxi();
+    // The vehicles on the level other than the taxi; looked for again every few frames, since
+    // spawners add cars and clean-up volumes take them away.
+    const std::vector<engine::Ref<engine::PathFollower>>& vehicles();
     void gatherTraffic();
     float stopDistanceAhead() const;
     Outcome predict(const Plan& plan) const;
@@ -86,10 +95,19 @@ private:
     engine::Vec2 taxiHalf_{0.5f, 1.05f};
     std::vector<Plan> plans_;
     std::vector<TrafficCar> traffic_;
+    std::vector<engine::Ref<engine::PathFollower>> vehicles_;
+    std::uint64_t vehiclesFoundAt_ = 0;
+    bool vehiclesFound_ = false;
     // Per station, the road distance at which the taxi enters its volume (computed once).
-    std::vector<std::pair<const engine::Object*, float>> stationStops_;
-    // Each check time's traffic boxes, shared by every plan of one decision.
-    std::vector<std::vector<Box>> trafficAhead_;
+    std::vector<std::pair<const moltrip::Station*, float>> stationStops_;
+    // Each check time's traffic boxes, worked out when a plan first needs them and shared by every
+    // plan of one decision.
+    struct Ahead {
+        bool known = false;
+        Box box;
+    };
+    mutable std::vector<std::vector<Ahead>> trafficAhead_;
+    const Box& carAhead(std::size_t check, std::size_t car) const;
 };
 
 }  // namespace autoplay

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "engine/paths/BezierPath.h"
 #include "engine/paths/PathFollower.h"
@@ -32,21 +33,33 @@ bool clickStart(engine::World& world) {
     return false;
 }
 
-// Presses and releases the screen as the Space key does, only when the wish changes.
+// Presses and releases the screen as the Space key does, only when the wish changes, and writes
+// down what it did as an input script would say it.
 class Hands {
 public:
-    explicit Hands(engine::InputSystem& input) : input_(input) {}
+    Hands(engine::World& world, engine::InputSystem& input) : world_(world), input_(input) {}
     void hold(bool wanted) {
         if (wanted == holding_) return;
         input_.push(wanted ? engine::InputEvent::keyDown(engine::Key::space)
                            : engine::InputEvent::keyUp(engine::Key::space));
         holding_ = wanted;
+        note(std::string("\"hold\": ") + (wanted ? "true" : "false"));
     }
     bool holding() const { return holding_; }
+    // An event of the script runs before the first frame that starts at or after its time: half a
+    // frame before this one's start leaves room for rounding.
+    void note(const std::string& what) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.4f", std::max(0.0, world_.time() - kFrame / 2));
+        script_ += std::string(script_.empty() ? "" : ",\n") + "  { \"at\": " + at + ", " + what + " }";
+    }
+    std::string script() const { return "{ \"events\": [\n" + script_ + "\n] }\n"; }
 
 private:
+    engine::World& world_;
     engine::InputSystem& input_;
     bool holding_ = false;
+    std::string script_;
 };
 
 }  // namespace
@@ -85,12 +98,16 @@ RunResult playLevel(const RunSettings& settings) {
     });
 
     Driver driver(world, kFrame);
-    Hands hands(input);
+    Hands hands(world, input);
     std::mt19937 coin(static_cast<std::uint32_t>(settings.seed * 7919 + 17));
     double nextToggle = 0;
     const int limit = static_cast<int>(settings.timeLimit / kFrame);
     for (int frame = 0; frame < limit && !result.won && !result.crashed; ++frame) {
-        if (startedAt < 0 && world.time() >= kStartAt && clickStart(world)) startedAt = world.time();
+        if (startedAt < 0 && world.time() >= kStartAt && clickStart(world)) {
+            hands.note("\"click\": \"StartButton\", \"note\": \"played by tools/autoplay with seed " +
+                       std::to_string(settings.seed) + "\"");
+            startedAt = world.time();
+        }
         if (startedAt >= 0) {
             switch (settings.policy) {
                 case Policy::driver: {
@@ -114,6 +131,7 @@ RunResult playLevel(const RunSettings& settings) {
         if (startedAt >= 0) result.closestMiss = std::min(result.closestMiss, std::max(0.0f, driver.closestGapNow()));
     }
     if (!result.won && !result.crashed) result.seconds = world.time() - std::max(0.0, startedAt);
+    if (settings.keepScript) result.script = hands.script();
     moltrip::GameManager::PlayerWonEvent.remove(&result);
     moltrip::GameManager::PlayerLostEvent.remove(&result);
     return result;

@@ -23,6 +23,7 @@ struct RunResult {
     double seconds = 0;        // game time from the start button to the finish (or the crash)
     int fares = 0;             // the run money at the finish
     float closestMiss = 1e9f;  // metres between the taxi's and a car's colliders, at the closest
+    std::string script;        // the run's input as an input script (content/Input), when asked for
 };
 
 struct RunSettings {
@@ -32,6 +33,7 @@ struct RunSettings {
     Policy policy = Policy::driver;
     double timeLimit = 300;      // game seconds before the run counts as lost
     bool verbose = false;        // logs each hold and release of the driver
+    bool keepScript = false;     // write the run's input into RunResult::script
 };
 
 RunResult playLevel(const RunSettings& settings);

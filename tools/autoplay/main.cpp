@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Options {
     int minWins = 0;
     bool naive = true;
     bool verbose = false;
+    std::string scripts;  // where to write each level's winning input script for the first seed
 };
 
 const char* kUsage =
@@ -37,6 +39,7 @@ const char* kUsage =
     "  --first-seed S    the first seed (default 1)\n"
     "  --min-wins W      exit 1 when the driver wins fewer than W seeds of a level\n"
     "  --no-naive        skip the naive policies\n"
+    "  --write-scripts D write the driver's won run of the first seed as D/Level<n>.json\n"
     "  --verbose         print the driver's holds and releases and every run\n";
 
 bool parse(int argc, char** argv, Options& o) {
@@ -63,6 +66,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.minWins = std::stoi(value());
         } else if (a == "--no-naive") {
             o.naive = false;
+        } else if (a == "--write-scripts") {
+            o.scripts = value();
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--help" || a == "-h") {
@@ -111,7 +116,20 @@ int run(const Options& options, const char* argv0) {
             settings.level = level;
             settings.seed = options.firstSeed + s;
             settings.verbose = options.verbose;
+            settings.keepScript = s == 0 && !options.scripts.empty();
             const autoplay::RunResult result = autoplay::playLevel(settings);
+            if (settings.keepScript) {
+                const std::string file = options.scripts + "/Level" + std::to_string(level) + ".json";
+                if (!result.won) {
+                    std::fprintf(stderr, "autoplay: level %d was not won with seed %llu; %s left as it was\n", level,
+                                 static_cast<unsigned long long>(settings.seed), file.c_str());
+                } else if (std::FILE* out = std::fopen(file.c_str(), "w")) {
+                    std::fputs(result.script.c_str(), out);
+                    std::fclose(out);
+                } else {
+                    throw std::runtime_error("cannot write " + file);
+                }
+            }
             if (options.verbose)
                 std::printf("level %d seed %llu: %s after %.1f s, $%d, closest %.2f m\n", level,
                             static_cast<unsigned long long>(settings.seed), result.won ? "won" : result.crashed ? "crashed" : "timed out",
