@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "app/Options.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -27,67 +31,82 @@
 
 namespace {
 
-int run(const moltrip::Options& options, const char* argv0) {
-    if (options.verbose) engine::Log::setMinimumLevel(engine::LogLevel::debug);
-
-    const auto content = moltrip::findContentDir(options.contentDir, argv0);
-    // Headless runs keep saved data in memory unless a folder is named, so tests and tools never
-    // touch the player's progress.
-    std::unique_ptr<engine::SqliteStore> saved;
+// The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
+// tests and tools never touch the player's progress.
+std::unique_ptr<engine::SqliteStore> openSavedStore(const moltrip::Options& options) {
     const bool namedFolder = !options.dataDir.empty() || std::getenv("MOLTRIP_DATA_DIR");
-    if (!options.headless || namedFolder) {
-        auto folder = engine::chooseDataFolder(options.dataDir);
-        if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
-        saved = std::make_unique<engine::SqliteStore>(folder);
-    }
+    if (options.headless && !namedFolder) return nullptr;
+    auto folder = engine::chooseDataFolder(options.dataDir);
+    if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
+    return std::make_unique<engine::SqliteStore>(folder);
+}
 
-    // A replay brings its own seed, saved keys and scene; a window run without --seed draws a seed
-    // and says which, so that the run can be repeated.
-    std::optional<moltrip::Replay> replay;
-    if (options.headless && !options.input.empty() && moltrip::Replay::isReplay(options.input))
-        replay = moltrip::Replay::load(options.input);
-    std::uint64_t seed = options.seed;
-    if (replay && !options.seedGiven) seed = replay->seed;
-    if (!options.headless && !options.seedGiven) seed = std::random_device{}();
-    if (!options.headless) engine::Log::info("seed " + std::to_string(seed));
+// A window run without --seed draws its seed, and says which, so that the run can be repeated; a
+// replay brings the seed it was recorded with.
+std::uint64_t runSeed(const moltrip::Options& options, const moltrip::Replay* replay) {
+    if (options.seedGiven) return options.seed;
+    if (replay) return replay->seed;
+    if (options.headless) return options.seed;
+    const std::uint64_t seed = std::random_device{}();
+    engine::Log::info("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " repeats it)");
+    return seed;
+}
 
-    moltrip::RuntimeOptions runtimeOptions;
-    runtimeOptions.contentDir = content;
-    runtimeOptions.seed = seed;
-    runtimeOptions.sound = !options.headless;
-    runtimeOptions.store = saved.get();
-    runtimeOptions.replayable = !options.record.empty();
-    if (!options.headless || replay) runtimeOptions.ads = engine::SimulatedAdSettings{};
-    moltrip::GameRuntime game(runtimeOptions);
-    if (replay) replay->restoreSaved(game.store());
-    std::optional<moltrip::ReplayRecorder> recorder;
-    if (!options.headless && !options.record.empty()) recorder.emplace(seed, options.scene, game.store());
+moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const char* argv0,
+                                       engine::KeyValueStore* store, std::uint64_t seed,
+                                       const moltrip::Replay* replay = nullptr) {
+    moltrip::RuntimeOptions runtime;
+    runtime.contentDir = moltrip::findContentDir(options.contentDir, argv0);
+    runtime.seed = seed;
+    runtime.sound = !options.headless;
+    runtime.fixedFrames = options.headless || !options.vsync || !options.record.empty();
+    runtime.store = store;
+    // A replay meets the window's ads, which wait for a tap, as its recording did.
+    if (!options.headless || replay) runtime.ads = engine::SimulatedAdSettings{};
+    return runtime;
+}
+
+void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options, const moltrip::Replay* replay = nullptr) {
     if (replay) {
+        replay->restoreSaved(game.store());
         game.openScene(replay->scene);
     } else if (options.sceneFile.empty()) {
         game.openScene(options.scene);
     } else {
         engine::loadSceneFile(game.world(), game.registry(), game.assets(), options.sceneFile);
     }
+}
 
-    if (!options.headless) {
+// The game in a window, with sound and the player's saved data. It runs one frame per call of
+// frame(): the desktop calls it in a loop of its own, a browser once per animation frame.
+class WindowedGame {
+  public:
+    WindowedGame(const moltrip::Options& options, const char* argv0)
+        : saved_(openSavedStore(options)),
+          seed_(runSeed(options, nullptr)),
+          game_(runtimeOptions(options, argv0, saved_.get(), seed_)) {
+        if (!options.record.empty()) recorder_.emplace(seed_, options.scene, game_.store());
+        openFirstScene(game_, options);
         engine::WindowOptions window;
         window.title = "Moltrip";
+        window.width = options.width;
+        window.height = options.height;
+        window.vsync = options.vsync;
+        if (!options.vsync) window.fixedFrameSeconds = options.frameTime;
         // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
         // through the same control as Escape and focus loss, so no reason undoes another.
-        window.onLifecycle = [&game, &recorder, &options](engine::AppLifecycle& life, bool open) {
+        window.onLifecycle = [this, record = options.record](engine::AppLifecycle& life, bool open) {
             if (!open) {
-                game.ads().setPauseHandler({});
-                if (recorder && recorder->replay().save(options.record)) engine::Log::info("replay written to " + options.record);
-                else if (recorder) engine::Log::error("the replay cannot be written to " + options.record);
+                game_.ads().setPauseHandler({});
+                if (recorder_) saveReplay(record);
                 return;
             }
-            if (recorder) {
-                life.setObserver([&game, &recorder](const engine::AppEvent& event) {
-                    recorder->event(event, game.world().system<engine::RenderSystem>()->viewport());
+            if (recorder_) {
+                life.setObserver([this](const engine::AppEvent& event) {
+                    recorder_->event(event, game_.world().system<engine::RenderSystem>()->viewport());
                 });
             }
-            auto* audio = game.world().system<engine::AudioSystem>();
+            auto* audio = game_.world().system<engine::AudioSystem>();
             life.pause().addListener([audio](bool paused) {
                 if (!audio) return;
                 if (paused) {
@@ -96,14 +115,54 @@ int run(const moltrip::Options& options, const char* argv0) {
                     audio->resumeAll();
                 }
             });
-            game.ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
+            game_.ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
         };
-        if (recorder) window.beforeFrame = [&recorder](double seconds) { recorder->frame(seconds); };
-        return engine::runWindow(game.world(), window);
+        if (recorder_) window.beforeFrame = [this](double seconds) { recorder_->frame(seconds); };
+        loop_.emplace(game_.world(), window);
     }
 
+    bool open() const { return loop_->open(); }
+    // One frame; false once the window has closed.
+    bool frame() { return loop_->frame(); }
+    // The desktop: frames until the window closes. Returns the process's exit status.
+    int run() {
+        if (!open()) return 1;
+        while (loop_->frame()) loop_->waitForNextFrame();
+        return loop_->failed() ? 1 : 0;
+    }
+
+  private:
+    void saveReplay(const std::string& file) const {
+        if (recorder_->replay().save(file)) {
+            engine::Log::info("replay written to " + file + " (play it with --headless --input " + file + ")");
+        } else {
+            engine::Log::error("the replay cannot be written to " + file);
+        }
+    }
+
+    std::unique_ptr<engine::SqliteStore> saved_;
+    std::uint64_t seed_;
+    moltrip::GameRuntime game_;
+    std::optional<moltrip::ReplayRecorder> recorder_;  // with --record
+    std::optional<engine::WindowLoop> loop_;  // opened once the first scene is
+};
+
+int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
+    // --input plays a timed input script, or a replay frame for frame with its own seed and saved keys.
+    std::optional<moltrip::Replay> replay;
     std::optional<moltrip::InputScript> script;
-    if (!options.input.empty() && !replay) script = moltrip::InputScript::load(options.input);
+    if (!options.input.empty()) {
+        if (moltrip::Replay::isReplay(options.input)) {
+            replay = moltrip::Replay::load(options.input);
+        } else {
+            script = moltrip::InputScript::load(options.input);
+        }
+    }
+    auto saved = openSavedStore(options);
+    const moltrip::Replay* recorded = replay ? &*replay : nullptr;
+    moltrip::GameRuntime game(runtimeOptions(options, argv0, saved.get(), runSeed(options, recorded), recorded));
+    openFirstScene(game, options, recorded);
+
     // A replay's events reach the game the way the window handed them over, before their frame.
     std::size_t nextEvent = 0;
     const auto replayFrame = [&](engine::AppLifecycle& app, int frame) {
@@ -116,6 +175,10 @@ int run(const moltrip::Options& options, const char* argv0) {
     headless.frames = options.frames;
     headless.frameSeconds = options.frameTime;
     if (replay) headless.frameDurations = replay->frames;
+    if (options.width > 0) {
+        headless.width = options.width;
+        headless.height = options.height;
+    }
     headless.screenshot = options.screenshot;
     headless.beforeFrame = [&](engine::AppLifecycle& app, int frame) {
         if (script) script->apply(game.world());
@@ -154,6 +217,15 @@ int run(const moltrip::Options& options, const char* argv0) {
     return status;
 }
 
+#ifdef __EMSCRIPTEN__
+void browserFrame(void* game) {
+    auto* running = static_cast<WindowedGame*>(game);
+    if (running->frame()) return;
+    emscripten_cancel_main_loop();
+    delete running;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,8 +243,20 @@ int main(int argc, char** argv) {
         std::printf("moltrip %s (%s)\n", moltrip::kVersion, moltrip::kApplicationId);
         return 0;
     }
+    if (options->verbose) engine::Log::setMinimumLevel(engine::LogLevel::debug);
     try {
-        return run(*options, argv[0]);
+        if (options->headless) return runHeadlessGame(*options, argv[0]);
+#ifdef __EMSCRIPTEN__
+        // The browser runs one frame per animation frame once main has returned, so the game
+        // lives on the heap for as long as the page.
+        auto* game = new WindowedGame(*options, argv[0]);
+        if (!game->open()) return 1;
+        emscripten_set_main_loop_arg(&browserFrame, game, 0, 0);
+        return 0;
+#else
+        WindowedGame game(*options, argv[0]);
+        return game.run();
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "moltrip: %s\n", e.what());
         return 1;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/platform/App.h"
+#include "engine/scene/SceneLibrary.h"
 #include "engine/ui/InputSystem.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"

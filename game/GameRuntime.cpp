@@ -10,7 +10,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneLibrary.h"
 #include "game/GameTypes.h"
+#include "game/screens/Settings.h"
 
 #ifndef MOLTRIP_SOURCE_CONTENT
 #define MOLTRIP_SOURCE_CONTENT ""
@@ -21,6 +23,7 @@ namespace moltrip {
 namespace fs = std::filesystem;
 
 GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
+    for (const fs::path& folder : options.moreContent) assets_.addRoot(folder);
     engine::registerEngineTypes(registry_);
     registerGameTypes(registry_);
     engine::setCopyRegistry(&registry_);
@@ -43,11 +46,11 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     engine::AudioSystem::Options sound;
     sound.enabled = options.sound;
     world_->addSystem(std::make_unique<engine::AudioSystem>(sound));
-    // The simulated network keeps its countdowns on a clock; headless runs and recorded runs give it
-    // one that follows the frames, so runs repeat.
-    const bool frameClock = !options.sound || options.replayable;
+    settings::applySound(*world_);  // a player who switched sound off hears nothing from the start
+    // The simulated network keeps its countdowns on a clock; headless runs give it one that follows
+    // the frames, so runs repeat.
     auto& ads = world_->addSystem(std::make_unique<engine::SimulatedAdNetwork>(
-        *world_, options.ads, frameClock ? [world = world_.get()] { return world->realTime(); } : engine::SimulatedAdNetwork::steadyClock()));
+        *world_, options.ads, !options.fixedFrames ? engine::SimulatedAdNetwork::steadyClock() : [world = world_.get()] { return world->realTime(); }));
     ads_ = &ads;
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);

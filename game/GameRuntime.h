@@ -7,21 +7,29 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLibrary.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
+
+namespace engine {
+class SceneLibrary;
+}
 
 namespace moltrip {
 
 struct RuntimeOptions {
     std::filesystem::path contentDir;     // the game's content folder (see findContentDir)
+    std::vector<std::filesystem::path> moreContent;  // searched after it: the tests' fixtures
     std::uint64_t seed = 1;               // the random source: the same seed and input repeat a run
     bool sound = false;                   // open the sound device; false runs silent
-    bool replayable = false;              // ads count on the frames' durations even with sound (a recorded run)
+    // Frames of a fixed duration (headless runs, a window without vsync), or a window run being
+    // recorded: the simulated ad network's countdowns follow the frames instead of the wall clock,
+    // so such runs repeat.
+    bool fixedFrames = true;
     engine::KeyValueStore* store = nullptr;  // the saved store; none keeps values in memory
     engine::SimulatedAdSettings ads = headlessAds();
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/scene/JsonDocument.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/InputSystem.h"
@@ -24,12 +25,8 @@ InputScript InputScript::load(const std::filesystem::path& file) {
 
 InputScript InputScript::parse(const std::string& text, const std::string& name) {
     const auto fail = [&](const std::string& what) { throw std::runtime_error(name + ": " + what); };
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        fail(std::string("not valid JSON: ") + e.what());
-    }
+    // Malformed JSON, a number out of range (1e400) and absurd nesting are refused naming the file.
+    nlohmann::json json = engine::parseJsonDocument(text, name);
     if (!json.is_object() || !json.contains("events") || !json["events"].is_array())
         fail("an input script is an object with a list \"events\"");
     InputScript script;

@@ -1,5 +1,7 @@
 #include "engine/ads/AdMediation.h"
 
+#include <utility>
+
 #include "engine/ads/AdScreen.h"
 #include "engine/core/World.h"
 
@@ -17,11 +19,7 @@ AdMediation* AdMediation::instance(World& world) {
 
 AdNetworkClient* AdMediation::client() const { return world().findService<AdNetworkClient>(); }
 
-bool AdMediation::fullScreenShowing() const {
-    if (showing_) return true;
-    const auto* screen = world().findService<AdScreen>();
-    return screen && screen->state().fullScreen != FullScreenAd::none;
-}
+bool AdMediation::fullScreenShowing() const { return showing_ || screenShowsFullScreenAd(); }
 
 void AdMediation::initialise() {
     if (initialised_) return;
@@ -55,22 +53,34 @@ void AdMediation::showBanner(AdPosition position, BannerSize size) {
     banner_->show();
 }
 
-bool AdMediation::showInterstitial(std::function<void()> onClosed) {
+void AdMediation::showInterstitial(std::function<void()> onClosed) {
     initialise();
+    if (!held_) ++runEnds_;  // later requests before the break belong to the same run end
+    held_ = true;
+    if (auto earlier = std::exchange(heldOnClosed_, std::move(onClosed))) earlier();
+}
+
+bool AdMediation::pacingAllows() const {
+    if (runEnds_ < settings_.firstInterstitialRunEnd) return false;
+    if (fullScreenShowing()) return false;
+    return !fullScreenClosedBefore_ ||
+           world().time() - lastClosedAt_ >= static_cast<double>(settings_.minimumInterstitialInterval);
+}
+
+bool AdMediation::breakInPlay() {
+    if (!held_) return false;
+    held_ = false;
     AdNetworkClient* network = client();
     bool shown = false;
-    if (network && !fullScreenShowing()) {
-        const bool tooSoon = shownBefore_ && world().time() - lastClosedAt_ <
-                                                 static_cast<double>(settings_.minimumInterstitialInterval);
-        if (!tooSoon) {
-            if (interstitial_ && interstitial_->isLoaded()) {
-                interstitial_->show();
-                shown = true;
-            } else if (interstitial_) {
-                interstitial_->load(network->buildRequest());  // not loaded yet, or the last load had no ad
-            }
+    if (network && pacingAllows()) {
+        if (interstitial_ && interstitial_->isLoaded()) {
+            interstitial_->show();
+            shown = true;
+        } else if (interstitial_) {
+            interstitial_->load(network->buildRequest());  // not loaded yet, or the last load had no ad
         }
     }
+    auto onClosed = std::exchange(heldOnClosed_, nullptr);
     if (!shown) {
         if (onClosed) onClosed();
         return false;
@@ -80,19 +90,26 @@ bool AdMediation::showInterstitial(std::function<void()> onClosed) {
     return true;
 }
 
-void AdMediation::onUpdate() {
-    if (!showing_) return;
-    // The ad is over once the screen shows no full-screen ad; a network with no screen closes at once.
+bool AdMediation::screenShowsFullScreenAd() const {
     const auto* screen = world().findService<AdScreen>();
-    if (screen && screen->state().fullScreen != FullScreenAd::none) return;
+    return screen && screen->state().fullScreen != FullScreenAd::none;
+}
+
+void AdMediation::onUpdate() {
+    // Every full-screen ad counts for the interval, the game's own rewarded video too.
+    const bool fullScreen = screenShowsFullScreenAd();
+    if (screenWasFullScreen_ && !fullScreen) {
+        fullScreenClosedBefore_ = true;
+        lastClosedAt_ = world().time();
+    }
+    screenWasFullScreen_ = fullScreen;
+    if (!showing_ || fullScreen) return;
+    // Ours is over (a network with no screen closes at once).
     showing_ = false;
-    shownBefore_ = true;
+    fullScreenClosedBefore_ = true;
     lastClosedAt_ = world().time();
     if (AdNetworkClient* network = client()) requestInterstitial(*network);
-    if (auto done = std::move(onClosed_)) {
-        onClosed_ = nullptr;
-        done();
-    }
+    if (auto done = std::exchange(onClosed_, nullptr)) done();
 }
 
 }  // namespace engine

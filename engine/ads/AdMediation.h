@@ -2,9 +2,16 @@
 // The ad mediation: the level's banner and its interstitials, shown through whatever ad network the
 // world has (its AdNetworkClient service). It lives on an object of its own that survives scene loads.
 //
-// An interstitial asked for while a full-screen ad shows, or sooner than the minimum interval after
-// the last one closed, is skipped, so a crash with several collisions shows one ad. Without an ad
-// network every operation is accepted and shows nothing.
+// Interstitials are paced as a careful player-facing SDK would pace them. A request (the game asks at
+// every run end) is held, never shown over the moment itself: it is shown at the next break in play,
+// which the scene marks with an AdBreak (the run's won or lose panel is up, the next level's menu
+// opens). At that break it is shown only if
+//   - this is at least the settings' firstInterstitialRunEnd-th run end since launch,
+//   - no full-screen ad (an interstitial or the game's own rewarded video) closed less than
+//     minimumInterstitialInterval seconds of play ago, and none shows now,
+//   - the network has one loaded (otherwise a new one is asked for).
+// Requests made while one is held are the same run end (a crash with several collisions).
+// Without an ad network every operation is accepted and shows nothing.
 
 #include <functional>
 #include <memory>
@@ -23,7 +30,11 @@ struct AdMediationSettings {
     std::string appId;
     std::string bannerUnitId;
     std::string interstitialUnitId;
-    float minimumInterstitialInterval = 30;  // game seconds from the close of one interstitial to the next
+    // Seconds of play (game time, so pauses and the ads themselves do not count) from the close of one
+    // full-screen ad to the next interstitial.
+    float minimumInterstitialInterval = 60;
+    // The first run end since launch that may bring an interstitial: 2 spares a new player's first run.
+    int firstInterstitialRunEnd = 2;
 };
 
 class AdMediation : public Component {
@@ -39,11 +50,16 @@ public:
     // Shows the banner; asked again, it shows the same banner (a new one only for another size or edge).
     void showBanner(AdPosition position = AdPosition::bottom, BannerSize size = BannerSize::smartBanner);
 
-    // Shows the prepared interstitial, unless it is skipped (see above, or none is loaded: then a new
-    // one is asked for). onClosed runs when the ad closes, or at once when nothing is shown.
-    // Returns whether an ad was shown.
-    bool showInterstitial(std::function<void()> onClosed = {});
+    // Asks for an interstitial at a run end. It is held until the next breakInPlay(), which shows it
+    // or lets it go (see above). onClosed runs when the ad closes, or when it is let go; a request
+    // made while one is held replaces its onClosed, the earlier one runs at once.
+    void showInterstitial(std::function<void()> onClosed = {});
+    bool interstitialHeld() const { return held_; }
     bool interstitialShowing() const { return showing_; }
+    int runEnds() const { return runEnds_; }
+
+    // A break in play: a held interstitial is shown now if the pacing allows it. Returns whether one was.
+    bool breakInPlay();
 
 protected:
     void onUpdate() override;
@@ -52,6 +68,8 @@ private:
     AdNetworkClient* client() const;
     void requestInterstitial(AdNetworkClient& client);
     bool fullScreenShowing() const;
+    bool screenShowsFullScreenAd() const;
+    bool pacingAllows() const;
 
     AdMediationSettings settings_;
     bool initialised_ = false;
@@ -59,10 +77,14 @@ private:
     std::shared_ptr<BannerAd> banner_;
     AdPosition bannerPosition_ = AdPosition::bottom;
     BannerSize bannerSize_ = BannerSize::smartBanner;
+    bool held_ = false;
+    int runEnds_ = 0;
     bool showing_ = false;
-    bool shownBefore_ = false;
+    bool screenWasFullScreen_ = false;
+    bool fullScreenClosedBefore_ = false;
     double lastClosedAt_ = 0;  // game seconds
-    std::function<void()> onClosed_;
+    std::function<void()> heldOnClosed_;  // for the held request
+    std::function<void()> onClosed_;      // for the interstitial that shows
 };
 
 }  // namespace engine

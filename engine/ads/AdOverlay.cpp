@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ads/AdBreak.h"
 #include "engine/ads/AdScreen.h"
 #include "engine/core/World.h"
 
@@ -16,7 +17,10 @@ void AdOverlay::describe(TypeBuilder<AdOverlay>& type) {
         .method("Tap", &AdOverlay::Tap);
 }
 
-void registerAdsTypes(TypeRegistry& registry) { registry.add<AdOverlay>("AdOverlay"); }
+void registerAdsTypes(TypeRegistry& registry) {
+    registry.add<AdOverlay>("AdOverlay");
+    registry.add<AdBreak>("AdBreak");
+}
 
 void AdOverlay::Tap() {
     if (auto* screen = world().findService<AdScreen>()) screen->tap();

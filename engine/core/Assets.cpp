@@ -1,16 +1,25 @@
 #include "engine/core/Assets.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
-Assets::Assets(fs::path contentRoot) {
+namespace {
+
+fs::path canonicalFolder(const fs::path& folder) {
     std::error_code error;
-    root_ = fs::weakly_canonical(contentRoot, error);
-    if (error) root_ = contentRoot;
+    fs::path real = fs::weakly_canonical(folder, error);
+    return error ? folder : real;
 }
+
+}  // namespace
+
+Assets::Assets(fs::path contentRoot) { roots_.push_back(canonicalFolder(contentRoot)); }
+
+void Assets::addRoot(const fs::path& folder) { roots_.push_back(canonicalFolder(folder)); }
 
 fs::path Assets::resolve(std::string_view path, std::string_view defaultExtension) const {
     const std::string text(path);
@@ -18,18 +27,21 @@ fs::path Assets::resolve(std::string_view path, std::string_view defaultExtensio
     fs::path relative(text);
     if (relative.is_absolute() || relative.has_root_name())
         throw AssetError("asset path '" + text + "' is absolute; asset paths are relative to the content folder");
-    fs::path candidate = root_ / relative;
-    if (!fs::exists(candidate) && !defaultExtension.empty() && !relative.has_extension())
-        candidate += std::string(defaultExtension);
-    std::error_code error;
-    const fs::path real = fs::weakly_canonical(candidate, error);
-    if (error) throw AssetError("asset '" + text + "' cannot be read: " + error.message());
-    // The resolved file must lie inside the content root, whatever ".." or links say.
-    const auto [rootEnd, realIt] = std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
-    if (rootEnd != root_.end()) throw AssetError("asset path '" + text + "' leaves the content folder");
-    (void)realIt;
-    if (!fs::is_regular_file(real)) throw AssetError("asset '" + text + "' was not found in " + root_.string());
-    return real;
+    for (const fs::path& root : roots_) {
+        fs::path candidate = root / relative;
+        if (!fs::exists(candidate) && !defaultExtension.empty() && !relative.has_extension())
+            candidate += std::string(defaultExtension);
+        std::error_code error;
+        const fs::path real = fs::weakly_canonical(candidate, error);
+        if (error) throw AssetError("asset '" + text + "' cannot be read: " + error.message());
+        // The resolved file must lie inside its folder, whatever ".." or links say.
+        const auto rootEnd = std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first;
+        if (rootEnd != root.end()) throw AssetError("asset path '" + text + "' leaves the content folder");
+        if (fs::is_regular_file(real)) return real;
+    }
+    std::string where = roots_.front().string();
+    for (std::size_t i = 1; i < roots_.size(); ++i) where += " or " + roots_[i].string();
+    throw AssetError("asset '" + text + "' was not found in " + where);
 }
 
 bool Assets::exists(std::string_view path, std::string_view defaultExtension) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Assets by path relative to the content root ("Cars/0", "Sprites/taxi.svg"). A path that would
-// leave the root is refused. Each asset type has a loader that a module registers; loaded assets
+// leave the root is refused. Further folders may be searched after the content root, each with the
+// same rule (the tests' scene fixtures sit in a folder of their own and use the shipped templates). Each asset type has a loader that a module registers; loaded assets
 // are cached by type and path.
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -28,10 +30,13 @@ public:
 
     explicit Assets(std::filesystem::path contentRoot);
 
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return roots_.front(); }
+    // Searches a further folder after those already given, for paths the content root lacks.
+    void addRoot(const std::filesystem::path& folder);
+    const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
-    // The file behind a content path. Throws AssetError when the path is absolute, leaves the root
-    // (through "..", or a link) or names nothing. An extension may be tried when the path has none.
+    // The file behind a content path, in the first folder that has it. Throws AssetError when the
+    // path is absolute, leaves its folder (through "..", or a link) or names nothing. An extension may be tried when the path has none.
     std::filesystem::path resolve(std::string_view path, std::string_view defaultExtension = {}) const;
     bool exists(std::string_view path, std::string_view defaultExtension = {}) const;
 
@@ -60,7 +65,7 @@ private:
     };
     std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);
 
-    std::filesystem::path root_;
+    std::vector<std::filesystem::path> roots_;  // the content root first
     std::map<std::type_index, LoaderEntry> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
 };

@@ -3,17 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
 namespace {
 
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window, a breakpoint) is not a leap in game time
-constexpr const char* kPausedText = "Paused";
+constexpr const char* kPausedText = "PAUSED\nTap to go on";
 
 // Installs a service for the life of a run unless the world has one, and takes it away after.
 template <class T>
@@ -54,11 +59,14 @@ class ScopedTarget {
 }  // namespace
 
 AppLifecycle::AppLifecycle(World& world)
-    : world_(world), input_(ensureSystem<InputSystem>(world)), pause_(world) {
-    pause_.addListener([this](bool) {
-        if (auto* render = world_.system<RenderSystem>())
-            render->setOverlay(pause_.userPaused() ? kPausedText : "");
-    });
+    : world_(world), input_(ensureSystem<InputSystem>(world)), pause_(world) {}
+
+void AppLifecycle::setPlayerPaused(bool paused) {
+    pause_.setUserPaused(paused);
+    // Set here rather than from the pause listeners: under a full-screen ad the game is paused
+    // already, and the pause screen must still say so.
+    if (auto* render = world_.system<RenderSystem>()) render->setOverlay(paused ? kPausedText : "");
+    if (paused) input_.push(InputEvent::cancelAll());  // nothing stays held under the pause screen
 }
 
 void AppLifecycle::handle(const AppEvent& e) {
@@ -69,7 +77,12 @@ void AppLifecycle::handle(const AppEvent& e) {
             return;
         case AppEvent::Kind::focusLost:
             pause_.setFocusLost(true);
+            // Back from elsewhere, the player finds the pause screen and goes on with a tap. Under a
+            // full-screen ad the ad's own card waits for them instead.
+            if (!pause_.adShowing()) setPlayerPaused(true);
             input_.push(InputEvent::cancelAll());  // nothing stays held while the player is away
+            // A phone may end an app in the background without another word.
+            if (auto* store = world_.findService<KeyValueStore>()) store->flush();
             return;
         case AppEvent::Kind::focusGained:
             pause_.setFocusLost(false);
@@ -79,13 +92,13 @@ void AppLifecycle::handle(const AppEvent& e) {
     }
     const InputEvent& in = e.input;
     if (in.kind == InputEvent::Kind::keyDown && in.key == Key::escape) {
-        pause_.toggleUserPaused();
-        if (pause_.userPaused()) input_.push(InputEvent::cancelAll());
+        // A full-screen ad has the screen and says how to close it; Escape does not pause under it.
+        if (!pause_.adShowing()) setPlayerPaused(!pause_.userPaused());
         return;
     }
     if (pause_.userPaused()) {
         // The pause screen covers the game: a tap on it resumes, and nothing reaches the game.
-        if (in.kind == InputEvent::Kind::pointerDown) pause_.setUserPaused(false);
+        if (in.kind == InputEvent::Kind::pointerDown) setPlayerPaused(false);
         return;
     }
     input_.push(in);
@@ -93,10 +106,82 @@ void AppLifecycle::handle(const AppEvent& e) {
 
 // ---------------------------------------------------------------- window
 
-int runWindow(World& world, const WindowOptions& options) {
+namespace {
+
+// Closes the window, and the video subsystem opened for it.
+struct WindowCloser {
+    void operator()(SDL_Window* window) const {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+};
+using OwnedWindow = std::unique_ptr<SDL_Window, WindowCloser>;
+
+bool isVisibilityEvent(const SDL_Event& e) {
+    return e.type == SDL_WINDOWEVENT &&
+           (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN);
+}
+
+double secondsBetween(Uint64 from, Uint64 to) {
+    return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+// Members are destroyed in reverse: the services and the render target go before the window.
+struct WindowLoop::State {
+    State(World& world, OwnedWindow owned, const WindowOptions& options)
+        : world(world),
+          window(std::move(owned)),
+          target(window.get(), options.vsync),
+          scopedTarget(ensureSystem<RenderSystem>(world), target),
+          app(world),
+          linkService(world, &links),
+          haptics(openPlatformHaptics()),
+          hapticsService(world, haptics.get()),
+          pauseService(world, &app.pause()),
+          onLifecycle(options.onLifecycle),
+          beforeFrame(options.beforeFrame),
+          fixedFrameSeconds(options.fixedFrameSeconds),
+          quitAfterSeconds(options.quitAfterSeconds) {
+        SDL_AddEventWatch(&State::watch, this);
+    }
+    ~State() { SDL_DelEventWatch(&State::watch, this); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // A hidden browser page gets no frames until it shows again, so hiding must pause at once,
+    // not at the next frame: the window's visibility is handled as SDL reports it.
+    static int watch(void* self, SDL_Event* event) {
+        auto& state = *static_cast<State*>(self);
+        if (isVisibilityEvent(*event))
+            if (auto translated = translateEvent(*event, {})) state.app.handle(*translated);
+        return 0;
+    }
+
+    World& world;
+    OwnedWindow window;
+    WindowTarget target;
+    ScopedTarget scopedTarget;
+    AppLifecycle app;
+    SdlLinkOpener links;
+    ScopedService<LinkOpener> linkService;
+    std::unique_ptr<Haptics> haptics;
+    ScopedService<Haptics> hapticsService;
+    ScopedService<PauseControl> pauseService;
+    std::function<void(AppLifecycle&, bool open)> onLifecycle;
+    std::function<void(double seconds)> beforeFrame;
+    double fixedFrameSeconds;
+    double quitAfterSeconds;
+    Uint64 opened = SDL_GetPerformanceCounter();
+    Uint64 last = opened;
+    std::uint64_t frames = 0;
+};
+
+WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("no window can be opened: ") + SDL_GetError());
-        return 1;
+        return;
     }
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) {
@@ -110,65 +195,83 @@ int runWindow(World& world, const WindowOptions& options) {
             height = width * kReferenceHeight / kReferenceWidth;
         }
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, std::max(width, 90), std::max(height, 160),
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    OwnedWindow window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        std::max(width, 90), std::max(height, 160),
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
         Log::error(std::string("no window can be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return 1;
+        return;
     }
-    SDL_SetWindowMinimumSize(window, 90, 160);
-    int code = 0;
+    SDL_SetWindowMinimumSize(window.get(), 90, 160);
     try {
-        WindowTarget target(window, options.vsync);
-        Log::info(std::string("drawing with the ") + target.rendererName() + " renderer" +
-                  (target.vsync() ? ", vsync" : ""));
-        RenderSystem& render = ensureSystem<RenderSystem>(world);
-        ScopedTarget scopedTarget(render, target);
-        AppLifecycle app(world);
-        SdlLinkOpener links;
-        ScopedService<LinkOpener> linkService(world, &links);
-        ScopedService<PauseControl> pauseService(world, &app.pause());
-        if (options.onLifecycle) options.onLifecycle(app, true);
-
-        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        const Uint64 opened = SDL_GetPerformanceCounter();
-        Uint64 last = opened;
-        while (!app.quitRequested()) {
-            if (options.quitAfterSeconds > 0 &&
-                static_cast<double>(SDL_GetPerformanceCounter() - opened) / frequency >=
-                    options.quitAfterSeconds)
-                break;
-            WindowMetrics metrics;
-            SDL_GetWindowSize(window, &metrics.windowWidth, &metrics.windowHeight);
-            target.outputSize(metrics.outputWidth, metrics.outputHeight);
-            SDL_Event event;
-            while (SDL_PollEvent(&event))
-                if (auto translated = translateEvent(event, metrics)) app.handle(*translated);
-            if (app.quitRequested()) break;
-
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double elapsed = static_cast<double>(now - last) / frequency;
-            last = now;
-            const double frameSeconds = std::min(elapsed, kLongestFrame);
-            if (options.beforeFrame) options.beforeFrame(frameSeconds);
-            world.frame(frameSeconds);
-
-            if (!target.vsync()) {
-                // Without vsync, keep to about 60 frames per second rather than spin.
-                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-                if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-            }
-        }
-        if (options.onLifecycle) options.onLifecycle(app, false);
+        state_ = std::make_unique<State>(world, std::move(window), options);
+        Log::info(std::string("drawing with the ") + state_->target.rendererName() + " renderer" +
+                  (state_->target.vsync() ? ", vsync" : ""));
+        if (state_->onLifecycle) state_->onLifecycle(state_->app, true);
     } catch (const std::exception& e) {
         Log::error(std::string("the window stopped: ") + e.what());
-        code = 1;
+        state_.reset();
     }
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return code;
+}
+
+WindowLoop::~WindowLoop() {
+    if (!state_) return;
+    if (state_->fixedFrameSeconds > 0 && state_->frames > 0) {
+        // Uncapped fixed frames are how the window's speed is measured: say what it came to.
+        const double seconds = secondsBetween(state_->opened, SDL_GetPerformanceCounter());
+        Log::info(std::to_string(state_->frames) + " frames in " + std::to_string(seconds) + " s, " +
+                  std::to_string(static_cast<int>(static_cast<double>(state_->frames) / seconds)) + " a second");
+    }
+    try {
+        if (state_->onLifecycle) state_->onLifecycle(state_->app, false);
+    } catch (const std::exception& e) {
+        Log::error(std::string("closing the window: ") + e.what());
+    }
+}
+
+void WindowLoop::waitForNextFrame() {
+    if (!state_ || state_->target.vsync() || state_->fixedFrameSeconds > 0) return;
+    const double spent = secondsBetween(state_->last, SDL_GetPerformanceCounter());
+    if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+}
+
+bool WindowLoop::frame() {
+    if (!state_ || failed_) return false;
+    State& s = *state_;
+    try {
+        if (s.quitAfterSeconds > 0 && secondsBetween(s.opened, SDL_GetPerformanceCounter()) >= s.quitAfterSeconds)
+            return false;
+        WindowMetrics metrics;
+        SDL_GetWindowSize(s.window.get(), &metrics.windowWidth, &metrics.windowHeight);
+        s.target.outputSize(metrics.outputWidth, metrics.outputHeight);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (isVisibilityEvent(event)) continue;  // handled as it happened (watch)
+            if (auto translated = translateEvent(event, metrics)) s.app.handle(*translated);
+        }
+        if (s.app.quitRequested()) return false;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = secondsBetween(s.last, now);
+        s.last = now;
+        const double seconds = s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame);
+        if (s.beforeFrame) s.beforeFrame(seconds);
+        s.world.frame(seconds);
+        ++s.frames;
+        return true;
+    } catch (const std::exception& e) {
+        Log::error(std::string("the window stopped: ") + e.what());
+        failed_ = true;
+        return false;
+    }
+}
+
+int runWindow(World& world, const WindowOptions& options) {
+    WindowLoop loop(world, options);
+    if (!loop.open()) return 1;
+    while (loop.frame()) loop.waitForNextFrame();
+    return loop.failed() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- headless
@@ -181,6 +284,8 @@ int runHeadless(World& world, const HeadlessOptions& options) {
         AppLifecycle app(world);
         RecordingLinkOpener links;
         ScopedService<LinkOpener> linkService(world, &links);
+        RecordingHaptics haptics;
+        ScopedService<Haptics> hapticsService(world, &haptics);
         ScopedService<PauseControl> pauseService(world, &app.pause());
         const bool replay = !options.frameDurations.empty();
         const int frames = replay ? static_cast<int>(options.frameDurations.size()) : options.frames;

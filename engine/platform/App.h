@@ -5,12 +5,15 @@
 // (the systems stay, without a target).
 //
 // What the player can do at any time: Escape (or a phone's back button) pauses and unpauses, with
-// a dimmed "Paused" screen; a tap on that screen unpauses too. Losing the window's focus pauses
-// the game (time scale 0, and the pause listeners, which sound uses) and releases every press;
-// focus regained resumes unless the player paused. Closing the window quits cleanly.
+// a dimmed screen that says the game is paused and that a tap goes on; a tap on it unpauses. Losing
+// the window's focus pauses the same way (time scale 0, and the pause listeners, which sound uses),
+// so the player comes back to the pause screen; either pause releases every press. Under a
+// full-screen ad Escape does nothing: the ad pauses the game itself and its card takes the taps.
+// Closing the window quits cleanly.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,8 @@ class AppLifecycle {
     PauseControl& pause() { return pause_; }
 
   private:
+    void setPlayerPaused(bool paused);
+
     World& world_;
     InputSystem& input_;
     PauseControl pause_;
@@ -54,6 +59,10 @@ struct WindowOptions {
     int width = 0;  // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;
+    // > 0: every frame advances game time by exactly this many seconds and the next frame follows at
+    // once (uncapped; pair it with vsync off), so a window run repeats like a headless one and shows
+    // how fast frames can go. 0: frames of measured real time, at most about 60 a second.
+    double fixedFrameSeconds = 0;
     double quitAfterSeconds = 0;  // real seconds after which the window closes itself; 0 for never
     // Called once the window and its services are ready and once more before it closes (false).
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
@@ -61,8 +70,37 @@ struct WindowOptions {
     std::function<void(double seconds)> beforeFrame;
 };
 
-// Opens a window and runs frames of measured real time until the window is closed. Returns 0, or
-// 1 when no window could be opened (logged).
+// A window that runs the world one frame per call of frame(), so that either the app's own loop
+// (runWindow) or a browser's animation frames can drive it; between two calls control is back
+// with the caller. It installs the window's services for its lifetime.
+class WindowLoop {
+  public:
+    // Opens the window; open() says whether it could (the reason is logged).
+    WindowLoop(World& world, const WindowOptions& options);
+    // Tells onLifecycle that the window closes (when it was open), then closes it.
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    bool open() const { return state_ != nullptr; }
+    // The window's events, then one world frame of the real time since the last one. Returns
+    // false once the run should end: the window was closed, quitAfterSeconds passed, or the frame
+    // failed (logged; failed() then says so).
+    bool frame();
+    bool failed() const { return failed_; }
+    // For a loop of the app's own: without vsync, sleeps out the rest of a 60th of a second since
+    // the last frame began, rather than spin (not with fixed frames, which run uncapped). A browser
+    // paces its frames itself.
+    void waitForNextFrame();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    bool failed_ = false;
+};
+
+// Opens a window and runs frames of measured real time until the window is closed, at most about
+// 60 a second. Returns 0, or 1 when no window could be opened or a frame failed (logged).
 int runWindow(World& world, const WindowOptions& options = {});
 
 struct HeadlessOptions {

@@ -35,6 +35,9 @@ std::optional<AppEvent> translateEvent(const SDL_Event& e, const WindowMetrics& 
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return AppEvent{AppEvent::Kind::focusLost, {}};
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 return AppEvent{AppEvent::Kind::focusGained, {}};
+            // A hidden window (a browser tab in the background, a minimised window) is out of focus.
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) return AppEvent{AppEvent::Kind::focusLost, {}};
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN) return AppEvent{AppEvent::Kind::focusGained, {}};
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return AppEvent{AppEvent::Kind::quit, {}};
             return std::nullopt;
         case SDL_MOUSEBUTTONDOWN:

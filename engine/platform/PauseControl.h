@@ -24,6 +24,7 @@ class PauseControl {
 
     bool paused() const { return applied_; }
     bool userPaused() const { return user_; }
+    bool adShowing() const { return adShowing_; }
 
     // Called with true when the game pauses and false when it resumes.
     void addListener(std::function<void(bool paused)> listener) { listeners_.push_back(std::move(listener)); }

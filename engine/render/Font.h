@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// Where a line of text sits across its box.
+enum class TextAlign { left, center, right };
+
 class Font : public std::enable_shared_from_this<Font> {
   public:
     // Throws AssetError naming the path when the file cannot be read or is not a font.

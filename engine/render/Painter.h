@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Affine.h"
+#include "engine/render/Font.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Viewport.h"
 
@@ -23,8 +24,6 @@ namespace engine {
 
 class Font;
 class Sprite;
-
-enum class TextAlign { left, center, right };
 
 // A string rendered in white: tint it when drawing. The outline picture, when there is one, is
 // larger by `outline` pixels on every side.

@@ -118,14 +118,14 @@ void FieldCodec<Binding>::read(const nlohmann::json& v, Binding& out, ReadContex
                            [&out](const std::shared_ptr<Component>& c) { out.target = Ref<Component>(c); });
 }
 
-nlohmann::json FieldCodec<Binding>::write(const Binding& binding, const WriteContext& context) {
-    nlohmann::json out = nlohmann::json::object();
+void FieldCodec<Binding>::write(const Binding& binding, const WriteContext& context, nlohmann::json& out) {
+    out = nlohmann::json::object();
     Component* target = binding.target.get();
     const TypeInfo* type = target ? context.registry().find(*target) : nullptr;
     if (target && type) {
         const std::type_index exact = type->type;
-        out["target"] = context.component(
-            *target, [exact](const Component& c) { return std::type_index(typeid(c)) == exact; });
+        context.component(
+            *target, [exact](const Component& c) { return std::type_index(typeid(c)) == exact; }, out["target"]);
         out["type"] = type->name;
     } else {
         out["target"] = nullptr;
@@ -136,7 +136,6 @@ nlohmann::json FieldCodec<Binding>::write(const Binding& binding, const WriteCon
             if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) out["arg"] = value;
         },
         binding.argument);
-    return out;
 }
 
 }  // namespace engine

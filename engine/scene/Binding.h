@@ -35,7 +35,7 @@ struct FieldCodec<Binding> {
     static void remap(Binding& binding, const RefRemap& remap) {
         if (auto target = binding.target.weak().lock()) binding.target = Ref<Component>(remap.component(target));
     }
-    static nlohmann::json write(const Binding& binding, const WriteContext& context);  // engine/scene/Binding.cpp
+    static void write(const Binding& binding, const WriteContext& context, nlohmann::json& out);  // Binding.cpp
 };
 
 }  // namespace engine

@@ -3,12 +3,18 @@
 //
 // FieldCodec<M> has:
 //   static std::string typeName();                                   for messages
-//   static void read(const nlohmann::json&, M&, ReadContext&);       throws FieldError
-//   static void remap(M&, const RefRemap&);                          references into a copied tree
-//   static nlohmann::json write(const M&, const WriteContext&);      optional: the value for tools
+//   static void read(const nlohmann::json&, M&, ReadContext&);         throws FieldError
+//   static void remap(M&, const RefRemap&);                            references into a copied tree
+//   static void write(const M&, const WriteContext&, nlohmann::json&); optional: the value for tools
+//
+// This header sees only nlohmann-json's forward declarations, so that the many component headers
+// that describe their fields do not all parse the library: the template codecs reach JSON values
+// through the few plain functions in detail (FieldCodec.cpp), and codecs of a type of their own
+// (Binding, AnimationClip) are defined in their module's source file.
 //
 // Values in scene files:
 //   int, float, bool, string          JSON numbers, booleans, strings
+//   std::uint16_t                     a whole number 0..65535 (bit masks)
 //   Vec2, Vec3, Color                 [x, y], [x, y, z], [r, g, b] or [r, g, b, a] (0..1) or "#rrggbb[aa]"
 //   enums with EnumNames<E>           their names as strings, or their numbers
 //   Ref<Object>                       the id of an object in the same file, or null
@@ -17,12 +23,11 @@
 //   std::shared_ptr<const A>          an asset path relative to the content root (A has a loader)
 //   std::vector<M>                    a JSON array of M
 
-#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -30,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
@@ -73,11 +78,11 @@ public:
 class WriteContext {
 public:
     virtual ~WriteContext() = default;
-    virtual nlohmann::json object(const Object& target) const = 0;
+    virtual void object(const Object& target, nlohmann::json& out) const = 0;
     // isA is the field's type test, so that "id#2" counts the components the field could name.
-    virtual nlohmann::json component(const Component& target,
-                                     const std::function<bool(const Component&)>& isA) const = 0;
-    virtual nlohmann::json asset(const void* asset) const = 0;
+    virtual void component(const Component& target, const std::function<bool(const Component&)>& isA,
+                           nlohmann::json& out) const = 0;
+    virtual void asset(const void* asset, nlohmann::json& out) const = 0;
     virtual const TypeRegistry& registry() const = 0;
 };
 
@@ -96,17 +101,35 @@ struct EnumNames;  // static const std::vector<std::pair<const char*, E>>& names
 template <class M, class Enable = void>
 struct FieldCodec;
 
+// What the template codecs need of a JSON value (FieldCodec.cpp).
 namespace detail {
-[[noreturn]] inline void wrongType(const char* expected, const nlohmann::json& value) {
-    throw FieldError(std::string("expected ") + expected + ", found " + value.dump());
-}
+[[noreturn]] void wrongType(const char* expected, const nlohmann::json& value);
+// The string, or nothing when the value is null; anything else is wrongType(expected).
+std::optional<std::string> stringOrNull(const nlohmann::json& value, const char* expected);
+// The items of a list; anything else is wrongType("a list").
+std::size_t listSize(const nlohmann::json& value);
+const nlohmann::json& listItem(const nlohmann::json& value, std::size_t index);
+void writeNull(nlohmann::json& out);
+void writeEmptyList(nlohmann::json& out);
+// Makes out a list (if it is not one) and returns a new null item at its end.
+nlohmann::json& appendItem(nlohmann::json& out);
+
+using EnumList = std::vector<std::pair<const char*, std::int64_t>>;
+std::int64_t readEnum(const nlohmann::json& value, const EnumList& names);
+void writeEnum(nlohmann::json& out, const EnumList& names, std::int64_t value);
+
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names(); };
 template <class M>
-concept Writable = requires(const M& m, const WriteContext& w) {
-    { FieldCodec<M>::write(m, w) } -> std::convertible_to<nlohmann::json>;
+concept Writable = requires(const M& m, const WriteContext& w, nlohmann::json& out) {
+    { FieldCodec<M>::write(m, w, out) };
 };
-inline bool finiteNumber(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+template <class E>
+EnumList enumList() {
+    EnumList list;
+    for (const auto& [name, value] : EnumNames<E>::names()) list.emplace_back(name, static_cast<std::int64_t>(value));
+    return list;
+}
 }  // namespace detail
 
 template <class M>
@@ -114,111 +137,68 @@ struct FieldCodecBase {
     static void remap(M&, const RefRemap&) {}
 };
 
+// The plain values (FieldCodec.cpp).
 template <>
 struct FieldCodec<bool> : FieldCodecBase<bool> {
     static std::string typeName() { return "bool"; }
-    static void read(const nlohmann::json& v, bool& out, ReadContext&) {
-        if (!v.is_boolean()) detail::wrongType("true or false", v);
-        out = v.get<bool>();
-    }
-    static nlohmann::json write(const bool& value, const WriteContext&) { return value; }
+    static void read(const nlohmann::json& v, bool& out, ReadContext&);
+    static void write(const bool& value, const WriteContext&, nlohmann::json& out);
 };
-
 template <>
 struct FieldCodec<int> : FieldCodecBase<int> {
     static std::string typeName() { return "int"; }
-    static void read(const nlohmann::json& v, int& out, ReadContext&) {
-        if (!v.is_number_integer()) detail::wrongType("a whole number", v);
-        // Unsigned values above the signed range would wrap when read as signed.
-        const bool tooLarge = v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<int>::max();
-        const auto n = tooLarge ? std::int64_t{0} : v.get<std::int64_t>();
-        if (tooLarge || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-            throw FieldError("the number " + v.dump() + " does not fit in a 32-bit integer");
-        out = static_cast<int>(n);
-    }
-    static nlohmann::json write(const int& value, const WriteContext&) { return value; }
+    static void read(const nlohmann::json& v, int& out, ReadContext&);
+    static void write(const int& value, const WriteContext&, nlohmann::json& out);
+};
+
+// Bit masks of 16 bits (the collision layers).
+template <>
+struct FieldCodec<std::uint16_t> : FieldCodecBase<std::uint16_t> {
+    static std::string typeName() { return "16-bit mask"; }
+    static void read(const nlohmann::json& v, std::uint16_t& out, ReadContext&);
+    static void write(const std::uint16_t& value, const WriteContext&, nlohmann::json& out);
 };
 
 template <>
 struct FieldCodec<float> : FieldCodecBase<float> {
     static std::string typeName() { return "float"; }
-    static void read(const nlohmann::json& v, float& out, ReadContext&) {
-        if (!v.is_number()) detail::wrongType("a number", v);
-        out = v.get<float>();
-        if (!std::isfinite(out)) throw FieldError("the number " + v.dump() + " is not finite");
-    }
-    static nlohmann::json write(const float& value, const WriteContext&) { return value; }
+    static void read(const nlohmann::json& v, float& out, ReadContext&);
+    static void write(const float& value, const WriteContext&, nlohmann::json& out);
 };
-
 template <>
 struct FieldCodec<std::string> : FieldCodecBase<std::string> {
     static std::string typeName() { return "string"; }
-    static void read(const nlohmann::json& v, std::string& out, ReadContext&) {
-        if (!v.is_string()) detail::wrongType("a string", v);
-        out = v.get<std::string>();
-    }
-    static nlohmann::json write(const std::string& value, const WriteContext&) { return value; }
+    static void read(const nlohmann::json& v, std::string& out, ReadContext&);
+    static void write(const std::string& value, const WriteContext&, nlohmann::json& out);
 };
-
 template <>
 struct FieldCodec<Vec2> : FieldCodecBase<Vec2> {
     static std::string typeName() { return "Vec2"; }
-    static void read(const nlohmann::json& v, Vec2& out, ReadContext&) {
-        if (!v.is_array() || v.size() != 2 || !detail::finiteNumber(v[0]) || !detail::finiteNumber(v[1]))
-            detail::wrongType("[x, y]", v);
-        out = {v[0].get<float>(), v[1].get<float>()};
-    }
-    static nlohmann::json write(const Vec2& value, const WriteContext&) { return {value.x, value.y}; }
+    static void read(const nlohmann::json& v, Vec2& out, ReadContext&);
+    static void write(const Vec2& value, const WriteContext&, nlohmann::json& out);
 };
-
 template <>
 struct FieldCodec<Vec3> : FieldCodecBase<Vec3> {
     static std::string typeName() { return "Vec3"; }
-    static void read(const nlohmann::json& v, Vec3& out, ReadContext&) {
-        const bool ok = v.is_array() && (v.size() == 2 || v.size() == 3) && detail::finiteNumber(v[0]) &&
-                        detail::finiteNumber(v[1]) && (v.size() == 2 || detail::finiteNumber(v[2]));
-        if (!ok) detail::wrongType("[x, y] or [x, y, z]", v);
-        out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
-    }
-    static nlohmann::json write(const Vec3& value, const WriteContext&) { return {value.x, value.y, value.z}; }
+    static void read(const nlohmann::json& v, Vec3& out, ReadContext&);
+    static void write(const Vec3& value, const WriteContext&, nlohmann::json& out);
 };
-
 template <>
 struct FieldCodec<Color> : FieldCodecBase<Color> {
     static std::string typeName() { return "Color"; }
     static void read(const nlohmann::json& v, Color& out, ReadContext&);
-    static nlohmann::json write(const Color& value, const WriteContext&) {
-        return {value.r, value.g, value.b, value.a};
-    }
+    static void write(const Color& value, const WriteContext&, nlohmann::json& out);
 };
 
 template <detail::NamedEnum E>
 struct FieldCodec<E> : FieldCodecBase<E> {
     static std::string typeName() { return "enum"; }
+    // A number is accepted only when it is one of the named values.
     static void read(const nlohmann::json& v, E& out, ReadContext&) {
-        // A number is accepted only when it is one of the named values.
-        if (v.is_number_integer()) {
-            for (const auto& [name, value] : EnumNames<E>::names())
-                if (v.get<std::int64_t>() == static_cast<std::int64_t>(value)) {
-                    out = value;
-                    return;
-                }
-        }
-        if (v.is_string()) {
-            for (const auto& [name, value] : EnumNames<E>::names())
-                if (v.get<std::string>() == name) {
-                    out = value;
-                    return;
-                }
-        }
-        std::string expected = "one of";
-        for (const auto& [name, value] : EnumNames<E>::names()) expected += std::string(" \"") + name + "\"";
-        detail::wrongType(expected.c_str(), v);
+        out = static_cast<E>(detail::readEnum(v, detail::enumList<E>()));
     }
-    static nlohmann::json write(const E& value, const WriteContext&) {
-        for (const auto& [name, named] : EnumNames<E>::names())
-            if (named == value) return name;
-        return static_cast<std::int64_t>(value);
+    static void write(const E& value, const WriteContext&, nlohmann::json& out) {
+        detail::writeEnum(out, detail::enumList<E>(), static_cast<std::int64_t>(value));
     }
 };
 
@@ -226,19 +206,16 @@ template <>
 struct FieldCodec<Ref<Object>> {
     static std::string typeName() { return "Ref<Object>"; }
     static void read(const nlohmann::json& v, Ref<Object>& out, ReadContext& context) {
-        if (v.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!v.is_string()) detail::wrongType("the id of an object, or null", v);
-        context.referObject(v.get<std::string>(), [&out](const std::shared_ptr<Object>& o) { out = Ref<Object>(o); });
+        out.reset();
+        if (auto id = detail::stringOrNull(v, "the id of an object, or null"))
+            context.referObject(*id, [&out](const std::shared_ptr<Object>& o) { out = Ref<Object>(o); });
     }
     static void remap(Ref<Object>& ref, const RefRemap& remap) {
         if (auto target = ref.weak().lock()) ref = Ref<Object>(remap.object(target));
     }
-    static nlohmann::json write(const Ref<Object>& ref, const WriteContext& context) {
-        if (Object* target = ref.get()) return context.object(*target);
-        return nullptr;
+    static void write(const Ref<Object>& ref, const WriteContext& context, nlohmann::json& out) {
+        if (Object* target = ref.get()) return context.object(*target, out);
+        detail::writeNull(out);
     }
 };
 
@@ -246,22 +223,19 @@ template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string typeName() { return "Ref<component>"; }
     static void read(const nlohmann::json& v, Ref<T>& out, ReadContext& context) {
-        if (v.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!v.is_string()) detail::wrongType("the id of an object that carries the component, or null", v);
-        context.referComponentMatching(
-            v.get<std::string>(), typeid(T), typeid(T).name(), isA,
-            [&out](const std::shared_ptr<Component>& c) { out = Ref<T>(std::dynamic_pointer_cast<T>(c)); });
+        out.reset();
+        if (auto id = detail::stringOrNull(v, "the id of an object that carries the component, or null"))
+            context.referComponentMatching(
+                *id, typeid(T), typeid(T).name(), isA,
+                [&out](const std::shared_ptr<Component>& c) { out = Ref<T>(std::dynamic_pointer_cast<T>(c)); });
     }
     static void remap(Ref<T>& ref, const RefRemap& remap) {
         if (auto target = ref.weak().lock())
             ref = Ref<T>(std::dynamic_pointer_cast<T>(remap.component(std::static_pointer_cast<Component>(target))));
     }
-    static nlohmann::json write(const Ref<T>& ref, const WriteContext& context) {
-        if (T* target = ref.get()) return context.component(*target, isA);
-        return nullptr;
+    static void write(const Ref<T>& ref, const WriteContext& context, nlohmann::json& out) {
+        if (T* target = ref.get()) return context.component(*target, isA, out);
+        detail::writeNull(out);
     }
 
 private:
@@ -273,20 +247,18 @@ template <class A>
 struct FieldCodec<std::shared_ptr<const A>> : FieldCodecBase<std::shared_ptr<const A>> {
     static std::string typeName() { return "asset"; }
     static void read(const nlohmann::json& v, std::shared_ptr<const A>& out, ReadContext& context) {
-        if (v.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!v.is_string()) detail::wrongType("an asset path", v);
+        out.reset();
+        auto path = detail::stringOrNull(v, "an asset path");
+        if (!path) return;
         try {
-            out = context.assets().load<A>(v.get<std::string>());
+            out = context.assets().load<A>(*path);
         } catch (const AssetError& e) {
             throw FieldError(e.what());
         }
     }
-    static nlohmann::json write(const std::shared_ptr<const A>& asset, const WriteContext& context) {
-        if (!asset) return nullptr;
-        return context.asset(asset.get());
+    static void write(const std::shared_ptr<const A>& asset, const WriteContext& context, nlohmann::json& out) {
+        if (!asset) return detail::writeNull(out);
+        context.asset(asset.get(), out);
     }
 };
 
@@ -294,12 +266,12 @@ template <class M>
 struct FieldCodec<std::vector<M>> {
     static std::string typeName() { return "list of " + FieldCodec<M>::typeName(); }
     static void read(const nlohmann::json& v, std::vector<M>& out, ReadContext& context) {
-        if (!v.is_array()) detail::wrongType("a list", v);
+        const std::size_t size = detail::listSize(v);
         out.clear();
-        out.resize(v.size());  // sized up front: deferred references keep pointing at the elements
-        for (std::size_t i = 0; i < v.size(); ++i) {
+        out.resize(size);  // sized up front: deferred references keep pointing at the elements
+        for (std::size_t i = 0; i < size; ++i) {
             try {
-                FieldCodec<M>::read(v[i], out[i], context);
+                FieldCodec<M>::read(detail::listItem(v, i), out[i], context);
             } catch (const FieldError& e) {
                 throw FieldError(std::string("item ").append(std::to_string(i)) + ": " + e.what());
             }
@@ -308,12 +280,11 @@ struct FieldCodec<std::vector<M>> {
     static void remap(std::vector<M>& list, const RefRemap& remap) {
         for (auto& item : list) FieldCodec<M>::remap(item, remap);
     }
-    static nlohmann::json write(const std::vector<M>& list, const WriteContext& context)
+    static void write(const std::vector<M>& list, const WriteContext& context, nlohmann::json& out)
         requires detail::Writable<M>
     {
-        nlohmann::json out = nlohmann::json::array();
-        for (const auto& item : list) out.push_back(FieldCodec<M>::write(item, context));
-        return out;
+        detail::writeEmptyList(out);
+        for (const auto& item : list) FieldCodec<M>::write(item, context, detail::appendItem(out));
     }
 };
 

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/scene/JsonDocument.h"
+
 namespace engine {
 
 SceneLibrary::SceneLibrary(const TypeRegistry& registry, Assets& assets, std::vector<std::string> scenes)
@@ -23,12 +25,7 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromBuildList(const TypeRegistry& re
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    nlohmann::json list;
-    try {
-        list = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::exception& e) {
-        throw SceneError(Place{name}, std::string("bad JSON: ") + e.what());
-    }
+    const nlohmann::json list = parseJsonDocument(text.str(), name);
     if (!list.is_object())
         throw SceneError(Place{name}, "the build list is a JSON object {\"scenes\": [paths]}");
     for (const auto& [key, value] : list.items())

@@ -13,6 +13,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/scene/JsonDocument.h"
 #include "engine/scene/TreeCopy.h"
 
 namespace engine {
@@ -75,132 +76,6 @@ std::pair<std::string, int> splitIndex(const std::string& reference) {
     return {reference.substr(0, hash), std::stoi(digits)};
 }
 
-// ------------------------------------------------------------------ parsing
-
-// Builds the document from the parser's events, as nlohmann's own builder does, and refuses two
-// equal keys in one JSON object: nlohmann would keep the last, and a scene author who edits the
-// first would see nothing happen.
-class StrictBuilder {
-public:
-    struct DuplicateKey {
-        std::string key;
-        std::string path;
-    };
-    struct Failure {
-        std::size_t position;  // bytes read when the fault was found
-        std::string message;
-    };
-
-    explicit StrictBuilder(json& root) : root_(root) {}
-
-    bool null() { return put(nullptr); }
-    bool boolean(bool value) { return put(value); }
-    bool number_integer(json::number_integer_t value) { return put(value); }
-    bool number_unsigned(json::number_unsigned_t value) { return put(value); }
-    bool number_float(json::number_float_t value, const json::string_t&) { return put(value); }
-    bool string(json::string_t& value) { return put(std::move(value)); }
-    bool binary(json::binary_t& value) { return put(std::move(value)); }
-    bool start_object(std::size_t) {
-        stack_.push_back(place(json::value_t::object));
-        return true;
-    }
-    bool key(json::string_t& key) {
-        auto& object = stack_.back()->get_ref<json::object_t&>();
-        auto [it, inserted] = object.try_emplace(key);
-        if (!inserted) throw DuplicateKey{key, path()};
-        element_ = &it->second;
-        return true;
-    }
-    bool end_object() {
-        stack_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) {
-        stack_.push_back(place(json::value_t::array));
-        return true;
-    }
-    bool end_array() {
-        stack_.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string&, const json::exception& error) {
-        throw Failure{position, error.what()};
-    }
-
-private:
-    template <class V>
-    json* place(V&& value) {
-        if (stack_.empty()) {
-            root_ = json(std::forward<V>(value));
-            return &root_;
-        }
-        json& top = *stack_.back();
-        if (top.is_array()) {
-            auto& array = top.get_ref<json::array_t&>();
-            array.emplace_back(std::forward<V>(value));
-            return &array.back();
-        }
-        *element_ = json(std::forward<V>(value));
-        return element_;
-    }
-    template <class V>
-    bool put(V&& value) {
-        place(std::forward<V>(value));
-        return true;
-    }
-    // "objects[3].components[0].fields": where the object that holds the key lies.
-    std::string path() const {
-        std::string out;
-        for (std::size_t i = 1; i < stack_.size(); ++i) {
-            const json& parent = *stack_[i - 1];
-            if (parent.is_array()) {
-                const auto& array = parent.get_ref<const json::array_t&>();
-                out += numbered("[", static_cast<std::size_t>(stack_[i] - array.data()), "]");
-            } else {
-                for (const auto& [key, value] : parent.items())
-                    if (&value == stack_[i]) out += (out.empty() ? "" : ".") + key;
-            }
-        }
-        return out.empty() ? "the top level" : out;
-    }
-
-    json& root_;
-    std::vector<json*> stack_;
-    json* element_ = nullptr;
-};
-
-json parseDocument(std::string_view text, const std::string& file) {
-    json document;
-    StrictBuilder builder(document);
-    try {
-        json::sax_parse(text.begin(), text.end(), &builder);
-    } catch (const StrictBuilder::DuplicateKey& dup) {
-        throw SceneError(Place{file},
-                         "bad JSON: the key \"" + dup.key + "\" appears twice in one object (in " + dup.path + ")");
-    } catch (const StrictBuilder::Failure& failure) {
-        // Line and column from the byte offset: nlohmann's message says them in its own words.
-        Place place{file};
-        place.line = 1;
-        place.column = 1;
-        const std::size_t end = std::min<std::size_t>(failure.position > 0 ? failure.position - 1 : 0, text.size());
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++place.line;
-                place.column = 1;
-            } else {
-                ++place.column;
-            }
-        }
-        std::string what = failure.message;
-        if (auto colon = what.find(": ", what.find("parse error")); colon != std::string::npos)
-            what = what.substr(colon + 2);
-        else if (auto bracket = what.find("] "); bracket != std::string::npos)
-            what = what.substr(bracket + 2);
-        throw SceneError(place, "bad JSON: " + what);
-    }
-    return document;
-}
-
 std::string readWholeFile(const fs::path& file, const std::string& name) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneError(Place{name}, "the file cannot be opened");
@@ -210,10 +85,15 @@ std::string readWholeFile(const fs::path& file, const std::string& name) {
     return text.str();
 }
 
+// The file's path in the folder of the assets that holds it.
 std::string contentName(const Assets& assets, const fs::path& file) {
-    std::error_code error;
-    const fs::path relative = fs::relative(file, assets.root(), error);
-    return error || relative.empty() ? file.string() : relative.generic_string();
+    for (const fs::path& root : assets.roots()) {
+        if (std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first != root.end()) continue;
+        std::error_code error;
+        const fs::path relative = fs::relative(file, root, error);
+        if (!error && !relative.empty()) return relative.generic_string();
+    }
+    return file.string();
 }
 
 // ------------------------------------------------------------------ one file
@@ -695,7 +575,7 @@ private:
 
 SceneContents readDocument(const TypeRegistry& registry, Assets& assets, std::string_view text,
                            std::string name, FileKind kind) {
-    const json document = parseDocument(text, name);
+    const json document = parseJsonDocument(text, name);
     FileReader reader(registry, assets, std::move(name), kind);
     return reader.read(document);
 }
@@ -714,20 +594,26 @@ public:
         : registry_(registry), assets_(assets) {
         for (const auto& [id, object] : contents.objects) ids_.emplace(object, id);
     }
-    json object(const Object& target) const override { return idOf(target); }
-    json component(const Component& target, const std::function<bool(const Component&)>& isA) const override {
-        if (!target.attached()) return nullptr;
+    void object(const Object& target, json& out) const override { out = idOf(target); }
+    void component(const Component& target, const std::function<bool(const Component&)>& isA,
+                   json& out) const override {
+        if (!target.attached()) {
+            out = nullptr;
+            return;
+        }
         int n = 0;
         for (const auto& c : target.object().components()) {
             if (isA(*c)) ++n;
             if (c.get() == &target) break;
         }
-        return n <= 1 ? idOf(target.object()) : idOf(target.object()) + "#" + std::to_string(n);
+        out = n <= 1 ? idOf(target.object()) : idOf(target.object()) + "#" + std::to_string(n);
     }
-    json asset(const void* asset) const override {
-        std::string path = assets_.pathOf(asset);
-        if (path.empty()) return nullptr;
-        return path;
+    void asset(const void* asset, json& out) const override {
+        const std::string path = assets_.pathOf(asset);
+        if (path.empty())
+            out = nullptr;
+        else
+            out = path;
     }
     const TypeRegistry& registry() const override { return registry_; }
 
@@ -823,8 +709,11 @@ std::vector<ObjectReport> describeContents(const SceneContents& contents, const 
             c.type = type ? type->name : demangle(typeid(*component.get()).name());
             if (type)
                 for (const auto& field : type->fields)
-                    if (field.write)
-                        c.fields.push_back({field.name, field.typeName, field.write(*component, names)});
+                    if (field.write) {
+                        FieldReport value{field.name, field.typeName, nullptr};
+                        field.write(*component, names, value.value);
+                        c.fields.push_back(std::move(value));
+                    }
             report.components.push_back(std::move(c));
         }
         out.push_back(std::move(report));

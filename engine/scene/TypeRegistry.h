@@ -48,7 +48,7 @@ struct FieldInfo {
     // Points references into a copied tree at the copies (see RefRemap).
     std::function<void(Component&, const RefRemap&)> remap;
     // The field's value in the file's notation, for tools; empty when the field's codec has no write.
-    std::function<nlohmann::json(const Component&, const WriteContext&)> write;
+    std::function<void(const Component&, const WriteContext&, nlohmann::json& out)> write;
 };
 
 struct MethodInfo {
@@ -86,8 +86,8 @@ public:
         };
         f.remap = [member](Component& c, const RefRemap& remap) { FieldCodec<M>::remap(static_cast<T&>(c).*member, remap); };
         if constexpr (detail::Writable<M>) {
-            f.write = [member](const Component& c, const WriteContext& context) {
-                return FieldCodec<M>::write(static_cast<const T&>(c).*member, context);
+            f.write = [member](const Component& c, const WriteContext& context, nlohmann::json& out) {
+                FieldCodec<M>::write(static_cast<const T&>(c).*member, context, out);
             };
         }
         info_.fields.push_back(std::move(f));

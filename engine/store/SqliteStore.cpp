@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -21,19 +23,52 @@ constexpr const char* kCreateTable =
 constexpr const char* kSelectAll = "SELECT key, value FROM entries";
 constexpr const char* kUpsert =
     "INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+// A second copy started at the same moment as the first waits this long for it before giving up.
+constexpr int kWaitForOtherCopyMs = 500;
+// The files SQLite keeps beside a database; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-// Runs a constant statement to its end; returns the text of the first column of the last row.
-bool runConstant(sqlite3* db, const char* sql, std::string* firstColumn = nullptr) {
+// Runs a constant statement to its end and returns SQLite's result (SQLITE_DONE when it ran);
+// firstColumn receives the text of the first column of the first row.
+int runConstant(sqlite3* db, const char* sql, std::string* firstColumn = nullptr) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
+    if (int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); rc != SQLITE_OK) return rc;
     int rc;
+    bool first = true;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        if (firstColumn) {
+        if (firstColumn && first) {
             const unsigned char* text = sqlite3_column_text(statement, 0);
             *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
+            first = false;
         }
     sqlite3_finalize(statement);
-    return rc == SQLITE_DONE;
+    return rc;
+}
+
+// Faults of the file's content, as opposed to faults of the disk, the folder or the permissions.
+bool meansBrokenFile(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool meansHeldElsewhere(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    fs::path out = file;
+    out += suffix;
+    return out;
 }
 
 }  // namespace
@@ -67,51 +102,95 @@ void SqliteStore::open(const fs::path& folder) {
         reportFailure("the folder " + folder.string() + " cannot be created: " + error.message());
         return;
     }
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(file_.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
-        reportFailure(file_.string() + " cannot be opened: " +
-                      (database_ ? sqlite3_errmsg(database_) : std::string("out of memory")));
+    std::string why;
+    Reading reading = connectAndRead(why);
+    if (reading == Reading::broken) {
+        close();
+        values_ = MemoryStore();
+        const fs::path aside = setAside();
+        if (aside.empty()) {
+            reportFailure(file_.string() + " cannot be read (" + why + ") and cannot be moved aside");
+            return;
+        }
+        Log::warning("saved values: " + file_.string() + " cannot be read (" + why + "); it is kept as " +
+                     aside.string() + " and the game starts afresh");
+        reading = connectAndRead(why);
+    }
+    if (reading != Reading::done) {
+        reportFailure(file_.string() + " cannot be read: " + why);
         close();
         return;
     }
-    sqlite3_extended_result_codes(database_, 1);
-    // Another copy of the game holding the file briefly (a desktop double launch) is waited for.
-    sqlite3_busy_timeout(database_, 2000);
-
-    std::string journal;
-    const bool ready = runConstant(database_, "PRAGMA journal_mode=WAL", &journal) &&
-                       runConstant(database_, "PRAGMA synchronous=FULL") &&
-                       runConstant(database_, kCreateTable);
-    if (!ready) {
-        reportFailure(file_.string() + " cannot be used: " + sqlite3_errmsg(database_));
-        close();
-        return;
-    }
-    // A file system without shared memory keeps the rollback journal; that is just as safe, only slower.
-    if (journal != "wal") Log::debug("saved values: " + file_.string() + " uses journal mode " + journal);
-
-    loadAll();
-    if (!database_) return;
-    if (sqlite3_prepare_v2(database_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
-        reportFailure(file_.string() + " cannot be written: " + sqlite3_errmsg(database_));
-        close();
-        return;
-    }
-    if (sqlite3_db_readonly(database_, "main") == 1) {
-        reportFailure(file_.string() + " is read-only");
-        close();
-    }
+    prepareWrites();
 }
 
-void SqliteStore::loadAll() {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(database_, kSelectAll, -1, &select, nullptr) != SQLITE_OK) {
-        reportFailure(file_.string() + " cannot be read: " + sqlite3_errmsg(database_));
+SqliteStore::Reading SqliteStore::connectAndRead(std::string& why) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file_.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
+        why = database_ ? sqlite3_errmsg(database_) : "out of memory";
+        return Reading::failed;
+    }
+    sqlite3_extended_result_codes(database_, 1);
+    sqlite3_busy_timeout(database_, kWaitForOtherCopyMs);
+    // Set before the first read, so that the lock taken below is kept until the store closes and the
+    // WAL index lives in memory (a full disk has no room for its shared file).
+    runConstant(database_, "PRAGMA locking_mode=EXCLUSIVE");
+    int rc = runConstant(database_, "BEGIN EXCLUSIVE");
+    if (meansHeldElsewhere(rc)) {
         close();
-        return;
+        throw DataFolderInUse("the saved data in " + file_.parent_path().string() +
+                              " is in use by another copy of the game; close that copy first");
+    }
+    // A file that cannot be locked for writing (read-only) can still be read.
+    if (rc != SQLITE_DONE && !meansBrokenFile(rc)) rc = runConstant(database_, "BEGIN");
+    if (rc == SQLITE_DONE) {
+        std::string verdict;
+        rc = runConstant(database_, "PRAGMA integrity_check", &verdict);
+        if (rc == SQLITE_DONE && verdict != "ok") {
+            why = "it fails SQLite's integrity check: " + verdict;
+            return Reading::broken;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(database_);
+        return meansBrokenFile(rc) ? Reading::broken : Reading::failed;
+    }
+    const Reading read = loadAll(why);
+    if (read != Reading::done) return read;
+    rc = runConstant(database_, "COMMIT");
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(database_);
+        return Reading::failed;
+    }
+    return Reading::done;
+}
+
+SqliteStore::Reading SqliteStore::loadAll(std::string& why) {
+    // A new file has no table yet; a table of another shape is someone else's, and no place to write.
+    sqlite3_stmt* columns = nullptr;
+    int rc = sqlite3_prepare_v2(database_, "SELECT name, pk FROM pragma_table_info('entries')", -1, &columns, nullptr);
+    std::string shape;
+    while (rc == SQLITE_OK && sqlite3_step(columns) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
+        shape.append(name ? name : "").append(sqlite3_column_int(columns, 1) ? "*" : "").append(" ");
+    }
+    sqlite3_finalize(columns);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(database_);
+        return meansBrokenFile(rc) ? Reading::broken : Reading::failed;
+    }
+    if (shape.empty()) return Reading::done;
+    if (shape != "key* value ") {
+        why = "its table \"entries\" is not the game's (key, value)";
+        return Reading::broken;
+    }
+
+    sqlite3_stmt* select = nullptr;
+    if ((rc = sqlite3_prepare_v2(database_, kSelectAll, -1, &select, nullptr)) != SQLITE_OK) {
+        why = sqlite3_errmsg(database_);
+        return meansBrokenFile(rc) ? Reading::broken : Reading::failed;
     }
     int ignored = 0;
-    int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         const std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
@@ -125,16 +204,58 @@ void SqliteStore::loadAll() {
         }
         values_.writeInt(key, static_cast<std::int32_t>(value));
     }
-    const bool complete = rc == SQLITE_DONE;
     sqlite3_finalize(select);
-    if (!complete) {
-        reportFailure(file_.string() + " cannot be read: " + sqlite3_errmsg(database_));
-        close();
-        return;
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(database_);
+        return meansBrokenFile(rc) ? Reading::broken : Reading::failed;
     }
     if (ignored > 0)
         Log::warning("saved values: " + std::to_string(ignored) + " entries of " + file_.string() +
                      " are not 32-bit integers and read as their defaults");
+    return Reading::done;
+}
+
+fs::path SqliteStore::setAside() {
+    const std::string stem = "saved-unreadable-" + utcStamp();
+    fs::path aside;
+    for (int n = 1; n < 100 && aside.empty(); ++n) {
+        const fs::path candidate = file_.parent_path() / (stem + (n > 1 ? "-" + std::to_string(n) : "") + ".db");
+        std::error_code error;
+        if (!fs::exists(candidate, error) && !error) aside = candidate;
+    }
+    if (aside.empty()) return {};
+    // The journal files first: one left behind would be taken as part of the fresh file.
+    std::error_code error;
+    for (const char* suffix : kCompanionSuffixes) {
+        const fs::path companion = withSuffix(file_, suffix);
+        if (fs::exists(companion, error)) fs::rename(companion, withSuffix(aside, suffix), error);
+        if (error) return {};
+    }
+    fs::rename(file_, aside, error);
+    return error ? fs::path() : aside;
+}
+
+void SqliteStore::prepareWrites() {
+    // On failure the connection stays open: it keeps the lock, so no second copy starts meanwhile.
+    std::string journal;
+    const bool ready = runConstant(database_, "PRAGMA journal_mode=WAL", &journal) == SQLITE_DONE &&
+                       runConstant(database_, "PRAGMA synchronous=FULL") == SQLITE_DONE &&
+                       runConstant(database_, kCreateTable) == SQLITE_DONE;
+    if (!ready) {
+        reportFailure(file_.string() + " cannot be written: " + sqlite3_errmsg(database_));
+        return;
+    }
+    // A file system that cannot hold the WAL keeps the rollback journal; that is just as safe, only slower.
+    if (journal != "wal") Log::debug("saved values: " + file_.string() + " uses journal mode " + journal);
+    if (sqlite3_db_readonly(database_, "main") == 1) {
+        reportFailure(file_.string() + " is read-only");
+        return;
+    }
+    if (sqlite3_prepare_v2(database_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
+        reportFailure(file_.string() + " cannot be written: " + sqlite3_errmsg(database_));
+        sqlite3_finalize(upsert_);
+        upsert_ = nullptr;
+    }
 }
 
 std::int32_t SqliteStore::readInt(std::string_view key, std::int32_t fallback) const {

@@ -5,12 +5,22 @@
 // is killed at any moment loses at most the write in flight, and a power cut loses nothing that a
 // write had returned from. Writes are rare (a few per level), so the sync on each is cheap.
 //
-// The store never stops the game: when the folder or the file cannot be opened or written, it logs
-// one line and the values live in memory for the rest of the run. Values already read stay.
+// One copy of the game at a time: the store holds SQLite's exclusive lock on the file from its first
+// read until it closes, and a second copy on the same folder is refused (DataFolderInUse) before it
+// has read anything. Two copies that each kept their own idea of "Money" would otherwise overwrite
+// each other's earnings. The lock is the operating system's, so a killed copy leaves none behind.
+// Holding it also lets SQLite keep its WAL index in the process's memory instead of a shared file,
+// which is what lets a full disk still be read.
+//
+// Opening, in order: lock and read (a file that fails SQLite's integrity check, is not a database,
+// or whose table has another shape is set aside under a new name, kept, and the game starts afresh);
+// then make the file ready for writing. When that, or a later write, fails (a full disk, a read-only
+// file), the store logs one line and keeps the values it read, and those written since, in memory.
 
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -21,11 +31,18 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+// Another copy of the game holds the saved file of this data folder.
+class DataFolderInUse : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class SqliteStore : public KeyValueStore {
 public:
     static constexpr std::string_view kFileName = "saved.db";
 
-    // Opens, creating when needed, the folder and the file folder/saved.db. Never throws.
+    // Opens, creating when needed, the folder and the file folder/saved.db. Throws DataFolderInUse
+    // when another copy of the game has the file open; never throws otherwise.
     explicit SqliteStore(const std::filesystem::path& folder);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -34,13 +51,20 @@ public:
     std::int32_t readInt(std::string_view key, std::int32_t fallback) const override;
     void writeInt(std::string_view key, std::int32_t value) override;
 
-    // True while writes reach the file; false once the store has fallen back to memory only.
-    bool persistent() const { return database_ != nullptr; }
+    // True while writes reach the file; false when the store keeps its values in memory only.
+    bool persistent() const { return upsert_ != nullptr; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    enum class Reading { done, broken, failed };
+
     void open(const std::filesystem::path& folder);
-    void loadAll();
+    // Opens the connection, takes the lock and reads every entry; on broken, why is set.
+    Reading connectAndRead(std::string& why);
+    Reading loadAll(std::string& why);
+    // Moves a broken file (and its journal files) aside; returns the new name, or empty on failure.
+    std::filesystem::path setAside();
+    void prepareWrites();
     // Logs the first failure of this store; later ones are silent so a broken disk cannot flood the log.
     void reportFailure(std::string_view what);
     void close();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/World.h"
 
 namespace engine {
@@ -153,7 +155,7 @@ void FieldCodec<AnimationClip>::read(const nlohmann::json& v, AnimationClip& out
     }
 }
 
-nlohmann::json FieldCodec<AnimationClip>::write(const AnimationClip& clip, const WriteContext&) {
+void FieldCodec<AnimationClip>::write(const AnimationClip& clip, const WriteContext&, nlohmann::json& out) {
     nlohmann::json keys = nlohmann::json::array();
     for (const AnimationKey& k : clip.keys) {
         nlohmann::json key{{"time", k.time}};
@@ -165,7 +167,7 @@ nlohmann::json FieldCodec<AnimationClip>::write(const AnimationClip& clip, const
             if (ease == k.ease && ease != Ease::linear) key["ease"] = name;
         keys.push_back(key);
     }
-    return {{"name", clip.name}, {"loop", clip.loop}, {"keys", keys}};
+    out = {{"name", clip.name}, {"loop", clip.loop}, {"keys", keys}};
 }
 
 void Animator::describe(TypeBuilder<Animator>& type) {

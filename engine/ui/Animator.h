@@ -64,7 +64,7 @@ struct FieldCodec<AnimationClip> {
     static std::string typeName() { return "animation clip"; }
     static void read(const nlohmann::json& value, AnimationClip& out, ReadContext& context);
     static void remap(AnimationClip&, const RefRemap&) {}
-    static nlohmann::json write(const AnimationClip& clip, const WriteContext& context);
+    static void write(const AnimationClip& clip, const WriteContext& context, nlohmann::json& out);
 };
 
 class Animator : public Component, public OpacitySource {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Painter.h"
+
 namespace engine {
 
 const std::vector<std::pair<const char*, TextAlign>>& EnumNames<TextAlign>::names() {

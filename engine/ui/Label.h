@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/render/Font.h"
-#include "engine/render/Painter.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UiElement.h"

@@ -10,6 +10,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/RowLayout.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Visibility.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.add<Button>("Button");
     registry.add<PressSurface>("PressSurface");
     registry.add<Animator>("Animator");
+    registry.add<Visibility>("Visibility");
 }
 
 }  // namespace engine

@@ -21,20 +21,4 @@ protected:
     void onCreate() override;
 };
 
-// The boot scene's one component: opens the level that was opened last.
-class Loader : public engine::Component {
-public:
-    static void describe(engine::TypeBuilder<Loader>&) {}
-
-protected:
-    void onStart() override;
-};
-
-// On the lose screen: its Restart reloads the level.
-class UIRestartTimer : public engine::Component {
-public:
-    void Restart();
-    static void describe(engine::TypeBuilder<UIRestartTimer>& type);
-};
-
 }  // namespace moltrip

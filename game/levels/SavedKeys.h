@@ -12,4 +12,9 @@ inline constexpr const char* kCarId = "Car ID";         // index of the chosen c
 // "CarButton" followed by the car index in decimal digits: 0 locked, 1 owned, 3 chosen; default 0.
 inline std::string carButton(int carIndex) { return "CarButton" + std::to_string(carIndex); }
 
+// The car states the garage writes under carButton(i). 2 is never written.
+inline constexpr int carLocked = 0;
+inline constexpr int carOwned = 1;
+inline constexpr int carChosen = 3;
+
 }  // namespace moltrip::keys

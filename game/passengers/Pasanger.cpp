@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "game/driving/PlayerController.h"
+#include "game/passengers/AudioManager.h"
 #include "game/levels/GameManager.h"
 #include "game/passengers/PasangerPhrase.h"
 #include "game/passengers/PhrasesManager.h"
@@ -12,12 +13,6 @@
 #include "game/screens/UIManager.h"
 
 namespace moltrip {
-
-engine::Ref<AudioManager> AudioManager::instance;
-
-void AudioManager::describe(engine::TypeBuilder<AudioManager>& type) {
-    type.field("audioSource", &AudioManager::audioSource).field("door", &AudioManager::door);
-}
 
 void Pasanger::describe(engine::TypeBuilder<Pasanger>& type) {
     type.field("startReplica", &Pasanger::startReplica)

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/RigidBody.h"
@@ -52,19 +50,6 @@ private:
     engine::Ref<engine::RigidBody> body;
     engine::Ref<engine::Object> movePoint;  // the current walk target: the waiting spot at first
     bool isInBus = false;                   // set at boarding, never cleared
-};
-
-// Scene-wide holder of the door sound that boarding plays.
-class AudioManager : public engine::Component {
-public:
-    static engine::Ref<AudioManager> instance;
-    engine::Ref<engine::AudioSource> audioSource;
-    std::shared_ptr<const engine::AudioClip> door;
-
-    static void describe(engine::TypeBuilder<AudioManager>& type);
-
-protected:
-    void onCreate() override { instance = engine::refTo(*this); }
 };
 
 }  // namespace moltrip

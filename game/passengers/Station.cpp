@@ -4,8 +4,6 @@
 
 namespace moltrip {
 
-engine::Ref<StationManager> StationManager::instance;
-
 void Station::describe(engine::TypeBuilder<Station>& type) {
     type.field("nextStation", &Station::nextStation)
         .field("isActive", &Station::isActive)

@@ -26,14 +26,4 @@ private:
     engine::Ref<engine::Object> spawnPoint;
 };
 
-// Scene-wide marker of the station set.
-class StationManager : public engine::Component {
-public:
-    static engine::Ref<StationManager> instance;
-    static void describe(engine::TypeBuilder<StationManager>&) {}
-
-protected:
-    void onCreate() override { instance = engine::refTo(*this); }
-};
-
 }  // namespace moltrip

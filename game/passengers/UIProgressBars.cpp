@@ -1,7 +1,6 @@
 #include "game/passengers/UIProgressBars.h"
 
 #include "engine/core/World.h"
-#include "engine/scene/Instantiate.h"
 #include "game/passengers/Pasanger.h"
 
 namespace moltrip {
@@ -24,15 +23,6 @@ void UIProgressBars::UpdateBars(int newBoardings, int newDeliveries) {
     delivered += newDeliveries;
     inProgressBar->setValue(static_cast<float>(onBoard));
     doneBar->setValue(static_cast<float>(delivered));
-}
-
-void UIPasangerCounter::describe(engine::TypeBuilder<UIPasangerCounter>& type) {
-    type.field("divisor", &UIPasangerCounter::divisor);
-}
-
-void UIPasangerCounter::onStart() {
-    const auto count = world().findAll<Pasanger>().size();
-    for (std::size_t i = 0; i < count; ++i) engine::instantiate(world(), *divisor, &object());
 }
 
 }  // namespace moltrip

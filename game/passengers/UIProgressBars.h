@@ -1,11 +1,8 @@
 #pragma once
 // The trip bars: boardings and deliveries out of the level's passengers.
 
-#include <memory>
-
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Slider.h"
 
@@ -29,17 +26,6 @@ private:
     int totalPasangers = 0;  // the active passengers when the level starts
     int onBoard = 0;         // every boarding so far; not lowered when a rider gets off
     int delivered = 0;
-};
-
-// Lays out one divider mark per passenger under its own object.
-class UIPasangerCounter : public engine::Component {
-public:
-    std::shared_ptr<const engine::Template> divisor;
-
-    static void describe(engine::TypeBuilder<UIPasangerCounter>& type);
-
-protected:
-    void onStart() override;
 };
 
 }  // namespace moltrip

@@ -5,6 +5,8 @@
 #include "engine/platform/App.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/InputSystem.h"
+#include "game/traffic/CarSpawner.h"
+#include "game/traffic/DisableFollowerOnCrash.h"
 
 namespace moltrip::testing {
 
@@ -13,9 +15,15 @@ std::filesystem::path contentDir() {
     return MOLTRIP_TEST_CONTENT;
 }
 
+std::filesystem::path testContentDir() {
+    if (const char* dir = std::getenv("MOLTRIP_TEST_CONTENT"); dir && *dir) return dir;
+    return MOLTRIP_TEST_FIXTURES;
+}
+
 GameHarness::GameHarness(std::uint64_t seed, engine::KeyValueStore* store) {
     RuntimeOptions options;
     options.contentDir = contentDir();
+    options.moreContent = {testContentDir()};
     options.seed = seed;
     options.store = store;
     runtime_ = std::make_unique<GameRuntime>(options);
@@ -25,6 +33,13 @@ GameHarness::GameHarness(std::uint64_t seed, engine::KeyValueStore* store) {
 
 void GameHarness::open(int buildIndex) {
     runtime_->openScene(buildIndex);
+    frames(1);
+}
+
+void GameHarness::clearTraffic() {
+    for (CarSpawner* spawner : world().findAll<CarSpawner>()) spawner->setEnabled(false);
+    for (const auto& root : world().roots())
+        if (root->getComponent<DisableFollowerOnCrash>()) world().remove(*root);
     frames(1);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/scene/SceneLibrary.h"  // tests read scenes of the build through runtime().scenes()
 #include "engine/store/KeyValueStore.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
@@ -17,6 +18,9 @@ inline constexpr double kFrame = 1.0 / 60;
 
 // The content folder of the source tree.
 std::filesystem::path contentDir();
+// The tests' own scene fixtures (tests/content/), searched after the content folder; they use the
+// shipped templates, sprites and sounds.
+std::filesystem::path testContentDir();
 
 class GameHarness {
 public:
@@ -28,7 +32,10 @@ public:
 
     // Opens a scene of the build list now and runs one frame so that everything has started.
     void open(int buildIndex);
-    // Opens a scene file by its content path ("Scenes/Level1.json", or a test fixture).
+    // Stops the open level's cross traffic: the spawners are switched off and the cars already
+    // made are removed, for tests of what the player car does on an empty road.
+    void clearTraffic();
+    // Opens a scene file by its content path ("Scenes/Level1.json", or a fixture: "TestTrack.json").
     void openFile(const std::string& contentPath);
 
     void frames(int n);

@@ -530,19 +530,13 @@ class Checker {
     SceneCheck result_;
 };
 
-bool sceneFileExists(const fs::path& content, const std::string& path) {
-    std::error_code error;
-    return fs::is_regular_file(content / path, error) ||
-           fs::is_regular_file(content / (path + ".json"), error);
-}
-
 void usage(std::ostream& out) {
-    out << "usage: levelcheck [--content DIR] [--route] [scene paths...]\n"
+    out << "usage: levelcheck [--content DIR]... [--route] [scene paths...]\n"
            "Reads scenes without running them and reports every broken level rule, with the file and the\n"
            "object. Without paths it checks every scene of the build list; a path is relative to the\n"
-           "content folder (Scenes/Level1.json). --route also lists where the car stops. Exit status: 0 "
-           "clean,\n"
-           "1 problems, 2 usage error.\n";
+           "content folder (Scenes/Level1.json). A second --content folder is searched after the first\n"
+           "(test fixtures that use the game's templates). --route also lists where the car stops.\n"
+           "Exit status: 0 clean, 1 problems, 2 usage error.\n";
 }
 
 std::string routeLine(const std::string& file, const Stop& stop) {
@@ -576,7 +570,7 @@ SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath
 }
 
 int run(const std::vector<std::string>& args, const fs::path& binary, std::ostream& out, std::ostream& err) {
-    std::string contentOption;
+    std::vector<std::string> contentOptions;
     bool showRoute = false;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -591,7 +585,7 @@ int run(const std::vector<std::string>& args, const fs::path& binary, std::ostre
                 usage(err);
                 return 2;
             }
-            contentOption = args[++i];
+            contentOptions.push_back(args[++i]);
         } else if (a == "--route") {
             showRoute = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -602,19 +596,24 @@ int run(const std::vector<std::string>& args, const fs::path& binary, std::ostre
             paths.push_back(a);
         }
     }
-    const fs::path content = findContentDir(contentOption, binary);
-    std::error_code error;
-    if (!fs::is_directory(content, error)) {
-        err << "levelcheck: no content folder at " << content.string() << "\n";
-        return 2;
+    if (contentOptions.empty()) contentOptions.emplace_back();
+    std::vector<fs::path> folders;
+    for (const std::string& option : contentOptions) {
+        folders.push_back(folders.empty() ? findContentDir(option, binary) : fs::path(option));
+        std::error_code error;
+        if (!fs::is_directory(folders.back(), error)) {
+            err << "levelcheck: no content folder at " << folders.back().string() << "\n";
+            return 2;
+        }
     }
+    engine::Assets assets(folders.front());
+    for (std::size_t i = 1; i < folders.size(); ++i) assets.addRoot(folders[i]);
     for (const std::string& p : paths)
-        if (!sceneFileExists(content, p)) {
-            err << "levelcheck: no scene file " << p << " in " << content.string() << "\n";
+        if (!assets.exists(p, ".json")) {
+            err << "levelcheck: no scene file " << p << " in " << folders.front().string() << "\n";
             return 2;
         }
 
-    engine::Assets assets(content);
     engine::TypeRegistry registry;
     engine::registerEngineTypes(registry);
     registerGameTypes(registry);

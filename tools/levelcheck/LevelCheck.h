@@ -67,8 +67,9 @@ SceneCheck checkScene(const engine::SceneReport& report, const Timings& timings 
 SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath,
                      const Timings& timings = {});
 
-// The command: levelcheck [--content DIR] [scene paths...]. Without paths it checks every scene of
-// the build list; paths are content paths ("Scenes/Level1.json", "Tests/Checker/NoNextStation").
+// The command: levelcheck [--content DIR]... [scene paths...]. Without paths it checks every scene of
+// the first folder's build list; paths are content paths ("Scenes/Level1.json"), looked up in each
+// folder in turn (a test fixture: "Checker/NoNextStation").
 // Returns the exit status: 0 clean, 1 problems found, 2 a usage error.
 int run(const std::vector<std::string>& args, const std::filesystem::path& binary, std::ostream& out,
         std::ostream& err);

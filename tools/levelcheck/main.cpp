@@ -1,5 +1,5 @@
 // levelcheck: reads the game's scenes without running them and reports every broken level rule.
-//   levelcheck [--content DIR] [scene paths...]
+//   levelcheck [--content DIR]... [scene paths...]
 
 #include <iostream>
 #include <string>

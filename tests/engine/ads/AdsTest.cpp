@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/ads/AdBreak.h"
 #include "engine/ads/AdMediation.h"
 #include "engine/ads/AdScreen.h"
 #include "engine/ads/SimulatedAdNetwork.h"
@@ -226,60 +228,127 @@ TEST(AdMediation, IsOneInstanceThatSurvivesSceneLoadsAndInitialisesOnce) {
     EXPECT_EQ(ads.network.initialiseCount(), 2);
 }
 
-TEST(AdMediation, ShowsOneInterstitialPerCrashAndNoneSoonerThanTheMinimumInterval) {
+// A run end (the game manager asks at each) followed by the break in play that its panel brings.
+bool runEnd(Ads& ads, AdMediation& mediation, std::function<void()> onClosed = {}) {
+    mediation.showInterstitial(std::move(onClosed));
+    ads.run(1);  // the crash or the finish is seen and heard first
+    return mediation.breakInPlay();
+}
+
+TEST(AdMediation, HoldsEachRequestUntilTheBreakAndPacesInterstitials) {
     Ads ads({.closesAtOnce = true, .loadSeconds = 0});
-    engine::AdMediationSettings settings{.interstitialUnitId = "unit-i", .minimumInterstitialInterval = 30};
+    engine::AdMediationSettings settings{.interstitialUnitId = "unit-i", .minimumInterstitialInterval = 60};
     ads.world.setService(&settings);
     AdMediation& mediation = *AdMediation::instance(ads.world);
     mediation.initialise();
     ads.run(kFrame);
 
-    // Three collisions in one crash: one ad.
+    // The first run end after launch: nothing, and its callback runs at the break.
     int closed = 0;
-    EXPECT_TRUE(mediation.showInterstitial([&] { ++closed; }));
-    EXPECT_FALSE(mediation.showInterstitial());
-    EXPECT_FALSE(mediation.showInterstitial());
+    EXPECT_FALSE(runEnd(ads, mediation, [&] { ++closed; }));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(ads.count("showInterstitial"), 0);
+
+    // The second, a crash with three collisions: one run end, held until its break.
+    ads.run(10);
+    mediation.showInterstitial([&] { ++closed; });
+    mediation.showInterstitial();
+    mediation.showInterstitial();
+    EXPECT_EQ(mediation.runEnds(), 2);
+    EXPECT_EQ(closed, 2);  // a callback replaced by a later request runs at once
+    ads.run(1);
+    EXPECT_EQ(ads.count("showInterstitial"), 0);
+    EXPECT_EQ(ads.world.timeScale(), 1.0f);
+    EXPECT_TRUE(mediation.breakInPlay());
+    EXPECT_FALSE(mediation.breakInPlay());  // nothing held any more
     EXPECT_EQ(ads.count("showInterstitial"), 1);
     EXPECT_EQ(ads.world.timeScale(), 0.0f);
-    EXPECT_EQ(closed, 0);
     ads.run(3 * kFrame);
-    EXPECT_EQ(closed, 1);  // when it closed
     EXPECT_EQ(ads.world.timeScale(), 1.0f);
     EXPECT_EQ(ads.count("createInterstitial"), 2);  // the next one is prepared
 
-    // Too soon after the last: skipped, and the callback runs at once.
-    ads.run(20);
-    EXPECT_FALSE(mediation.showInterstitial([&] { ++closed; }));
-    EXPECT_EQ(closed, 2);
-    ads.run(10.1);
-    EXPECT_TRUE(mediation.showInterstitial());
+    // Less than a minute of play since it closed: let go at the break.
+    ads.run(50);
+    EXPECT_FALSE(runEnd(ads, mediation, [&] { ++closed; }));
+    EXPECT_EQ(closed, 3);
+    ads.run(10);
+    EXPECT_TRUE(runEnd(ads, mediation));
     EXPECT_EQ(ads.count("showInterstitial"), 2);
 
-    // Not while another full-screen ad (the game's rewarded video) shows.
-    ads.run(31);
+    // A rewarded video counts as a full-screen ad: the minute runs from its close.
+    ads.run(59);
     ads.network.settings().closesAtOnce = false;
     ads.network.rewardedVideo().load({}, "unit-v");
     ads.run(kFrame);
     ads.network.rewardedVideo().show();
-    EXPECT_FALSE(mediation.showInterstitial());
-    EXPECT_EQ(ads.count("showInterstitial"), 2);
+    ads.run(11);
+    EXPECT_TRUE(ads.network.tap());
+    ads.run(2);
+    ads.network.settings().closesAtOnce = true;
+    EXPECT_FALSE(runEnd(ads, mediation));
+    ads.run(60);
+    EXPECT_TRUE(runEnd(ads, mediation));
+    EXPECT_EQ(ads.count("showInterstitial"), 3);
+
+    // Never over another full-screen ad.
+    ads.run(61);
+    ads.network.settings().closesAtOnce = false;
+    ads.network.rewardedVideo().load({}, "unit-v");
+    ads.run(kFrame);
+    ads.network.rewardedVideo().show();
+    mediation.showInterstitial();
+    EXPECT_FALSE(mediation.breakInPlay());
+    EXPECT_EQ(ads.count("showInterstitial"), 3);
 }
 
 TEST(AdMediation, WithNoFillNothingShowsAndTheNextRequestTriesAgain) {
     Ads ads({.fill = false, .closesAtOnce = true, .loadSeconds = 0});
+    engine::AdMediationSettings settings{.firstInterstitialRunEnd = 1};
+    ads.world.setService(&settings);
     AdMediation& mediation = *AdMediation::instance(ads.world);
     mediation.initialise();
     ads.run(kFrame);
     bool closed = false;
-    EXPECT_FALSE(mediation.showInterstitial([&] { closed = true; }));
+    EXPECT_FALSE(runEnd(ads, mediation, [&] { closed = true; }));
     EXPECT_TRUE(closed);
     EXPECT_EQ(ads.world.timeScale(), 1.0f);
     EXPECT_EQ(ads.count("loadInterstitial"), 2);  // asked for again
 
     ads.network.settings().fill = true;
-    EXPECT_FALSE(mediation.showInterstitial());  // a third load starts
+    EXPECT_TRUE(runEnd(ads, mediation));  // the load asked for at the last break has its ad by now
+}
+
+TEST(AdMediation, AnAdBreakOnAPanelShowsTheHeldInterstitialOnceThePanelIsUp) {
+    Ads ads({.closesAtOnce = true, .loadSeconds = 0});
+    engine::AdMediationSettings settings{.firstInterstitialRunEnd = 1};
+    ads.world.setService(&settings);
+    AdMediation& mediation = *AdMediation::instance(ads.world);
+    mediation.initialise();
+    engine::Object& panel = ads.world.createObject("Lose panel");
+    panel.setActive(false);
+    panel.addComponent<engine::AdBreak>().delay = 0.5f;
     ads.run(kFrame);
-    EXPECT_TRUE(mediation.showInterstitial());
+
+    mediation.showInterstitial();
+    ads.run(1);
+    EXPECT_TRUE(mediation.interstitialHeld());
+    panel.setActive(true);
+    ads.run(0.4);
+    EXPECT_EQ(ads.count("showInterstitial"), 0);
+    ads.run(0.2);
+    EXPECT_EQ(ads.count("showInterstitial"), 1);
+    EXPECT_FALSE(mediation.interstitialHeld());
+
+    // Hidden before its delay ran out (a continue): the request waits for the next break.
+    ads.run(61);
+    panel.setActive(false);
+    mediation.showInterstitial();
+    panel.setActive(true);
+    ads.run(0.2);
+    panel.setActive(false);
+    ads.run(1);
+    EXPECT_TRUE(mediation.interstitialHeld());
+    EXPECT_EQ(ads.count("showInterstitial"), 1);
 }
 
 TEST(AdMediation, TheBottomSmartBannerIsOneBannerHoweverOftenItIsAskedFor) {
@@ -303,7 +372,8 @@ TEST(AdMediation, WithoutAnAdNetworkEveryCallIsAccepted) {
     mediation->initialise();
     mediation->showBanner();
     bool closed = false;
-    EXPECT_FALSE(mediation->showInterstitial([&] { closed = true; }));
+    mediation->showInterstitial([&] { closed = true; });
+    EXPECT_FALSE(mediation->breakInPlay());
     EXPECT_TRUE(closed);
     world.frame(kFrame);
     EXPECT_EQ(AdMediation::instance(world), mediation);
@@ -316,12 +386,13 @@ TEST(Ads, IdsAreNeverLoggedInTheClear) {
     engine::LogCapture log;
     {
         Ads ads({.closesAtOnce = true, .loadSeconds = 0});
-        engine::AdMediationSettings settings{appId, unitId, unitId, 0};
+        engine::AdMediationSettings settings{appId, unitId, unitId, 0, 1};
         ads.world.setService(&settings);
         AdMediation& mediation = *AdMediation::instance(ads.world);
         mediation.showBanner();
         ads.run(kFrame);
         mediation.showInterstitial();
+        mediation.breakInPlay();
         ads.network.initialise(appId);
         ads.run(0.5);
     }

@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PressSurface.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/UiHarness.h"
 
 using namespace engine;
@@ -94,6 +95,10 @@ TEST(AppEvents, FingersAndMiceBecomeOutputPixels) {
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusLost);
+    focus.window.event = SDL_WINDOWEVENT_HIDDEN;  // a browser tab in the background
+    EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusLost);
+    focus.window.event = SDL_WINDOWEVENT_SHOWN;
+    EXPECT_EQ(translateEvent(focus, m)->kind, AppEvent::Kind::focusGained);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(translateEvent(quit, m)->kind, AppEvent::Kind::quit);
@@ -115,9 +120,96 @@ TEST(AppLifecycle, LosingFocusPausesAndReleasesWhatIsHeld) {
     EXPECT_FALSE(game.surface->held());
     EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
 
+    // Back in focus, the game waits on its pause screen for a tap, which reaches nothing else.
+    RenderSystem& render = game.world.addSystem(std::make_unique<RenderSystem>());
     app.handle(AppEvent{AppEvent::Kind::focusGained, {}});
+    game.world.frame(1.0 / 60);
+    EXPECT_TRUE(app.pause().paused());
+    app.handle(InputEvent::down({360, 640}));
+    app.handle(InputEvent::up({360, 640}));
+    game.world.frame(1.0 / 60);
     EXPECT_FLOAT_EQ(game.world.timeScale(), 0.5f);  // the scale in force before the pause
+    EXPECT_TRUE(render.overlay().empty());
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
+}
+
+// A phone sends the app to the background (a call, the home button) with SDL's application events,
+// which a desktop never sends: they take the window's own path, pause the game as a focus loss does,
+// make the saved store durable at once, and the game waits for a tap when it comes back.
+TEST(AppLifecycle, ThePhonesBackgroundAndForegroundEventsPauseFlushAndWaitForATap) {
+    struct CountingStore : MemoryStore {
+        int flushes = 0;
+        void flush() override { ++flushes; }
+    } store;
+    Game game;
+    game.world.setService<KeyValueStore>(&store);
+    AppLifecycle app(game.world);
+    const WindowMetrics metrics;
+    auto deliver = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        if (auto translated = translateEvent(e, metrics)) app.handle(*translated);
+    };
+    const SDL_Event down = finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1);
+    app.handle(*translateEvent(down, metrics));
+    game.world.frame(1.0 / 60);
+    ASSERT_TRUE(game.surface->held());
+
+    deliver(SDL_APP_WILLENTERBACKGROUND);
+    deliver(SDL_APP_DIDENTERBACKGROUND);
+    game.world.frame(1.0 / 60);
+    EXPECT_TRUE(app.pause().paused());
+    EXPECT_FLOAT_EQ(game.world.timeScale(), 0);
+    EXPECT_FALSE(game.surface->held());
+    EXPECT_GE(store.flushes, 1);
+
+    deliver(SDL_APP_WILLENTERFOREGROUND);
+    deliver(SDL_APP_DIDENTERFOREGROUND);
+    game.world.frame(1.0 / 60);
+    EXPECT_TRUE(app.pause().paused()) << "the game waits for the player after coming back";
+    app.handle(*translateEvent(finger(SDL_FINGERDOWN, 0.5f, 0.5f, 2), metrics));
+    app.handle(*translateEvent(finger(SDL_FINGERUP, 0.5f, 0.5f, 2), metrics));
+    game.world.frame(1.0 / 60);
+    EXPECT_FALSE(app.pause().paused());
+    EXPECT_FLOAT_EQ(game.world.timeScale(), 1);
+    EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
+}
+
+TEST(AppLifecycle, UnderAFullScreenAdEscapeDoesNotPauseAndFocusLossWaitsForTheAd) {
+    Game game;
+    AppLifecycle app(game.world);
+    RenderSystem& render = game.world.addSystem(std::make_unique<RenderSystem>());
+    app.pause().setAdShowing(true);
+    app.handle(InputEvent::keyDown(Key::escape));
+    app.handle(AppEvent{AppEvent::Kind::focusLost, {}});
+    app.handle(AppEvent{AppEvent::Kind::focusGained, {}});
+    EXPECT_FALSE(app.pause().userPaused());
+    EXPECT_TRUE(render.overlay().empty());
+    // The tap that closes the ad is the game's again, not one spent on a hidden pause.
+    app.pause().setAdShowing(false);
+    EXPECT_FALSE(app.pause().paused());
+    app.handle(InputEvent::down({360, 640}));
+    game.world.frame(1.0 / 60);
+    EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press"}));
+}
+
+TEST(AppLifecycle, AHoldDownWhenThePauseBeginsIsReleased) {
+    Game game;
+    AppLifecycle app(game.world);
+    app.handle(InputEvent::down({360, 640}));
+    game.world.frame(1.0 / 60);
+    app.handle(InputEvent::keyDown(Key::escape));
+    game.world.frame(1.0 / 60);
+    EXPECT_FALSE(game.surface->held());
+    // The finger lifts on the pause screen, then taps to go on: the game hears no second release.
+    app.handle(InputEvent::up({360, 640}));
+    app.handle(InputEvent::down({360, 640}));
+    app.handle(InputEvent::up({360, 640}));
+    game.world.frame(1.0 / 60);
+    EXPECT_FALSE(app.pause().paused());
+    EXPECT_FALSE(game.surface->held());
+    EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
 }
 
 TEST(AppLifecycle, EscapePausesUntilEscapeOrATap) {

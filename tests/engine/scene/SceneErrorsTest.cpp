@@ -5,6 +5,7 @@
 
 #include "SceneTestKit.h"
 #include "engine/core/World.h"
+#include "engine/scene/JsonDocument.h"
 #include "engine/scene/SceneLibrary.h"
 
 namespace scenetest {
@@ -215,6 +216,49 @@ TEST_F(SceneFixture, MessagesReadAsOneLineWithLineAndColumnForBadJson) {
                      "Scenes/Test.json: object \"car\", component Probe, field \"speed\": expected a number, "
                      "found \"fast\"");
     }
+}
+
+// A value nested tens of thousands deep would overflow the stack in the library's printing (the
+// error messages quote values) and copying; it is refused while it is read, whichever file holds it.
+TEST_F(SceneFixture, NestingBeyondAnyContentFileIsRefusedNamingTheFile) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string deep = nested(50000);
+    struct Case {
+        const char* label;
+        std::string file;  // the file that holds the deep value
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a field value", "Scenes/Test.json",
+         R"({"objects": [{"id": "a", "components": [{"type": "Probe", "fields": {"speed": )" + deep + "}}]}]}"},
+        {"a whole scene file", "Scenes/Test.json", deep},
+        {"a template", "T.json", R"({"objects": [{"id": "r", "name": )" + deep + "}]}"},
+    };
+    for (const auto& c : cases) {
+        content.write(c.file, c.text);
+        if (c.file != "Scenes/Test.json") content.write("Scenes/Test.json", R"({"objects": [{"id": "p", "template": "T"}]})");
+        try {
+            loader.read("Scenes/Test.json");
+            ADD_FAILURE() << c.label << ": accepted";
+        } catch (const engine::SceneError& e) {
+            EXPECT_EQ(e.place().file, c.file) << c.label;
+            EXPECT_NE(std::string(e.what()).find("bad JSON: values are nested more than 64 levels deep"),
+                      std::string::npos)
+                << c.label << ": " << e.what();
+        }
+    }
+    // The build list is read at start-up.
+    content.write("build.json", R"({"scenes": )" + deep + "}");
+    try {
+        engine::SceneLibrary::fromBuildList(types(), assets);
+        ADD_FAILURE() << "the build list was accepted";
+    } catch (const engine::SceneError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("build.json: bad JSON: values are nested more than 64", 0), 0u)
+            << e.what();
+    }
+    // The limit itself is a depth that a file may reach.
+    EXPECT_NO_THROW(engine::parseJsonDocument(nested(engine::kMaxJsonNesting), "limit.json"));
+    EXPECT_THROW(engine::parseJsonDocument(nested(engine::kMaxJsonNesting + 1), "limit.json"), engine::SceneError);
 }
 
 TEST_F(SceneFixture, AMissingSceneFileIsNamed) {

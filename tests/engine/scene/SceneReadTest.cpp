@@ -253,7 +253,7 @@ TEST_F(SceneFixture, ABrokenBuildListIsRefusedWithItsName) {
          "build.json: field \"scenes[0]\": asset 'Scenes/Missing.json' was not found"},
         {R"({"scenes": "Scenes/A.json"})", "build.json: \"scenes\" is missing or is not a list"},
         {R"({"scenes": [], "extra": 1})", "build.json: unknown key \"extra\""},
-        {R"({"scenes": [})", "build.json: bad JSON"},
+        {R"({"scenes": [})", "build.json:1:13: bad JSON"},
     };
     for (const auto& [text, expected] : cases) {
         content.write("build.json", text);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
+#include "FullDisk.h"
 
 namespace {
 
@@ -80,13 +82,15 @@ TEST(SqliteStore, ValuesRoundTripAndSurviveReopening) {
         EXPECT_EQ(store.readInt("Money", 0), -40);
     }
     EXPECT_TRUE(fs::exists(folder / SqliteStore::kFileName));
-    SqliteStore reopened(folder);
-    EXPECT_EQ(reopened.readInt("Money", 0), -40);
-    EXPECT_EQ(reopened.readInt("LastLevel", 1), 3);
-    EXPECT_EQ(reopened.readInt("Low", 0), kMin);
-    EXPECT_EQ(reopened.readInt("High", 0), kMax);
-    EXPECT_EQ(reopened.readInt("Car ID", 7), 7);
-    EXPECT_EQ(queryText(reopened.file(), "PRAGMA journal_mode"), "wal");
+    {
+        SqliteStore reopened(folder);
+        EXPECT_EQ(reopened.readInt("Money", 0), -40);
+        EXPECT_EQ(reopened.readInt("LastLevel", 1), 3);
+        EXPECT_EQ(reopened.readInt("Low", 0), kMin);
+        EXPECT_EQ(reopened.readInt("High", 0), kMax);
+        EXPECT_EQ(reopened.readInt("Car ID", 7), 7);
+    }
+    EXPECT_EQ(queryText(folder / SqliteStore::kFileName, "PRAGMA journal_mode"), "wal");
 }
 
 TEST(SqliteStore, KeysThatLookLikeSqlAreJustKeys) {
@@ -105,10 +109,13 @@ TEST(SqliteStore, KeysThatLookLikeSqlAreJustKeys) {
         SqliteStore store(temp.path());
         for (std::size_t i = 0; i < keys.size(); ++i) store.writeInt(keys[i], static_cast<int>(i) + 100);
     }
-    SqliteStore store(temp.path());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(store.readInt(keys[i], -1), static_cast<int>(i) + 100) << i;
-    EXPECT_EQ(queryText(store.file(), "SELECT count(*) FROM entries"), std::to_string(keys.size()));
+    {
+        SqliteStore store(temp.path());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(store.readInt(keys[i], -1), static_cast<int>(i) + 100) << i;
+    }
+    EXPECT_EQ(queryText(temp.path() / SqliteStore::kFileName, "SELECT count(*) FROM entries"),
+              std::to_string(keys.size()));
 }
 
 TEST(SqliteStore, AStoreThatCannotBeUsedFallsBackToMemoryWithOneLogLine) {
@@ -117,10 +124,6 @@ TEST(SqliteStore, AStoreThatCannotBeUsedFallsBackToMemoryWithOneLogLine) {
     std::ofstream(aFile) << "x";
     const fs::path dbIsDirectory = temp.path() / "db-is-a-directory";
     fs::create_directories(dbIsDirectory / SqliteStore::kFileName);
-    const fs::path notADatabase = temp.path() / "not-a-database";
-    fs::create_directories(notADatabase);
-    const std::string garbage(4096, 'g');
-    std::ofstream(notADatabase / SqliteStore::kFileName, std::ios::binary) << garbage;
 
     struct Case {
         const char* name;
@@ -128,7 +131,6 @@ TEST(SqliteStore, AStoreThatCannotBeUsedFallsBackToMemoryWithOneLogLine) {
     };
     const Case cases[] = {{"folder below a file", aFile / "saves"},
                           {"file is a directory", dbIsDirectory},
-                          {"file is not a database", notADatabase},
                           {"no folder known", fs::path()}};
     for (const auto& c : cases) {
         LogCapture log;
@@ -144,9 +146,6 @@ TEST(SqliteStore, AStoreThatCannotBeUsedFallsBackToMemoryWithOneLogLine) {
             EXPECT_TRUE(log.contains(c.folder.string())) << c.name << ": " << log.text();
         }
     }
-    // The file that was not ours is left exactly as it was.
-    std::ifstream in(notADatabase / SqliteStore::kFileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
 
 TEST(SqliteStore, EntriesThatAreNotIntegersReadAsDefaultsAndStayInTheFile) {
@@ -157,14 +156,162 @@ TEST(SqliteStore, EntriesThatAreNotIntegersReadAsDefaultsAndStayInTheFile) {
     }
     const fs::path file = temp.path() / SqliteStore::kFileName;
     queryText(file, "INSERT INTO entries (key, value) VALUES ('Odd', 'text'), ('Huge', 9999999999)");
-    LogCapture log;
-    SqliteStore store(temp.path());
-    EXPECT_TRUE(store.persistent());
-    EXPECT_EQ(store.readInt("Odd", 4), 4);
-    EXPECT_EQ(store.readInt("Huge", 5), 5);
-    EXPECT_EQ(store.readInt("Money", 0), 10);
-    EXPECT_EQ(log.count("warning:"), 1) << log.text();
+    {
+        LogCapture log;
+        SqliteStore store(temp.path());
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.readInt("Odd", 4), 4);
+        EXPECT_EQ(store.readInt("Huge", 5), 5);
+        EXPECT_EQ(store.readInt("Money", 0), 10);
+        EXPECT_EQ(log.count("warning:"), 1) << log.text();
+    }
     EXPECT_EQ(queryText(file, "SELECT value FROM entries WHERE key = ?1", "Huge"), "9999999999");
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The files in a folder whose names start with a prefix.
+std::vector<fs::path> filesStartingWith(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) out.push_back(entry.path());
+    return out;
+}
+
+// A file the store cannot trust is never written into: it is kept, byte for byte, under a new name
+// that the log gives, and the player starts afresh in a new file.
+TEST(SqliteStore, AFileThatCannotBeReadIsSetAsideAndTheGameStartsAfresh) {
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& file)> spoil;  // makes folder/saved.db
+        const char* reason;                               // a part of the log line
+    };
+    const Case cases[] = {
+        {"truncated in the middle of a page",
+         [](const fs::path& file) {
+             {
+                 SqliteStore store(file.parent_path());
+                 for (int i = 0; i < 400; ++i) store.writeInt("CarButton" + std::to_string(i), i);
+             }
+             fs::resize_file(file, fs::file_size(file) - 4096 - 1000);
+         },
+         "database disk image is malformed"},
+        {"not a database", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(4096, 'g'); },
+         "file is not a database"},
+        {"a table of another shape",
+         [](const fs::path& file) {
+             std::ofstream{file};  // an empty file is an empty database
+             queryText(file, "CREATE TABLE entries (name TEXT, amount REAL, note TEXT)");
+             queryText(file, "INSERT INTO entries VALUES ('Money', 1.5, 'x')");
+         },
+         "is not the game's (key, value)"},
+    };
+    for (const auto& c : cases) {
+        TempFolder temp;
+        const fs::path file = temp.path() / SqliteStore::kFileName;
+        c.spoil(file);
+        const std::string original = readBytes(file);
+        {
+            LogCapture log;
+            SqliteStore store(temp.path());
+            EXPECT_TRUE(store.persistent()) << c.label;
+            EXPECT_EQ(store.readInt("Money", 0), 0) << c.label;
+            store.writeInt("Money", 90);
+            const auto aside = filesStartingWith(temp.path(), "saved-unreadable-");
+            ASSERT_EQ(aside.size(), 1u) << c.label;
+            EXPECT_EQ(readBytes(aside[0]), original) << c.label;
+            EXPECT_EQ(log.count("\n"), 1) << c.label << ": " << log.text();
+            EXPECT_TRUE(log.contains(c.reason)) << c.label << ": " << log.text();
+            EXPECT_TRUE(log.contains("it is kept as " + aside[0].string() + " and the game starts afresh"))
+                << c.label << ": " << log.text();
+        }
+        LogCapture log;
+        SqliteStore reopened(temp.path());
+        EXPECT_EQ(reopened.readInt("Money", 0), 90) << c.label;
+        EXPECT_EQ(log.text(), "") << c.label;
+    }
+}
+
+// Two copies on one data folder would each write their own idea of "Money" and lose the other's
+// earnings: the second is refused until the first has quit, even when the first was killed.
+TEST(SqliteStore, ASecondCopyOnTheSameFolderIsRefusedSoNoEarningsAreLost) {
+    TempFolder temp;
+    const auto earn = [](SqliteStore& store, int amount) {
+        store.writeInt("Money", store.readInt("Money", 0) + amount);
+    };
+    {
+        SqliteStore first(temp.path());
+        earn(first, 7290);
+        try {
+            SqliteStore second(temp.path());
+            earn(second, 7290);
+            ADD_FAILURE() << "a second copy opened the folder";
+        } catch (const engine::DataFolderInUse& e) {
+            EXPECT_NE(std::string(e.what()).find("the saved data in " + temp.path().string() +
+                                                 " is in use by another copy of the game"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    {
+        SqliteStore second(temp.path());
+        earn(second, 7290);
+    }
+    EXPECT_EQ(SqliteStore(temp.path()).readInt("Money", 0), 2 * 7290);
+
+    // Another process holds the folder until it dies, however it dies.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqliteStore store(temp.path());
+        store.writeInt("Money", 1);
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_THROW(SqliteStore{temp.path()}, engine::DataFolderInUse);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(SqliteStore(temp.path()).readInt("Money", 0), 1);
+}
+
+// A full disk still lets the player's progress be read; the run plays on with it in memory and says
+// so once, and the file is as it was.
+TEST(SqliteStore, AFullDiskStillReadsTheFileAndPlaysOnInMemory) {
+    TempFolder temp;
+    {
+        SqliteStore store(temp.path());
+        store.writeInt("Money", 7290);
+        store.writeInt("LastLevel", 3);
+    }
+    {
+        storetest::FullDisk disk;
+        LogCapture log;
+        SqliteStore store(temp.path());
+        EXPECT_EQ(store.readInt("Money", 0), 7290);
+        EXPECT_EQ(store.readInt("LastLevel", 1), 3);
+        store.writeInt("Money", 8000);
+        store.writeInt("LastLevel", 4);
+        EXPECT_EQ(store.readInt("Money", 0), 8000);
+        EXPECT_EQ(log.count("\n"), 1) << log.text();
+        EXPECT_TRUE(log.contains("this run keeps them in memory only")) << log.text();
+        // Room again: the writes that failed are made again at the next write of each key.
+        disk.setRoom(true);
+        store.writeInt("Money", 8000);
+    }
+    SqliteStore reopened(temp.path());
+    EXPECT_EQ(reopened.readInt("Money", 0), 8000);
+    EXPECT_EQ(reopened.readInt("LastLevel", 1), 3);
 }
 
 // A writer killed with SIGKILL at random moments never leaves a damaged file, and never loses a write

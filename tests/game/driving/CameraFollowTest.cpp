@@ -16,7 +16,7 @@ namespace {
 
 struct Track {
     Track() {
-        game.openFile("Tests/TestTrack.json");
+        game.openFile("TestTrack.json");
         car = game.find("Taxi");
         camera = game.find("Main Camera");
         follow = camera->getComponent<CameraFollow>();

@@ -52,7 +52,7 @@ struct EventCounter {
 
 struct Track {
     Track() {
-        game.openFile("Tests/TestTrack.json");
+        game.openFile("TestTrack.json");
         car = game.find("Taxi");
         controller = car->getComponent<PlayerController>();
         contacts = &car->addComponent<ContactCounter>();

@@ -29,7 +29,7 @@ RuntimeOptions windowLike(std::uint64_t seed) {
     options.contentDir = testing::contentDir();
     options.seed = seed;
     options.ads = engine::SimulatedAdSettings{};  // the window's ads, which wait for a tap
-    options.replayable = true;
+    options.fixedFrames = true;  // a recorded window run counts its ads on the frames
     return options;
 }
 

@@ -1,7 +1,7 @@
 // Boarding: only the player car picks a passenger up, once, called or not; a called passenger the
 // car leaves behind walks after it and boards if it catches up.
 //
-// Tests/Passengers/Boarding.json: a straight road with "stray" standing on it (no station calls
+// Passengers/Boarding.json: a straight road with "stray" standing on it (no station calls
 // it); station1 calls "late", who stands too far away to board before the car leaves; station2 and
 // station3 have nobody waiting.
 
@@ -14,7 +14,7 @@ namespace {
 
 TEST(Boarding, OnlyThePlayerCarBoardsOnceAndACalledPassengerLeftBehindCatchesUp) {
     GameHarness game;
-    game.openFile("Tests/Passengers/Boarding.json");
+    game.openFile("Passengers/Boarding.json");
     Pasanger& stray = passenger(game, "stray");
     Pasanger& late = passenger(game, "late");
 

@@ -1,6 +1,6 @@
 // Pop-ups and bubbles of drop-offs close together, a fare of 0, and the parting phrases.
 //
-// Tests/Passengers/TwoDropOffs.json: riderA (fare 40) boards at station1 and gets off at station2,
+// Passengers/TwoDropOffs.json: riderA (fare 40) boards at station1 and gets off at station2,
 // where riderB (fare 0, on a pop-up template whose label starts empty) boards; station3, 2.5 units
 // on, is riderB's stop, so the two drop-offs come about 1.2 s apart.
 
@@ -56,7 +56,7 @@ void expectTwoOverlappingLives(const Lifetimes<Kind>& lifetimes, const char* wha
 
 TEST(PopUpsAndBubbles, TwoDropOffsCloseTogetherEachKeepTheirOwnTwoSeconds) {
     GameHarness game;
-    game.openFile("Tests/Passengers/TwoDropOffs.json");
+    game.openFile("Passengers/TwoDropOffs.json");
     PhrasesManager::instance->phrases = {"Only this one"};
     Lifetimes<UIPickUpMessage> popups;
     Lifetimes<PasangerPhrase> bubbles;
@@ -87,6 +87,7 @@ TEST(PopUpsAndBubbles, TwoDropOffsCloseTogetherEachKeepTheirOwnTwoSeconds) {
 TEST(PopUpsAndBubbles, GetPhraseGivesEveryPhraseItsShare) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     PhrasesManager& manager = *PhrasesManager::instance;
     manager.phrases = {"Bye"};
     for (int i = 0; i < 20; ++i) EXPECT_EQ(manager.GetPhrase(), "Bye");

@@ -16,8 +16,8 @@ TEST(TripBars, TheRangeCountsTheActivePassengersAtTheStart) {
         const char* scene;
         float total;
     };
-    for (const Case c : {Case{"Tests/Passengers/InactivePassenger.json", 2},
-                         Case{"Tests/Passengers/NoPassengers.json", 0}}) {
+    for (const Case c : {Case{"Passengers/InactivePassenger.json", 2},
+                         Case{"Passengers/NoPassengers.json", 0}}) {
         GameHarness game;
         game.openFile(c.scene);
         EXPECT_EQ(bars().getTotalPasangers(), c.total) << c.scene;
@@ -35,6 +35,7 @@ TEST(TripBars, TheRangeCountsTheActivePassengersAtTheStart) {
 TEST(TripBars, BarsFollowTheBoardingsAndPaymentsOfAWholeLevel) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     EXPECT_EQ(bars().inProgressBar->maximum, 3);
     EXPECT_EQ(dividers(game), 3u);
     std::vector<Pasanger*> all;

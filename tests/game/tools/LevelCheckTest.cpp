@@ -1,4 +1,4 @@
-// The level checker: one fixture per rule under Tests/Checker/, the shipped levels clean, the
+// The level checker: one fixture per rule under Checker/, the shipped levels clean, the
 // command's exit statuses, and its idea of where the car stops checked against the running game.
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
           {"station1", "would wait for ever"}}},
     };
     for (const Case& c : cases) {
-        const std::string fixture = std::string("Tests/Checker/") + c.fixture + ".json";
+        const std::string fixture = std::string("Checker/") + c.fixture + ".json";
         const auto problems = problemsOf(fixture);
         ASSERT_EQ(problems.size(), c.problems.size()) << fixture << listed(problems);
         for (std::size_t i = 0; i < problems.size(); ++i) {
@@ -118,12 +118,13 @@ TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
     EXPECT_EQ(shipped.status, 0) << shipped.out << shipped.err;
     EXPECT_NE(shipped.out.find("no problems"), std::string::npos) << shipped.out;
 
+    const std::string fixtures = testing::testContentDir().string();
     const Command broken = levelcheckCommand(
-        {"--content", content, "Tests/Checker/NoPhrases.json", "Tests/Checker/WaitsForEver"});
+        {"--content", content, "--content", fixtures, "Checker/NoPhrases.json", "Checker/WaitsForEver"});
     EXPECT_EQ(broken.status, 1);
-    EXPECT_NE(broken.out.find("Tests/Checker/NoPhrases.json: kit: phrases is empty"), std::string::npos)
+    EXPECT_NE(broken.out.find("Checker/NoPhrases.json: kit: phrases is empty"), std::string::npos)
         << broken.out;
-    EXPECT_NE(broken.out.find("Tests/Checker/WaitsForEver.json: station0: the car can stop here"),
+    EXPECT_NE(broken.out.find("Checker/WaitsForEver.json: station0: the car can stop here"),
               std::string::npos)
         << broken.out;
     EXPECT_NE(broken.out.find("2 scenes, 2 problems"), std::string::npos) << broken.out;
@@ -131,7 +132,7 @@ TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
     for (const auto& args :
          std::vector<std::vector<std::string>>{{"--bogus"},
                                                {"--content"},
-                                               {"--content", content, "Tests/Checker/NoSuchScene.json"},
+                                               {"--content", content, "--content", fixtures, "Checker/NoSuchScene.json"},
                                                {"--content", content + "/no-such-folder"}}) {
         const Command usage = levelcheckCommand(args);
         EXPECT_EQ(usage.status, 2) << args.front();
@@ -149,6 +150,7 @@ TEST(LevelCheck, ThePredictedStopsAreWhereTheGameStops) {
         const auto route = levelcheck::checkScene(game.runtime().scenes().check(level)).route;
         ASSERT_FALSE(route.empty());
         game.open(level);
+        game.clearTraffic();  // driven at full speed through every crossing
         auto& car = *game.world().findFirst<PlayerController>();
         auto& follower = *car.getComponent<engine::PathFollower>();
         car.StartMove();

@@ -4,6 +4,7 @@
 #include "engine/paths/PathFollower.h"
 #include "engine/physics/RigidBody.h"
 #include "game/driving/PlayerController.h"
+#include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
 #include "support/GameHarness.h"
 
@@ -14,7 +15,7 @@ struct CrashTrack {
     testing::GameHarness game;
     engine::Object* car = nullptr;
     CrashTrack() {
-        game.openFile("Tests/TestTrack.json");
+        game.openFile("TestTrack.json");
         car = game.find("Taxi");
         car->getComponent<DisableFollowerOnCrash>()->setEnabled(true);  // the fixture switches it off
         game.find("Crate 1")->setPosition({0, 8, 0});

@@ -1,0 +1,17 @@
+#include "engine/ads/AdBreak.h"
+
+#include "engine/ads/AdMediation.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void AdBreak::describe(TypeBuilder<AdBreak>& type) { type.field("delay", &AdBreak::delay); }
+
+void AdBreak::onEnable() {
+    invoke("Break", delay, [this] {
+        // Hidden again meanwhile (a continue took the lose panel away): the next break will do.
+        if (isActiveAndEnabled()) AdMediation::instance(world())->breakInPlay();
+    });
+}
+
+}  // namespace engine

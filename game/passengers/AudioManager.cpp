@@ -1,0 +1,13 @@
+#include "game/passengers/AudioManager.h"
+
+namespace moltrip {
+
+engine::Ref<AudioManager> AudioManager::instance;
+
+void AudioManager::describe(engine::TypeBuilder<AudioManager>& type) {
+    type.field("audioSource", &AudioManager::audioSource).field("door", &AudioManager::door);
+}
+
+void AudioManager::onCreate() { instance = engine::refTo(*this); }
+
+}  // namespace moltrip
