@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/paths/BezierPath.h"
@@ -136,6 +138,9 @@ void Driver::gatherTraffic() {
         car.radius = car.box.half.length();
         traffic_.push_back(car);
     }
+    zonesNow_.clear();
+    for (const TrafficCar& car : traffic_)
+        if (car.road) zonesNow_.push_back(zoneOf(*car.road));
     const int checks = static_cast<int>(kHorizon / frame_) / kCheckEvery;
     trafficAhead_.assign(checks, std::vector<Ahead>(traffic_.size()));
 }
@@ -167,6 +172,41 @@ Box Driver::trafficAt(const TrafficCar& car, double seconds) const {
 Box Driver::taxiAt(float distance) const {
     const engine::PathPose pose = follower_->path->poseAtDistance(distance, follower_->endOfPathMode);
     return {pose.point, pose.rotation, taxiHalf_};
+}
+
+const Driver::Zone& Driver::zoneOf(const engine::BezierPath& lane) {
+    for (const auto& [known, zone] : zones_)
+        if (known == &lane) return zone;
+    // A car on the lane, as wide as the widest traffic, at every half metre of it, against the taxi
+    // at every half metre of its road.
+    Zone zone;
+    const engine::BezierPath& road = *follower_->path;
+    std::vector<Box> laneBoxes;
+    for (float d = 0; d <= lane.length(); d += 0.5f) {
+        const engine::PathPose pose = lane.poseAtDistance(d, engine::EndOfPathMode::stop);
+        laneBoxes.push_back({pose.point, pose.rotation, {0.6f, 0.3f}});
+    }
+    for (float d = 0; d <= road.length(); d += 0.5f) {
+        const Box taxi = taxiAt(d);
+        for (const Box& car : laneBoxes) {
+            if (boxGap(taxi, car) >= kSafetyGap) continue;
+            if (zone.to < zone.from) zone.from = d;
+            zone.to = d;
+            break;
+        }
+    }
+    zones_.push_back({&lane, zone});
+    return zones_.back().second;
+}
+
+// A taxi left crawling inside a lane's way at the end of a prediction cannot get out before the
+// next car whatever it does then: a plan that ends so is no safe plan.
+bool Driver::strandedAt(float distance, float speed) const {
+    constexpr float kEscapeSpeed = 4;
+    if (speed >= kEscapeSpeed) return false;
+    for (const Zone& zone : zonesNow_)
+        if (distance >= zone.from && distance <= zone.to) return true;
+    return false;
 }
 
 float Driver::stopDistanceAhead() const {
@@ -211,6 +251,7 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
         }
     }
     outcome.progress = distance;
+    if (!stopped && outcome.firstDanger > kHorizon && strandedAt(distance, speed)) outcome.firstDanger = kHorizon;
     return outcome;
 }
 
@@ -241,6 +282,18 @@ bool Driver::wantsHold() {
         }
         if (better) best = &plan, bestOutcome = outcome, bestSafe = safe;
     }
+    if (std::getenv("AUTOPLAY_DEBUG") && !bestSafe) {
+        const Box taxi = taxiAt(follower_->distanceTravelled);
+        for (const TrafficCar& car : traffic_)
+            if (boxGap(taxi, car.box) < 2)
+                std::printf("      near %s at (%.1f, %.1f) rot %.0f road %d speed %.1f d %.1f\n", car.object->name().c_str(),
+                            car.box.center.x, car.box.center.y, car.box.rotation, car.road != nullptr, car.speed,
+                            car.follower ? car.follower->distanceTravelled : -1.0f);
+    }
+    if (std::getenv("AUTOPLAY_DEBUG"))
+        std::printf("    t=%.2f d=%.1f v=%.2f cars=%zu plan %.2f-%.2f safe=%d danger=%.2f closest=%.2f\n", world_.time(),
+                    follower_->distanceTravelled, controller_->currentSpeed, traffic_.size(), best->holdFrom,
+                    best->holdUntil, bestSafe, bestOutcome.firstDanger, bestOutcome.closest);
     return best->holdFrom <= 0 && best->holdUntil > 0;
 }
 

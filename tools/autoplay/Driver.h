@@ -54,7 +54,7 @@ public:
     // no traffic).
     float closestGapNow();
 
-    static constexpr float kSafetyGap = 0.45f;  // metres kept between the taxi and any car
+    static constexpr float kSafetyGap = 0.25f;  // metres kept between the taxi and any car
     static constexpr double kHorizon = 4.0;     // seconds looked ahead
 
 private:
@@ -87,6 +87,12 @@ private:
     Outcome predict(const Plan& plan) const;
     Box trafficAt(const TrafficCar& car, double seconds) const;
     Box taxiAt(float distance) const;
+    // The stretch of the taxi's road on which it is in the way of a lane's cars.
+    struct Zone {
+        float from = 0, to = -1;  // road distances; empty when to < from
+    };
+    const Zone& zoneOf(const engine::BezierPath& lane);
+    bool strandedAt(float distance, float speed) const;
 
     engine::World& world_;
     double frame_;
@@ -95,6 +101,8 @@ private:
     engine::Vec2 taxiHalf_{0.5f, 1.05f};
     std::vector<Plan> plans_;
     std::vector<TrafficCar> traffic_;
+    std::vector<std::pair<const engine::BezierPath*, Zone>> zones_;
+    std::vector<Zone> zonesNow_;  // the zones of the lanes that have cars on them now
     std::vector<engine::Ref<engine::PathFollower>> vehicles_;
     std::uint64_t vehiclesFoundAt_ = 0;
     bool vehiclesFound_ = false;

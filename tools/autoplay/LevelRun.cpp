@@ -95,6 +95,12 @@ RunResult playLevel(const RunSettings& settings) {
         if (result.won || result.crashed) return;
         result.crashed = true;
         result.seconds = world.time() - startedAt;
+        if (settings.verbose) {
+            const auto* taxi = world.findFirst<moltrip::PlayerController>();
+            const auto at = taxi->object().position();
+            std::printf("  crash at (%.1f, %.1f), speed %.2f, state %d\n", at.x, at.y, taxi->currentSpeed,
+                        static_cast<int>(taxi->state));
+        }
     });
 
     Driver driver(world, kFrame);

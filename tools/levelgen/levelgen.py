@@ -155,7 +155,7 @@ class Level:
 
     def read_route(self, route):
         """Moves and markers: a marker names what stands at the waypoint the last move reached."""
-        moves, self.stations, self.crossings, self.finish = [], [], [], None
+        moves, self.stations, self.crossings, self.finish, self.pins = [], [], [], None, []
         for item in route:
             if isinstance(item, tuple):
                 moves.append(item)
@@ -165,6 +165,8 @@ class Level:
                 self.crossings.append(dict(item["cross"], at=len(moves)))
             elif "finish" in item:
                 self.finish = len(moves)
+            elif "pin" in item:
+                self.pins.append((len(moves), item["pin"]))
         self.points = turtle(moves)
 
     def at(self, waypoint):
@@ -194,6 +196,7 @@ class Level:
         self.build_stations()
         self.build_crossings(colours)
         self.check_stations()
+        self.build_pins()
         self.build_finish()
         self.build_props()
         self.build_scenery()
@@ -222,9 +225,11 @@ class Level:
             # The shelter and the spawn point stand beside the road: keep scenery off them.
             self.roads.append([add(p, rotate((3.2, -1.6), rot)), add(p, rotate((3.4, 0.4), rot))])
 
-    # A crossing road through a waypoint of the route, its spawner at the start, a clean-up volume at
-    # the end.
+    # A crossing road through a waypoint of the route: the road drawn across, a lane of traffic on
+    # its right-hand side (two, one each way, when "both"), a spawner at each lane's start, a
+    # clean-up volume at its end, and the junction's markings.
     def build_crossings(self, colours):
+        lane_offset = 0.85
         for k, c in enumerate(self.crossings, start=1):
             p, d = self.at(c["at"])
             across = norm(rotate(d, c.get("angle", 90)))
@@ -234,34 +239,37 @@ class Level:
             self.crossing_lines.append(line)
             self.check_crossing(k, c["at"], line)
             self.roads.append(line)
-            road_id = f"crossRoad{k}"
-            self.objects.append({
-                "id": road_id, "name": f"Cross Road {k}",
-                "components": [{"type": "BezierPath", "fields": {"points": [[r3(x), r3(y)] for x, y in line]}},
-                               road(road_id, colours, order=-101)]})
-            heading = facing(across)
-            if not (ROOT / "content" / "Templates" / "Traffic").exists():
-                # Until the traffic templates exist: one car driving the road back and forth.
-                self.objects.append({
-                    "id": f"traffic{k}", "name": f"Traffic {k}", "position": [r3(start[0]), r3(start[1])],
-                    "components": [sprite("Sprites/car_blue.svg", 9),
-                                   {"type": "PathFollower", "fields": {"path": road_id, "speed": 5.5,
-                                                                       "endOfPathMode": "reverse"}},
-                                   {"type": "RigidBody", "fields": {"type": "dynamic", "mass": 1}},
-                                   {"type": "BoxCollider", "fields": {"size": [1.0, 2.0]}}]})
-                continue
-            self.objects.append({
-                "id": f"spawner{k}", "name": f"Car Spawner {k}", "position": [r3(start[0]), r3(start[1])],
-                "components": [{"type": "CarSpawner", "fields": {
-                    "spawnRate": c.get("first", 0), "carTemplates": c["cars"], "path": road_id}}]})
-            tail = add(end, mul(across, -1.5))
-            self.objects.append({
-                "id": f"cleanUp{k}", "name": f"Clean-up {k}", "position": [r3(tail[0]), r3(tail[1])],
-                "rotation": r3(heading),
-                "components": [{"type": "BoxCollider", "fields": {"size": [ROAD_WIDTH, 1.0], "isTrigger": True}},
-                               {"type": "DestroyOnEnter"}]})
+            road_fields = {"points": [[r3(x), r3(y), 0] for x, y in (start, end)], "width": ROAD_WIDTH, "lanes": 2}
+            road_fields.update(colours)
+            self.objects.append({"id": f"crossRoad{k}", "name": f"Cross road {k}",
+                                 "components": [{"type": "RoadRenderer", "fields": road_fields}]})
+            lanes = [(start, end)] + ([(end, start)] if c.get("both") else [])
+            for j, (a, b) in enumerate(lanes, start=1):
+                way = norm(sub(b, a))
+                right = (way[1] * lane_offset, -way[0] * lane_offset)
+                a, b = add(a, right), add(b, right)
+                name = f"{k}" if len(lanes) == 1 else f"{k}{'ab'[j - 1]}"
+                self.objects.append({"id": f"lane{name}", "name": f"Traffic lane {name}",
+                                     "components": [{"type": "BezierPath", "fields": {
+                                         "points": [[r3(a[0]), r3(a[1])], [r3(b[0]), r3(b[1])]]}}]})
+                first = c.get("first", 0) + (0.7 * (j - 1))
+                self.objects.append({"id": f"spawner{name}", "name": f"Spawner {name}",
+                                     "position": [r3(a[0]), r3(a[1])],
+                                     "components": [{"type": "CarSpawner", "fields": {
+                                         "spawnRate": first, "carTemplates": c["cars"], "path": f"lane{name}"}}]})
+                self.objects.append({"id": f"cleanUp{name}", "template": "Templates/Traffic/CleanUp",
+                                     "position": [r3(b[0]), r3(b[1])], "rotation": r3(facing(way))})
+            self.objects.append({"id": f"junction{k}", "template": "Templates/Traffic/Junction",
+                                 "position": [r3(p[0]), r3(p[1])], "rotation": r3(facing(across))})
 
     def check_crossing(self, k, waypoint, line):
+        # Two cross roads that meet would crash their cars into each other, and the wrecks into the
+        # route.
+        for j, other in enumerate(self.crossing_lines[:-1], start=1):
+            for q in sample_curve(line, 24):
+                if distance_to_polyline(q, other) < ROAD_WIDTH + 2:
+                    self.warnings.append(f"cross roads {j} and {k} meet near ({q[0]:.0f}, {q[1]:.0f})")
+                    break
         p = self.points[waypoint]
         for q in sample_curve(line, 24):
             if length(sub(q, p)) < 8:
@@ -278,6 +286,13 @@ class Level:
                 if line in self.crossing_lines and distance_to_polyline(p, line) < ROAD_HALF + 3.5:
                     self.warnings.append(f"station {k} stands in the way of cross road "
                                          f"{self.crossing_lines.index(line) + 1}")
+
+    # Cones and flags on the route that the taxi knocks as it passes (they never stop it).
+    def build_pins(self):
+        for k, (waypoint, (template, side)) in enumerate(self.pins, start=1):
+            p, d = self.at(waypoint)
+            q = add(p, mul((d[1], -d[0]), side))
+            self.objects.append({"id": f"pin{k}", "template": template, "position": [r3(q[0]), r3(q[1])]})
 
     def build_finish(self):
         p, d = self.at(self.finish)

@@ -38,10 +38,12 @@ SCENERY = {
     "boat": {"sprite": "Sprites/boat.svg", "order": 2, "radius": 2.0},
 }
 
-# Cross traffic, from calm to quick.
-CALM = ["Templates/Traffic/Hatchback", "Templates/Traffic/Sedan"]
-MIXED = ["Templates/Traffic/Hatchback", "Templates/Traffic/Sedan", "Templates/Traffic/Van"]
-QUICK = ["Templates/Traffic/Sedan", "Templates/Traffic/Sports"]
+# Cross traffic, from calm to heavy: small cars, then vans, then buses and trucks (long, so the gaps
+# between them are shorter).
+CALM = ["Templates/Traffic/SmallCarBlue", "Templates/Traffic/SmallCarGreen", "Templates/Traffic/SmallCarPurple"]
+MIXED = CALM + ["Templates/Traffic/VanRed", "Templates/Traffic/VanWhite"]
+VANS = ["Templates/Traffic/SmallCarBlue", "Templates/Traffic/VanRed", "Templates/Traffic/VanWhite"]
+HEAVY = VANS + ["Templates/Traffic/Bus", "Templates/Traffic/Truck"]
 
 S = 12  # a usual stretch between waypoints, metres
 
@@ -60,8 +62,15 @@ def station(fare=0):
     return {"station": fare}
 
 
-def cross(cars, first=0.0, angle=90, before=24, after=24):
-    return {"cross": {"cars": cars, "first": first, "angle": angle, "before": before, "after": after}}
+def cross(cars, first=0.0, angle=90, before=24, after=24, both=False):
+    """A road across the route; both: traffic each way, one lane each."""
+    return {"cross": {"cars": cars, "first": first, "angle": angle, "before": before, "after": after,
+                      "both": both}}
+
+
+def pin(template="Templates/Traffic/Cone", side=0.3):
+    """A cone (or flag) on the route, side metres right of its centre line."""
+    return {"pin": (template, side)}
 
 
 FINISH = {"finish": True}
@@ -100,9 +109,9 @@ LEVELS = {
         "district": "BEACH", "ground": "#F2DCA6",
         "roadColours": {"kerbColor": "#FFFFFF"},
         "route": [*straight(1, 14), station(40), *straight(1), *bend(40, 2), cross(MIXED, 1.0), *bend(-80, 3),
-                  *straight(1), station(45), *straight(1, 8), cross(QUICK, 0.5), *straight(1), *bend(80, 3),
+                  *straight(1), station(45), *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(80, 3),
                   *straight(1), station(40), *straight(1), *bend(-60, 2), cross(MIXED, 0.0), *bend(60, 2),
-                  *straight(1), station(55), *straight(1, 8), cross(QUICK, 1.5), *straight(1), *bend(40, 2),
+                  *straight(1), station(55), *straight(1, 8), cross(VANS, 1.5), *straight(1), *bend(40, 2),
                   *bend(-40, 2), station(), *straight(1), FINISH, *straight(1)],
         "areas": [{"sprite": "Sprites/water.svg", "at": [44, 140], "size": [40, 340], "order": -130}],
         "scenery": ["palm", "umbrella", "bush", "house"], "weights": [5, 4, 1, 1],
@@ -111,18 +120,18 @@ LEVELS = {
         "district": "PARK", "ground": "#72C258",
         "roadColours": {"kerbColor": "#D8E8C8"},
         "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, 0.5), *straight(1),
-                  *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(QUICK, 1.0), *straight(1),
+                  *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.0), *straight(1),
                   *bend(-90, 3), cross(MIXED, 2.0), *straight(1), *bend(90, 3), *straight(1), station(50),
-                  *straight(1, 8), cross(QUICK, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
+                  *straight(1, 8), cross(VANS, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
                   *straight(1), station(55), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "areas": [{"sprite": "Sprites/water.svg", "at": [-30, 120], "size": [16, 24], "order": -130}],
         "scenery": ["tree", "bush", "flowers", "tree"], "weights": [5, 3, 2, 2],
     },
     8: {
         "district": "BRIDGES", "ground": "#7CC468",
-        "route": [*straight(1, 14), station(45), *straight(1), *bend(45, 2), cross(QUICK, 0.5), *bend(-45, 2),
+        "route": [*straight(1, 14), station(45), *straight(1), *bend(45, 2), cross(VANS, 0.5), *bend(-45, 2),
                   *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0), *straight(1), *bend(-60, 2),
-                  cross(QUICK, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(QUICK, 1.5),
+                  cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.5),
                   *straight(2), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5), *straight(1), station(60),
                   *straight(2), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "areas": [{"sprite": "Sprites/water.svg", "at": [0, 44], "size": [200, 14], "order": -130},
@@ -133,21 +142,21 @@ LEVELS = {
         "district": "AIRPORT", "ground": "#9CC27E",
         "roadColours": {"kerbColor": "#F6F8FC"},
         "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, 0.5), *straight(1), *bend(90, 3),
-                  *straight(1), station(55), *straight(1, 8), cross(QUICK, 1.0), *straight(2), *bend(-90, 3),
-                  cross(QUICK, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5), *straight(1),
-                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(QUICK, 0.5), *straight(1),
-                  *bend(90, 3), cross(QUICK, 1.0), *straight(1), station(65), *straight(2), station(),
+                  *straight(1), station(55), *straight(1, 8), cross(VANS, 1.0), *straight(2), *bend(-90, 3),
+                  cross(VANS, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5), *straight(1),
+                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(VANS, 0.5), *straight(1),
+                  *bend(90, 3), cross(VANS, 1.0), *straight(1), station(65), *straight(2), station(),
                   *straight(1), FINISH, *straight(1)],
         "scenery": ["hangar", "plane", "container", "bush"], "weights": [2, 2, 2, 3],
     },
     10: {
         "district": "NIGHT CITY", "ground": "#2E3A4E",
         "roadColours": {"asphaltColor": "#262A3E", "kerbColor": "#596180", "edgeLineColor": "#C9D1DC"},
-        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(QUICK, 0.5), *straight(1), *bend(60, 2),
-                  cross(QUICK, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(QUICK, 0.0),
+        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(60, 2),
+                  cross(VANS, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, 0.0),
                   *straight(1), *bend(-90, 3), cross(MIXED, 1.5), *straight(1), *bend(90, 3), station(70),
-                  *straight(1, 8), cross(QUICK, 0.5), *straight(1), *bend(75, 3), cross(QUICK, 1.0),
-                  *bend(-75, 3), *straight(1), station(75), *straight(1, 8), cross(QUICK, 0.0), *straight(2),
+                  *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(75, 3), cross(VANS, 1.0),
+                  *bend(-75, 3), *straight(1), station(75), *straight(1, 8), cross(VANS, 0.0), *straight(2),
                   station(90), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["tower", "lamp", "building3", "tower"], "weights": [3, 3, 1, 1],
     },

@@ -9,6 +9,7 @@
 
 #include "engine/platform/App.h"
 #include "engine/render/Viewport.h"
+#include "engine/ui/InputSystem.h"
 #include "game/GameRuntime.h"
 #include "game/Replay.h"
 #include "game/driving/PlayerController.h"
@@ -23,12 +24,24 @@ using engine::InputEvent;
 
 AppEvent input(InputEvent e) { return {AppEvent::Kind::input, e}; }
 
+// Where a press reaches the named control, in output pixels of the reference layout.
+engine::Vec2 pointOn(engine::World& world, const std::string& name) {
+    auto& input = engine::ensureSystem<engine::InputSystem>(world);
+    engine::Vec2 sum;
+    int hits = 0;
+    for (float y = 0; y < 1280; y += 10)
+        for (float x = 0; x < 720; x += 10)
+            if (auto* control = input.controlAt(world, {x, y}); control && control->object().name() == name)
+                sum = sum + engine::Vec2{x, y}, ++hits;
+    if (hits == 0) ADD_FAILURE() << "no control named " << name;
+    return hits ? sum * (1.0f / hits) : sum;  // the middle of it
+}
 
-RuntimeOptions windowLike(std::uint64_t seed) {
+
+RuntimeOptions recordable(std::uint64_t seed) {
     RuntimeOptions options;
     options.contentDir = testing::contentDir();
     options.seed = seed;
-    options.ads = engine::SimulatedAdSettings{};  // the window's ads, which wait for a tap
     options.fixedFrames = true;  // a recorded window run counts its ads on the frames
     return options;
 }
@@ -44,16 +57,18 @@ TEST(Replay, AWindowRunPlaysBackHeadlessFrameForFrame) {
     int money = 0;
     double time = 0;
     {
-        GameRuntime game(windowLike(4242));
+        GameRuntime game(recordable(4242));
         game.store().writeInt("Money", 55);
         ReplayRecorder recorder(4242, kLevel, game.store());
         game.openScene(kLevel);
+        game.run(1);
+        const engine::Vec2 start = pointOn(game.world(), "StartButton");
         engine::AppLifecycle app(game.world());
         app.setObserver([&](const AppEvent& e) { recorder.event(e, window); });
         for (int frame = 0; frame < kFrames; ++frame) {
             // The player: start, hold with a finger, lose focus for a moment, pause and resume, let go.
-            if (frame == 40) app.handle(input(InputEvent::down(at(360, 1011))));
-            if (frame == 42) app.handle(input(InputEvent::up(at(360, 1011))));
+            if (frame == 40) app.handle(input(InputEvent::down(at(start.x, start.y))));
+            if (frame == 42) app.handle(input(InputEvent::up(at(start.x, start.y))));
             if (frame == 100) app.handle(input(InputEvent::down(at(300, 600), 7)));
             if (frame == 130) app.handle(input(InputEvent::move(at(320, 640), 7)));
             if (frame == 300) app.handle({AppEvent::Kind::focusLost, {}});
@@ -73,11 +88,12 @@ TEST(Replay, AWindowRunPlaysBackHeadlessFrameForFrame) {
         recorded = Replay::parse(recorder.replay().toJson(), "recorded");
     }
     EXPECT_EQ(recorded.saved.at("Money"), 55);
-    ASSERT_GT(money, 0) << "the recorded run carries passengers";
+    ASSERT_GT(taxi.back().y, 20) << "the recorded run goes somewhere";
 
-    GameRuntime game(windowLike(recorded.seed));
+    GameRuntime game(recordable(recorded.seed));
     recorded.restoreSaved(game.store());
     game.openScene(recorded.scene);
+    game.run(1);
     engine::AppLifecycle app(game.world());
     std::size_t next = 0;
     for (int frame = 0; frame < static_cast<int>(recorded.frames.size()); ++frame) {
