@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 
@@ -15,8 +16,10 @@ constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxCallsPerFrame = 100000;
 
 void collectComponents(Object& object, std::vector<Component*>& out) {
-    for (const auto& c : object.components()) out.push_back(c.get());
-    for (const auto& child : object.children()) collectComponents(*child, out);
+    object.visitTree([&out](Object& o) {
+        for (const auto& c : o.components()) out.push_back(c.get());
+        return true;
+    });
 }
 
 }  // namespace
@@ -28,10 +31,7 @@ World::World(Settings settings) : settings_(settings), random_(settings.seed) {}
 World::~World() {
     // Every component is disabled before the world goes, so that handlers on static events are
     // removed; and every object is gone before the systems, which their components may still use.
-    {
-        const auto roots = roots_;
-        for (const auto& root : roots) destroyObject(*root);
-    }
+    destroyObjects(roots_);
     roots_.clear();
     systems_.clear();
 }
@@ -41,6 +41,19 @@ void World::missingService(const char* type) {
 }
 
 // ---------------------------------------------------------------- the frame
+
+template <class Call>
+void World::runMoment(std::uint8_t moment, Call call) {
+    auto& list = momentLists_[moment == Component::kFixedMoment ? 0 : moment == Component::kUpdateMoment ? 1 : 2];
+    const std::size_t n = list.size();
+    bool leaving = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->wants(moment)) call(*c);
+        leaving = leaving || (c && !(c->frameMoments_ & moment));
+    }
+    if (leaving) std::erase_if(list, [moment](Component* c) { return c && !(c->frameMoments_ & moment); });
+}
 
 void World::frame(double realSeconds) {
     ++frameCount_;
@@ -62,31 +75,15 @@ void World::frame(double realSeconds) {
         accumulator_ -= settings_.fixedStep;
         ++steps;
         inPhysicsStep_ = true;
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kFixedMoment)) c->onFixedUpdate();
-        }
+        runMoment(Component::kFixedMoment, [](Component& c) { c.onFixedUpdate(); });
         for (const auto& s : systems_) s->physicsStep(*this, static_cast<float>(settings_.fixedStep));
         inPhysicsStep_ = false;
     }
     if (accumulator_ < 0) accumulator_ = 0;
 
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kUpdateMoment)) c->onUpdate();
-        }
-    }
+    runMoment(Component::kUpdateMoment, [](Component& c) { c.onUpdate(); });
     runDueCalls();
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kLateMoment)) c->onLateUpdate();
-        }
-    }
+    runMoment(Component::kLateMoment, [](Component& c) { c.onLateUpdate(); });
     for (const auto& s : systems_) s->draw(*this);
     runDueRemovals();
     compactComponents();
@@ -140,25 +137,38 @@ void World::adopt(const std::vector<std::shared_ptr<Object>>& trees, Object* par
     createAndEnable(added);
 }
 
-void World::register_(Object& object) {
-    if (object.world_ != this) {
-        object.world_ = this;
-        object.sequence_ = nextSequence_++;
-        ++objectCount_;
-    }
-    for (const auto& c : object.components_) {
-        if (c->sequence_ != 0) continue;
-        c->object_ = &object;
-        c->sequence_ = nextSequence_++;
-        components_.push_back(c.get());
-    }
-    for (const auto& child : object.children_) register_(*child);
+void World::register_(Object& tree) {
+    tree.visitTree([this](Object& object) {
+        if (object.world_ != this) {
+            object.world_ = this;
+            object.sequence_ = nextSequence_++;
+            ++objectCount_;
+        }
+        for (const auto& c : object.components_) {
+            if (c->sequence_ != 0) continue;
+            c->object_ = &object;
+            c->sequence_ = nextSequence_++;
+            track(*c);
+        }
+        return true;
+    });
 }
 
 void World::register_(Component& component) {
     if (component.sequence_ != 0) return;
     component.sequence_ = nextSequence_++;
+    track(component);
+}
+
+void World::track(Component& component) {
     components_.push_back(&component);
+    for (auto& list : momentLists_) list.push_back(&component);
+}
+
+void World::untrack(Component& component) {
+    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_) std::replace(list.begin(), list.end(), &component, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
 }
 
 void World::createAndEnable(const std::vector<Component*>& list) {
@@ -190,24 +200,24 @@ void World::refreshEnabled(Component& c) {
 
 Object* World::findWithTag(std::string_view tag) const {
     Object* found = nullptr;
-    std::function<void(Object&)> visit = [&](Object& o) {
-        if (!o.activeInHierarchy()) return;
-        if (o.tag_ == tag && (!found || o.sequence_ < found->sequence_)) found = &o;
-        for (const auto& child : o.children_) visit(*child);
-    };
-    for (const auto& root : roots_) visit(*root);
+    for (const auto& root : roots_)
+        root->visitTree([&](Object& o) {
+            if (!o.activeInHierarchy() || o.removed_) return false;
+            if (o.tag_ == tag && (!found || o.sequence_ < found->sequence_)) found = &o;
+            return true;
+        });
     return found;
 }
 
 Object* World::findByName(std::string_view name) const {
-    std::function<Object*(Object&)> visit = [&](Object& o) -> Object* {
-        if (o.name_ == name) return &o;
-        for (const auto& child : o.children_)
-            if (Object* hit = visit(*child)) return hit;
-        return nullptr;
-    };
-    for (const auto& root : roots_)
-        if (Object* hit = visit(*root)) return hit;
+    Object* found = nullptr;
+    for (const auto& root : roots_) {
+        root->visitTree([&](Object& o) {
+            if (!found && !o.removed_ && o.name_ == name) found = &o;
+            return !found && !o.removed_;
+        });
+        if (found) return found;
+    }
     return nullptr;
 }
 
@@ -309,24 +319,63 @@ void World::runDueRemovals() {
     }
 }
 
-void World::destroyObject(Object& object) {
-    if (object.world_ != this) return;
-    std::shared_ptr<Object> keep = object.shared_from_this();
-    std::vector<Component*> all;
-    collectComponents(object, all);
-    for (Component* c : all) {
-        c->removalPending_ = true;
-        if (c->enabledMomentRan_) {
-            c->enabledMomentRan_ = false;
-            c->onDisable();
+void World::destroyObject(Object& object) { destroyObjects({object.shared_from_this()}); }
+
+void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) {
+    // Each tree in turn has its components disabled and leaves the world, exactly as if it were
+    // removed alone; the world's lists are swept once for the whole batch, so that closing a scene
+    // of many objects takes time linear in its size.
+    const std::vector<std::shared_ptr<Object>> keep = targets;  // alive until the sweep is done
+    std::unordered_set<const Component*> gone;
+    std::unordered_set<const Object*> removed;  // roots
+    // Where each component sits in components_, looked up once a batch is big enough to need it.
+    std::unordered_map<const Component*, std::size_t> slots;
+    constexpr std::size_t kLinearSearches = 32;
+    std::vector<Component*> tree;
+    for (const auto& target : keep) {
+        Object& object = *target;
+        if (object.world_ != this || object.removed_) continue;
+        tree.clear();
+        collectComponents(object, tree);
+        for (Component* c : tree) {
+            c->removalPending_ = true;
+            if (c->enabledMomentRan_) {
+                c->enabledMomentRan_ = false;
+                c->onDisable();
+            }
+        }
+        if (slots.empty() && gone.size() + tree.size() > kLinearSearches)
+            for (std::size_t i = 0; i < components_.size(); ++i)
+                if (components_[i]) slots.emplace(components_[i], i);
+        for (Component* c : tree) {
+            gone.insert(c);
+            componentsDirty_ = true;
+            if (auto slot = slots.find(c); slot != slots.end() && components_[slot->second] == c) {
+                components_[slot->second] = nullptr;
+            } else {
+                std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            }
+        }
+        object.visitTree([this](Object& o) {
+            o.removalPending_ = true;
+            o.removed_ = true;
+            if (o.world_ == this) --objectCount_;
+            return true;
+        });
+        if (object.parent_) {
+            object.parent_->detachChild(object);
+        } else {
+            removed.insert(&object);  // roots leave roots_ in the sweep below
         }
     }
-    unregisterTree(object);
-    if (object.parent_) {
-        object.parent_->detachChild(object);
-    } else {
-        std::erase(roots_, keep);
+    if (!gone.empty()) {
+        for (auto& list : momentLists_)
+            std::replace_if(list.begin(), list.end(), [&](const Component* c) { return gone.contains(c); }, nullptr);
+        std::erase_if(calls_, [&](const auto& entry) { return gone.contains(entry.second.owner); });
+        std::erase_if(startQueue_, [&](const Component* c) { return gone.contains(c); });
     }
+    if (!removed.empty())
+        std::erase_if(roots_, [&](const std::shared_ptr<Object>& root) { return removed.contains(root.get()); });
 }
 
 void World::destroyComponent(Component& component) {
@@ -338,28 +387,15 @@ void World::destroyComponent(Component& component) {
     }
     dropCallsOf(component);
     std::erase(startQueue_, &component);
-    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
-    componentsDirty_ = true;
+    untrack(component);
     auto& list = component.object_->components_;
     std::erase_if(list, [&](const auto& c) { return c.get() == &component; });
-}
-
-void World::unregisterTree(Object& object) {
-    for (const auto& c : object.components_) {
-        Component* raw = c.get();
-        dropCallsOf(*raw);
-        std::erase(startQueue_, raw);
-        std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
-        componentsDirty_ = true;
-    }
-    for (const auto& child : object.children_) unregisterTree(*child);
-    object.removalPending_ = true;
-    if (object.world_ == this) --objectCount_;
 }
 
 void World::compactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_) std::erase(list, static_cast<Component*>(nullptr));
     componentsDirty_ = false;
 }
 
@@ -398,9 +434,10 @@ void World::loadSceneNow(int buildIndex) {
 }
 
 void World::clearForSceneLoad() {
-    const auto roots = roots_;
-    for (const auto& root : roots)
-        if (!root->survivesSceneLoad()) destroyObject(*root);
+    std::vector<std::shared_ptr<Object>> leaving;
+    for (const auto& root : roots_)
+        if (!root->survivesSceneLoad()) leaving.push_back(root);
+    destroyObjects(leaving);
 }
 
 }  // namespace engine
