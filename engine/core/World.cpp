@@ -65,7 +65,10 @@ void World::frame(double realSeconds) {
         const std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->wants(Component::kFixedMoment)) c->onFixedUpdate();
+            if (c && c->wants(Component::kFixedMoment)) {
+                detail::RunningScope running(*c);
+                c->onFixedUpdate();
+            }
         }
         for (const auto& s : systems_) s->physicsStep(*this, static_cast<float>(settings_.fixedStep));
         inPhysicsStep_ = false;
@@ -76,7 +79,10 @@ void World::frame(double realSeconds) {
         const std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->wants(Component::kUpdateMoment)) c->onUpdate();
+            if (c && c->wants(Component::kUpdateMoment)) {
+                detail::RunningScope running(*c);
+                c->onUpdate();
+            }
         }
     }
     runDueCalls();
@@ -84,7 +90,10 @@ void World::frame(double realSeconds) {
         const std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->wants(Component::kLateMoment)) c->onLateUpdate();
+            if (c && c->wants(Component::kLateMoment)) {
+                detail::RunningScope running(*c);
+                c->onLateUpdate();
+            }
         }
     }
     for (const auto& s : systems_) s->draw(*this);
@@ -103,6 +112,7 @@ void World::runStarts() {
         for (Component* c : queue) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
+            detail::RunningScope running(*c);
             c->onStart();
         }
     }
@@ -166,6 +176,7 @@ void World::createAndEnable(const std::vector<Component*>& list) {
     for (Component* c : list) {
         if (c->created_ || c->removalPending_ || !c->object_->activeInHierarchy()) continue;
         c->created_ = true;
+        detail::RunningScope running(*c);
         c->onCreate();
     }
     for (Component* c : list) refreshEnabled(*c);
@@ -173,6 +184,7 @@ void World::createAndEnable(const std::vector<Component*>& list) {
 
 void World::refreshEnabled(Component& c) {
     if (!c.object_ || c.object_->world_ != this || c.sequence_ == 0) return;
+    detail::RunningScope running(c);
     if (!c.created_ && c.object_->activeInHierarchy()) {
         c.created_ = true;
         c.onCreate();
@@ -214,13 +226,19 @@ Object* World::findByName(std::string_view name) const {
 void World::sendTriggerEnter(Object& receiver, const TriggerEnter& contact) {
     const auto components = receiver.components_;  // a handler may add components
     for (const auto& c : components)
-        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) c->onTriggerEnter(contact);
+        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) {
+            detail::RunningScope running(*c);
+            c->onTriggerEnter(contact);
+        }
 }
 
 void World::sendCollisionBegin(Object& receiver, const Collision& collision) {
     const auto components = receiver.components_;
     for (const auto& c : components)
-        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) c->onCollisionBegin(collision);
+        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) {
+            detail::RunningScope running(*c);
+            c->onCollisionBegin(collision);
+        }
 }
 
 std::size_t World::componentCount() const {
@@ -269,12 +287,14 @@ void World::runDueCalls() {
             if (it == calls_.end()) continue;  // cancelled by an earlier call of this frame
             if (it->second.interval < 0) {
                 auto call = std::move(it->second.call);
+                detail::RunningScope running(*it->second.owner);
                 calls_.erase(it);
                 call();
             } else {
                 it->second.due += it->second.interval;
                 it->second.lastFrame = frameCount_;
                 auto call = it->second.call;  // the entry may be cancelled while it runs
+                detail::RunningScope running(*it->second.owner);
                 call();
             }
         }
@@ -318,6 +338,7 @@ void World::destroyObject(Object& object) {
         c->removalPending_ = true;
         if (c->enabledMomentRan_) {
             c->enabledMomentRan_ = false;
+            detail::RunningScope running(*c);
             c->onDisable();
         }
     }
@@ -334,6 +355,7 @@ void World::destroyComponent(Component& component) {
     component.removalPending_ = true;
     if (component.enabledMomentRan_) {
         component.enabledMomentRan_ = false;
+        detail::RunningScope running(component);
         component.onDisable();
     }
     dropCallsOf(component);

@@ -25,7 +25,7 @@ void DisableFollowerOnCrash::onCollisionBegin(const engine::Collision& collision
 }
 
 void DestroyOverTime::describe(engine::TypeBuilder<DestroyOverTime>& type) {
-    type.field("lifeTime", &DestroyOverTime::lifeTime);
+    type.field("lifeTime", &DestroyOverTime::lifeTime, engine::atLeast(0));
 }
 
 void DestroyOverTime::onEnable() { world().remove(object(), lifeTime); }

@@ -3,7 +3,8 @@
 // every mistake of a level that the game itself would not catch until it is played: a station
 // whose passenger has nowhere to ride to, a waiting passenger standing where its timing breaks the
 // stop, a stop where the car would wait for ever, a car whose top speed is not above its crawl
-// speed, a phrases list with nothing to say.
+// speed. What one field can say for itself (a required reference left empty, a number out of its
+// range) the scene loader refuses, and the checker reports the loader's message.
 //
 // The car's route is worked out from the scene: the car is moved along its path in small steps,
 // with its collider, to find where it first touches each station's trigger volume; from there the
