@@ -24,6 +24,19 @@ bool parseSeconds(const std::string& text, double& out) {
     return true;
 }
 
+// "360x640": each side from kSmallestSide to kLargestSide.
+constexpr int kSmallestSide = 90, kLargestSide = 8192;
+bool parseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    if (w < kSmallestSide || w > kLargestSide || h < kSmallestSide || h > kLargestSide) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -34,17 +47,22 @@ std::string usage() {
            "  --scene N           open the scene with build index N (default 0, the boot scene)\n"
            "  --scene-file PATH   open a scene file by content path, e.g. Demo/Moments.json\n"
            "  --frames K          headless: run K frames (default 600)\n"
-           "  --frame-time S      headless: seconds per frame, 0.001 to 1 (default 1/60)\n"
+           "  --frame-time S      headless or --no-vsync: seconds per frame, 0.001 to 1 (default 1/60)\n"
+           "  --window WxH        the window's size, e.g. 360x640 (headless: the output's pixels)\n"
+           "  --no-vsync          window: run frames as fast as they go, each of --frame-time, so a\n"
+           "                      window run repeats like a headless one\n"
            "  --seed S            seed of the random source (default 1)\n"
            "  --data-dir DIR      keep saved data in DIR (also MOLTRIP_DATA_DIR)\n"
            "  --content DIR       read the game's content from DIR\n"
            "  --screenshot FILE   headless: write a PNG of the last frame\n"
            "  --input FILE        headless: play an input script\n"
-           "  --verbose           headless: log what happens\n";
+           "  --verbose           log what happens\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    std::string headlessOnly;  // the first option given that only a headless run uses
+    bool frameTimeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto value = [&](std::string& out) {
@@ -78,12 +96,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--scene-file") {
             if (!value(o.sceneFile)) return std::nullopt;
         } else if (a == "--frames") {
+            if (headlessOnly.empty()) headlessOnly = a;
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.frames) || o.frames < 0) {
                 error = "--frames wants a number of frames, not '" + v + "'";
                 return std::nullopt;
             }
         } else if (a == "--frame-time") {
+            frameTimeGiven = true;
             if (!value(v)) return std::nullopt;
             if (!parseSeconds(v, o.frameTime)) {
                 error = "--frame-time wants seconds from 0.001 to 1, not '" + v + "'";
@@ -100,13 +120,36 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--content") {
             if (!value(o.contentDir)) return std::nullopt;
         } else if (a == "--screenshot") {
+            if (headlessOnly.empty()) headlessOnly = a;
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--input") {
+            if (headlessOnly.empty()) headlessOnly = a;
             if (!value(o.input)) return std::nullopt;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            if (!parseSize(v, o.width, o.height)) {
+                error = "--window wants a size such as 360x640, each side from 90 to 8192, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    // Options that would change nothing are refused rather than ignored.
+    if (o.headless && !o.vsync) {
+        error = "--no-vsync is for a window; a headless run has no vsync";
+        return std::nullopt;
+    }
+    if (!o.headless && !headlessOnly.empty()) {
+        error = headlessOnly + " only applies to a headless run (add --headless)";
+        return std::nullopt;
+    }
+    if (!o.headless && o.vsync && frameTimeGiven) {
+        error = "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)";
+        return std::nullopt;
     }
     return o;
 }

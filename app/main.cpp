@@ -44,6 +44,7 @@ moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const ch
     runtime.contentDir = moltrip::findContentDir(options.contentDir, argv0);
     runtime.seed = options.seed;
     runtime.sound = !options.headless;
+    runtime.fixedFrames = options.headless || !options.vsync;
     runtime.store = store;
     if (!options.headless) runtime.ads = engine::SimulatedAdSettings{};
     return runtime;
@@ -66,6 +67,10 @@ class WindowedGame {
         openFirstScene(game_, options);
         engine::WindowOptions window;
         window.title = "Moltrip";
+        window.width = options.width;
+        window.height = options.height;
+        window.vsync = options.vsync;
+        if (!options.vsync) window.fixedFrameSeconds = options.frameTime;
         // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
         // through the same control as Escape and focus loss, so no reason undoes another.
         window.onLifecycle = [this](engine::AppLifecycle& life, bool open) {
@@ -113,6 +118,10 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
     engine::HeadlessOptions headless;
     headless.frames = options.frames;
     headless.frameSeconds = options.frameTime;
+    if (options.width > 0) {
+        headless.width = options.width;
+        headless.height = options.height;
+    }
     headless.screenshot = options.screenshot;
     headless.beforeFrame = [&](engine::AppLifecycle&, int) {
         if (script) script->apply(game.world());

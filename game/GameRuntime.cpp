@@ -12,6 +12,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLibrary.h"
 #include "game/GameTypes.h"
+#include "game/screens/Settings.h"
 
 #ifndef MOLTRIP_SOURCE_CONTENT
 #define MOLTRIP_SOURCE_CONTENT ""
@@ -45,10 +46,11 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     engine::AudioSystem::Options sound;
     sound.enabled = options.sound;
     world_->addSystem(std::make_unique<engine::AudioSystem>(sound));
+    settings::applySound(*world_);  // a player who switched sound off hears nothing from the start
     // The simulated network keeps its countdowns on a clock; headless runs give it one that follows
     // the frames, so runs repeat.
     auto& ads = world_->addSystem(std::make_unique<engine::SimulatedAdNetwork>(
-        *world_, options.ads, options.sound ? engine::SimulatedAdNetwork::steadyClock() : [world = world_.get()] { return world->realTime(); }));
+        *world_, options.ads, !options.fixedFrames ? engine::SimulatedAdNetwork::steadyClock() : [world = world_.get()] { return world->realTime(); }));
     ads_ = &ads;
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);

@@ -5,6 +5,8 @@
 #include "game/ads/ServicesManager.h"
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
+#include "game/driving/SkidMarks.h"
+#include "game/driving/VibrateOnCrash.h"
 #include "game/garage/CarPlace.h"
 #include "game/garage/UICarChoose.h"
 #include "game/garage/UICarPicManager.h"
@@ -23,8 +25,13 @@
 #include "game/passengers/UIPickUpMessage.h"
 #include "game/passengers/UIPasangerCounter.h"
 #include "game/passengers/UIProgressBars.h"
+#include "game/screens/SettingToggle.h"
 #include "game/screens/UIManager.h"
+#include "game/traffic/CarSpawner.h"
+#include "game/traffic/DestroyOnEnter.h"
+#include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
+#include "game/traffic/Pin.h"
 
 namespace moltrip {
 
@@ -32,6 +39,8 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // driving
     registry.add<PlayerController>("PlayerController");
     registry.add<CameraFollow>("CameraFollow");
+    registry.add<VibrateOnCrash>("VibrateOnCrash");
+    registry.add<SkidMarks>("SkidMarks");
     // passengers
     registry.add<Station>("Station");
     registry.add<StationManager>("StationManager");
@@ -45,6 +54,9 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // traffic
     registry.add<DisableFollowerOnCrash>("DisableFollowerOnCrash");
     registry.add<DestroyOverTime>("DestroyOverTime");
+    registry.add<CarSpawner>("CarSpawner");
+    registry.add<DestroyOnEnter>("DestroyOnEnter");
+    registry.add<Pin>("Pin");
     // levels
     registry.add<GameManager>("GameManager");
     registry.add<LevelLoader>("LevelLoader");
@@ -52,6 +64,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<UIRestartTimer>("UIRestartTimer");
     // screens
     registry.add<UIManager>("UIManager");
+    registry.add<SettingToggle>("SettingToggle");
     // garage
     registry.add<UICarPicManager>("UICarPicManager");
     registry.add<UICarChoose>("UICarChoose");

@@ -13,6 +13,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& type) {
         .field("pitch", &AudioSource::pitch, atLeast(0))
         .field("loop", &AudioSource::loop)
         .field("playOnEnable", &AudioSource::playOnEnable)
+        .field("loudnessFollowsPitch", &AudioSource::loudnessFollowsPitch)
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop);
 }
@@ -23,7 +24,8 @@ AudioSource::AudioSource(const AudioSource& other)
       volume(other.volume),
       pitch(other.pitch),
       loop(other.loop),
-      playOnEnable(other.playOnEnable) {}
+      playOnEnable(other.playOnEnable),
+      loudnessFollowsPitch(other.loudnessFollowsPitch) {}
 
 AudioSystem* AudioSource::audio() const {
     // A source that is not live (a template, a disabled object) plays nothing, so it never holds a
@@ -32,7 +34,11 @@ AudioSystem* AudioSource::audio() const {
     return object().world()->system<AudioSystem>();
 }
 
-VoiceSettings AudioSource::settings(float volumeScale) const { return {volume * volumeScale, pitch, loop}; }
+VoiceSettings AudioSource::settings(float volumeScale) const {
+    const float k = std::clamp(loudnessFollowsPitch, 0.0f, 1.0f);
+    const float revs = 1 - k + k * std::clamp(pitch, 0.0f, 1.0f);
+    return {volume * volumeScale * revs, pitch, loop};
+}
 
 void AudioSource::play() {
     AudioSystem* system = audio();

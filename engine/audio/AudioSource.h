@@ -24,6 +24,9 @@ public:
     float pitch = 1;                        // playback rate: 1 as recorded, 2 an octave up; > 0
     bool loop = false;
     bool playOnEnable = false;  // play() each time the source is enabled
+    // 0..1: how much the loudness follows the pitch, so an engine note swells as it revs. The voices
+    // play at volume x (1 - k + k x min(pitch, 1)); 0 keeps the volume as it is.
+    float loudnessFollowsPitch = 0;
 
     static void describe(TypeBuilder<AudioSource>& type);
 

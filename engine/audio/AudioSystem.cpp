@@ -262,6 +262,11 @@ void AudioSystem::makeRoom() {
     voices_.erase(victim);
 }
 
+void AudioSystem::setMuted(bool muted) {
+    muted_ = muted;
+    if (makeCurrent()) alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+}
+
 void AudioSystem::pauseAll() {
     if (paused_) return;
     paused_ = true;

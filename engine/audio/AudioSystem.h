@@ -63,6 +63,11 @@ public:
     void resumeAll();
     bool paused() const { return paused_; }
 
+    // The player's sound setting: muted, every voice plays on unheard (the listener's gain is 0), so
+    // sounds keep their timing and come back mid-way when sound is switched on again.
+    void setMuted(bool muted);
+    bool muted() const { return muted_; }
+
     // ---- voices, for AudioSource
     VoiceId startVoice(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings, bool oneShot);
     void updateVoice(VoiceId voice, const VoiceSettings& settings);
@@ -105,6 +110,7 @@ private:
 
     std::unique_ptr<Backend> backend_;  // none: silent
     bool paused_ = false;
+    bool muted_ = false;
     std::uint32_t nextVoice_ = 1;
     std::vector<Voice> voices_;
     std::vector<AudioSource*> sources_;

@@ -5,6 +5,10 @@
 // Scene fields shared by every collider (defaults):
 //   "offset": [x, y], local units from the object's origin ([0, 0])
 //   "isTrigger": a trigger volume reports entries and never pushes (false)
+//   "category": the layer bits this collider belongs to, 0..65535 (1)
+//   "collidesWith": the layer bits it meets, 0..65535 (65535, all). Two colliders meet only when each
+//           one's collidesWith holds a bit of the other's category; a pair that does not is never
+//           tested and never reported.
 //   the component's "enabled": a switched-off collider neither reports nor is reported; switched on
 //   again, it reports an entry (or collision) for what it already overlaps.
 //
@@ -13,6 +17,7 @@
 // where different, to the object that carries its body.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -40,8 +45,12 @@ struct ColliderOutline {
 
 class Collider : public Component {
 public:
+    static constexpr std::uint16_t kAllLayers = 0xFFFF;
+
     Vec2 offset;  // local units
     bool isTrigger = false;
+    std::uint16_t category = 1;               // the layer bits it belongs to
+    std::uint16_t collidesWith = kAllLayers;  // the layer bits it meets
 
     // The body this collider belongs to; nullptr when it has a static body of its own (or none yet).
     RigidBody* attachedBody() const { return state_.owner; }
@@ -57,7 +66,10 @@ protected:
 
     template <class T>
     static void describeCommon(TypeBuilder<T>& type) {
-        type.template field<Vec2>("offset", &T::offset).template field<bool>("isTrigger", &T::isTrigger);
+        type.template field<Vec2>("offset", &T::offset)
+            .template field<bool>("isTrigger", &T::isTrigger)
+            .template field<std::uint16_t>("category", &T::category)
+            .template field<std::uint16_t>("collidesWith", &T::collidesWith);
     }
 
     void onEnable() override;
@@ -81,6 +93,8 @@ private:
         float builtRotation = 0;
         Vec2 builtScale{1, 1};
         bool builtTrigger = false;
+        std::uint16_t builtCategory = 1;
+        std::uint16_t builtCollidesWith = kAllLayers;
         bool failed = false;  // the last build found no valid shape (already logged)
         // Own static bodies: the pose last written.
         Vec2 lastPosition;

@@ -154,6 +154,13 @@ int solidContact(const b2Fixture& a, const b2Transform& xfA, const b2Fixture& b,
     return manifold.pointCount;
 }
 
+// The layer test Box2D's own contact filter makes: each side admits a bit of the other's category.
+bool layersMeet(const b2Fixture& a, const b2Fixture& b) {
+    const b2Filter& fa = a.GetFilterData();
+    const b2Filter& fb = b.GetFilterData();
+    return (fa.maskBits & fb.categoryBits) != 0 && (fb.maskBits & fa.categoryBits) != 0;
+}
+
 Collider* colliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
 }
@@ -541,6 +548,8 @@ struct PhysicsWorld::Impl {
         s.builtRotation = frame.rotation;
         s.builtScale = frame.scale;
         s.builtTrigger = c.isTrigger;
+        s.builtCategory = c.category;
+        s.builtCollidesWith = c.collidesWith;
         s.failed = true;
         if (!ok) {
             Log::error("collider on object " + objectPath(c.object()) + ": " + problem);
@@ -584,6 +593,8 @@ struct PhysicsWorld::Impl {
         def.shape = shape;
         def.density = 1;  // the body's mass is set afterwards; density only spreads it
         def.isSensor = c.isTrigger;
+        def.filter.categoryBits = c.category;
+        def.filter.maskBits = c.collidesWith;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         s.fixture = body.CreateFixture(&def);
         s.failed = false;
@@ -622,7 +633,8 @@ struct PhysicsWorld::Impl {
         std::string ignored;
         c.outline(outline, ignored);
         if (outline == s.builtOutline && frame.position.xy() == s.builtPosition &&
-            frame.rotation == s.builtRotation && frame.scale == s.builtScale && c.isTrigger == s.builtTrigger)
+            frame.rotation == s.builtRotation && frame.scale == s.builtScale && c.isTrigger == s.builtTrigger &&
+            c.category == s.builtCategory && c.collidesWith == s.builtCollidesWith)
             return;
         destroyFixture(c);
         buildFixture(c, *body);
@@ -649,7 +661,7 @@ struct PhysicsWorld::Impl {
                     b2Body* other = g->GetBody();
                     if (other == body || other->GetType() == b2_dynamicBody) continue;
                     Collider* b = colliderOf(g);
-                    if (!b) continue;
+                    if (!b || !layersMeet(*f, *g)) continue;
                     const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
                     if (touching.count(key)) continue;
                     const bool trigger = f->IsSensor() || g->IsSensor();

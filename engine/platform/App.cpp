@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -77,6 +80,8 @@ void AppLifecycle::handle(const AppEvent& e) {
             // full-screen ad the ad's own card waits for them instead.
             if (!pause_.adShowing()) setPlayerPaused(true);
             input_.push(InputEvent::cancelAll());  // nothing stays held while the player is away
+            // A phone may end an app in the background without another word.
+            if (auto* store = world_.findService<KeyValueStore>()) store->flush();
             return;
         case AppEvent::Kind::focusGained:
             pause_.setFocusLost(false);
@@ -131,8 +136,11 @@ struct WindowLoop::State {
           scopedTarget(ensureSystem<RenderSystem>(world), target),
           app(world),
           linkService(world, &links),
+          haptics(openPlatformHaptics()),
+          hapticsService(world, haptics.get()),
           pauseService(world, &app.pause()),
           onLifecycle(options.onLifecycle),
+          fixedFrameSeconds(options.fixedFrameSeconds),
           quitAfterSeconds(options.quitAfterSeconds) {
         SDL_AddEventWatch(&State::watch, this);
     }
@@ -156,11 +164,15 @@ struct WindowLoop::State {
     AppLifecycle app;
     SdlLinkOpener links;
     ScopedService<LinkOpener> linkService;
+    std::unique_ptr<Haptics> haptics;
+    ScopedService<Haptics> hapticsService;
     ScopedService<PauseControl> pauseService;
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
+    double fixedFrameSeconds;
     double quitAfterSeconds;
     Uint64 opened = SDL_GetPerformanceCounter();
     Uint64 last = opened;
+    std::uint64_t frames = 0;
 };
 
 WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
@@ -202,6 +214,12 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
 
 WindowLoop::~WindowLoop() {
     if (!state_) return;
+    if (state_->fixedFrameSeconds > 0 && state_->frames > 0) {
+        // Uncapped fixed frames are how the window's speed is measured: say what it came to.
+        const double seconds = secondsBetween(state_->opened, SDL_GetPerformanceCounter());
+        Log::info(std::to_string(state_->frames) + " frames in " + std::to_string(seconds) + " s, " +
+                  std::to_string(static_cast<int>(static_cast<double>(state_->frames) / seconds)) + " a second");
+    }
     try {
         if (state_->onLifecycle) state_->onLifecycle(state_->app, false);
     } catch (const std::exception& e) {
@@ -210,7 +228,7 @@ WindowLoop::~WindowLoop() {
 }
 
 void WindowLoop::waitForNextFrame() {
-    if (!state_ || state_->target.vsync()) return;
+    if (!state_ || state_->target.vsync() || state_->fixedFrameSeconds > 0) return;
     const double spent = secondsBetween(state_->last, SDL_GetPerformanceCounter());
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
 }
@@ -234,7 +252,8 @@ bool WindowLoop::frame() {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = secondsBetween(s.last, now);
         s.last = now;
-        s.world.frame(std::min(elapsed, kLongestFrame));
+        s.world.frame(s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame));
+        ++s.frames;
         return true;
     } catch (const std::exception& e) {
         Log::error(std::string("the window stopped: ") + e.what());
@@ -260,6 +279,8 @@ int runHeadless(World& world, const HeadlessOptions& options) {
         AppLifecycle app(world);
         RecordingLinkOpener links;
         ScopedService<LinkOpener> linkService(world, &links);
+        RecordingHaptics haptics;
+        ScopedService<Haptics> hapticsService(world, &haptics);
         ScopedService<PauseControl> pauseService(world, &app.pause());
         for (int frame = 0; frame < options.frames && !app.quitRequested(); ++frame) {
             if (options.beforeFrame) options.beforeFrame(app, frame);

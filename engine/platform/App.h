@@ -55,6 +55,10 @@ struct WindowOptions {
     int width = 0;  // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;
+    // > 0: every frame advances game time by exactly this many seconds and the next frame follows at
+    // once (uncapped; pair it with vsync off), so a window run repeats like a headless one and shows
+    // how fast frames can go. 0: frames of measured real time, at most about 60 a second.
+    double fixedFrameSeconds = 0;
     double quitAfterSeconds = 0;  // real seconds after which the window closes itself; 0 for never
     // Called once the window and its services are ready and once more before it closes (false).
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
@@ -79,7 +83,8 @@ class WindowLoop {
     bool frame();
     bool failed() const { return failed_; }
     // For a loop of the app's own: without vsync, sleeps out the rest of a 60th of a second since
-    // the last frame began, rather than spin. A browser paces its frames itself.
+    // the last frame began, rather than spin (not with fixed frames, which run uncapped). A browser
+    // paces its frames itself.
     void waitForNextFrame();
 
   private:

@@ -19,8 +19,20 @@ class Camera : public Component {
     float orthographicSize = 14.2222222f;
     // What the view shows where nothing is drawn.
     Color background{0.486f, 0.796f, 0.384f, 1.0f};  // grass, #7CCB62
+    // Where the camera's own position sits in its view, as fractions of the view's width and height
+    // from its top-left corner (0..1 each): (0.5, 0.5) is the middle; (0.5, 0.7) puts what the camera
+    // stands over low in the view, so more of the view lies ahead of it.
+    Vec2 focus{0.5f, 0.5f};
+    // A shake: the view jolts by up to `strength` world units, fading out over `seconds` of game time.
+    // A new shake replaces a weaker one still running.
+    void shake(float strength, float seconds);
 
     static void describe(TypeBuilder<Camera>& type);
+
+  protected:
+    void onUpdate() override;
+
+  public:
 
     static Camera* main(const World& world);
 
@@ -33,6 +45,14 @@ class Camera : public Component {
     Vec2 worldToReference(Vec3 world) const { return worldToReference().apply(world.xy()); }
     // A reference pixel to the world point under it (z 0).
     Vec3 referenceToWorld(Vec2 reference) const;
+    // The shake's displacement of the view this frame, world units.
+    Vec2 shakeOffset() const { return shakeOffset_; }
+
+  private:
+    float shakeStrength_ = 0;
+    float shakeSeconds_ = 0;
+    float shakeLeft_ = 0;
+    Vec2 shakeOffset_{0, 0};
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@ namespace engine {
 
 void LineRenderer::describe(TypeBuilder<LineRenderer>& type) {
     type.field("points", &LineRenderer::points)
+        .field("worldSpace", &LineRenderer::worldSpace)
         .field("width", &LineRenderer::width, atLeast(0))
         .field("color", &LineRenderer::color)
         .field("loop", &LineRenderer::loop)
@@ -46,7 +47,9 @@ void LineRenderer::draw(const DrawContext& context) {
     c.a *= inheritedOpacity(object());
     std::vector<Vec2> out;
     out.reserve(points.size());
-    for (const Vec3& p : points) out.push_back(context.worldToOutput.apply(p.xy()));
+    const Affine toOutput =
+        worldSpace ? context.worldToOutput : context.worldToOutput * Affine::of(object().worldPlacement());
+    for (const Vec3& p : points) out.push_back(toOutput.apply(p.xy()));
     context.painter.polyline(out, width * context.worldToOutput.uniformScale(), c, loop);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Draws a polyline through points laid in world coordinates: the object's own placement does not
-// move them, so a line carried along by a moving object keeps its points where they were laid, and
-// a copy of it keeps showing them. Drawn as a thick strip with soft edges.
+// Draws a polyline through its points, as a thick strip with soft edges. In world space (the
+// default) the points are world positions and the object's own placement does not move them, so a
+// line carried along by a moving object keeps its points where they were laid, and a copy of it
+// keeps showing them. Otherwise they are laid in the object's frame and move with it.
 
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace engine {
 
 class LineRenderer : public Drawable {
   public:
-    std::vector<Vec3> points;                    // world positions, in drawing order
+    std::vector<Vec3> points;                    // in drawing order
+    bool worldSpace = true;                      // points are world positions, not the object's
     float width = 0.12f;                         // world units
     Color color{0.169f, 0.176f, 0.259f, 0.35f};  // tyre marks: #2B2D42 at 35 %
     bool loop = false;                           // joins the last point back to the first

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/Font.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RoadRenderer.h"
@@ -13,6 +14,7 @@ namespace engine {
 
 void registerRenderTypes(TypeRegistry& registry) {
     registry.add<Camera>("Camera");
+    registry.add<CameraShake>("CameraShake");
     registry.add<SpriteRenderer>("SpriteRenderer");
     registry.add<LineRenderer>("LineRenderer");
     registry.add<RoadRenderer>("RoadRenderer");

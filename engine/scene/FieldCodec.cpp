@@ -90,6 +90,14 @@ void FieldCodec<int>::read(const json& v, int& out, ReadContext&) {
 }
 void FieldCodec<int>::write(const int& value, const WriteContext&, json& out) { out = value; }
 
+void FieldCodec<std::uint16_t>::read(const json& v, std::uint16_t& out, ReadContext&) {
+    if (!v.is_number_integer()) detail::wrongType("a whole number", v);
+    const bool negative = !v.is_number_unsigned() && v.get<std::int64_t>() < 0;
+    if (negative || v.get<std::uint64_t>() > 0xFFFF) throw FieldError("the number " + v.dump() + " is outside 0..65535");
+    out = static_cast<std::uint16_t>(v.get<std::uint64_t>());
+}
+void FieldCodec<std::uint16_t>::write(const std::uint16_t& value, const WriteContext&, json& out) { out = value; }
+
 void FieldCodec<float>::read(const json& v, float& out, ReadContext&) {
     if (!v.is_number()) detail::wrongType("a number", v);
     out = v.get<float>();

@@ -14,6 +14,7 @@
 //
 // Values in scene files:
 //   int, float, bool, string          JSON numbers, booleans, strings
+//   std::uint16_t                     a whole number 0..65535 (bit masks)
 //   Vec2, Vec3, Color                 [x, y], [x, y, z], [r, g, b] or [r, g, b, a] (0..1) or "#rrggbb[aa]"
 //   enums with EnumNames<E>           their names as strings, or their numbers
 //   Ref<Object>                       the id of an object in the same file, or null
@@ -149,6 +150,15 @@ struct FieldCodec<int> : FieldCodecBase<int> {
     static void read(const nlohmann::json& v, int& out, ReadContext&);
     static void write(const int& value, const WriteContext&, nlohmann::json& out);
 };
+
+// Bit masks of 16 bits (the collision layers).
+template <>
+struct FieldCodec<std::uint16_t> : FieldCodecBase<std::uint16_t> {
+    static std::string typeName() { return "16-bit mask"; }
+    static void read(const nlohmann::json& v, std::uint16_t& out, ReadContext&);
+    static void write(const std::uint16_t& value, const WriteContext&, nlohmann::json& out);
+};
+
 template <>
 struct FieldCodec<float> : FieldCodecBase<float> {
     static std::string typeName() { return "float"; }

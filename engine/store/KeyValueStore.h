@@ -15,6 +15,10 @@ public:
     virtual std::int32_t readInt(std::string_view key, std::int32_t fallback) const = 0;
     // Creates or replaces the entry.
     virtual void writeInt(std::string_view key, std::int32_t value) = 0;
+    // Makes every write so far durable now: the app is going to the background, where a phone may
+    // end it without another word. A store whose writes are durable when they return has nothing
+    // to do.
+    virtual void flush() {}
 };
 
 // Keeps values in memory only: for tests, and the fallback when the saved store cannot be used.

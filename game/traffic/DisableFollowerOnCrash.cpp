@@ -24,10 +24,4 @@ void DisableFollowerOnCrash::onCollisionBegin(const engine::Collision& collision
     removeSelf();
 }
 
-void DestroyOverTime::describe(engine::TypeBuilder<DestroyOverTime>& type) {
-    type.field("lifeTime", &DestroyOverTime::lifeTime, engine::atLeast(0));
-}
-
-void DestroyOverTime::onEnable() { world().remove(object(), lifeTime); }
-
 }  // namespace moltrip

@@ -20,15 +20,4 @@ protected:
     void onCollisionBegin(const engine::Collision& collision) override;
 };
 
-// Removes its object a fixed time after each time it is enabled.
-class DestroyOverTime : public engine::Component {
-public:
-    float lifeTime = 1;  // seconds of game time from enabling to removal
-
-    static void describe(engine::TypeBuilder<DestroyOverTime>& type);
-
-protected:
-    void onEnable() override;
-};
-
 }  // namespace moltrip

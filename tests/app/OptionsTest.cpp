@@ -24,8 +24,20 @@ TEST(Options, GoodValuesAreTaken) {
     EXPECT_EQ(options->screenshot, "out.png");
     EXPECT_EQ(options->dataDir, "d");
     for (const char* seconds : {"0.001", "1", "1e-2", "0.016666"}) {
-        EXPECT_TRUE(moltrip::parseOptions({"--frame-time", seconds}, error)) << seconds << ": " << error;
+        EXPECT_TRUE(moltrip::parseOptions({"--headless", "--frame-time", seconds}, error)) << seconds << ": " << error;
     }
+
+    // A window of a given size, uncapped on fixed frames; headless, the size is the output's.
+    const auto window = moltrip::parseOptions({"--window", "360x640", "--no-vsync", "--frame-time", "0.02"}, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->width, 360);
+    EXPECT_EQ(window->height, 640);
+    EXPECT_FALSE(window->vsync);
+    EXPECT_DOUBLE_EQ(window->frameTime, 0.02);
+    const auto output = moltrip::parseOptions({"--headless", "--window", "90x8192"}, error);
+    ASSERT_TRUE(output) << error;
+    EXPECT_EQ(output->height, 8192);
+    EXPECT_TRUE(output->vsync);
 }
 
 TEST(Options, BadValuesGetOneClearError) {
@@ -53,6 +65,17 @@ TEST(Options, BadValuesGetOneClearError) {
         {{"--scene", "1x"}, "--scene wants a build index (0 or more), not '1x'"},
         {{"--seed", "99999999999999999999999"}, "--seed wants a whole number, not '99999999999999999999999'"},
         {{"--speed"}, "unknown option '--speed' (see --help)"},
+        {{"--window", "360"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '360'"},
+        {{"--window", "360x"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '360x'"},
+        {{"--window", "89x640"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '89x640'"},
+        {{"--window", "360x640x2"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '360x640x2'"},
+        {{"--window", "-360x640"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '-360x640'"},
+        // Options that would change nothing where they are given are refused, not ignored.
+        {{"--frames", "10"}, "--frames only applies to a headless run (add --headless)"},
+        {{"--no-vsync", "--screenshot", "a.png"}, "--screenshot only applies to a headless run (add --headless)"},
+        {{"--input", "run.json"}, "--input only applies to a headless run (add --headless)"},
+        {{"--frame-time", "0.02"}, "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)"},
+        {{"--headless", "--no-vsync"}, "--no-vsync is for a window; a headless run has no vsync"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -5,6 +5,8 @@
 #include "engine/platform/App.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/InputSystem.h"
+#include "game/traffic/CarSpawner.h"
+#include "game/traffic/DisableFollowerOnCrash.h"
 
 namespace moltrip::testing {
 
@@ -31,6 +33,13 @@ GameHarness::GameHarness(std::uint64_t seed, engine::KeyValueStore* store) {
 
 void GameHarness::open(int buildIndex) {
     runtime_->openScene(buildIndex);
+    frames(1);
+}
+
+void GameHarness::clearTraffic() {
+    for (CarSpawner* spawner : world().findAll<CarSpawner>()) spawner->setEnabled(false);
+    for (const auto& root : world().roots())
+        if (root->getComponent<DisableFollowerOnCrash>()) world().remove(*root);
     frames(1);
 }
 

@@ -32,6 +32,9 @@ public:
 
     // Opens a scene of the build list now and runs one frame so that everything has started.
     void open(int buildIndex);
+    // Stops the open level's cross traffic: the spawners are switched off and the cars already
+    // made are removed, for tests of what the player car does on an empty road.
+    void clearTraffic();
     // Opens a scene file by its content path ("Scenes/Level1.json", or a fixture: "TestTrack.json").
     void openFile(const std::string& contentPath);
 

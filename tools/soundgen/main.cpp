@@ -126,44 +126,54 @@ void addTone(Samples& s, double start, double hz, double amp, double attack, dou
 
 // One second exactly. Every component has a whole number of cycles per second (integer hertz, integer
 // modulation rates), so the last sample flows into the first and the loop has no click. The game changes
-// the pitch with the sound source, not here.
+// the pitch with the sound source, not here: 0.2 at rest, 0.36 at the crawl, about 1.1 at top speed.
+//
+// Made for a phone's speaker, which gives next to nothing below a few hundred hertz: the firing note is
+// 140 Hz, its second to sixth harmonics carry most of the energy, and a band of intake hiss around
+// 1 kHz pulses with each firing. Nothing in the clip lies below 140 Hz, so even at the crawl the note
+// (and the harmonics above it) stays where a small speaker plays.
 Samples engineLoop() {
     Samples s = silence(1.0);
     Noise rng(0xE4617E);
-    constexpr int kFiring = 46;  // hertz: a small four-cylinder idling
-    std::array<double, 10> phases{};
+    constexpr int kFiring = 140;  // hertz at pitch 1
+    // Harmonic weights from the fundamental up: a buzzy, bright note rather than a deep hum.
+    constexpr std::array<double, 14> kHarmonics = {0.5,  1.0,  0.9,  0.75, 0.62, 0.5,  0.38,
+                                                   0.28, 0.2,  0.15, 0.11, 0.08, 0.06, 0.04};
+    std::array<double, kHarmonics.size()> phases{};
     for (double& p : phases) p = rng.unit() * kTwoPi;
-    // A band of integer-hertz partials with random phases: rumble that is periodic over the second.
+    // Intake hiss: integer-hertz partials with random phases around 1.1 kHz, periodic over the second.
     struct Partial {
         int hz;
         double amp;
         double phase;
     };
-    std::vector<Partial> rumble;
-    for (int hz = 90; hz <= 700; hz += 7) {
-        rumble.push_back({hz, 0.03 * (0.5 + rng.unit()) * 90.0 / hz, rng.unit() * kTwoPi});
+    std::vector<Partial> hiss;
+    for (int hz = 400; hz <= 3200; hz += 11) {
+        const double octavesFromPeak = std::log2(hz / 1100.0);
+        const double band = std::exp(-octavesFromPeak * octavesFromPeak * 1.5);
+        hiss.push_back({hz, 0.022 * band * (0.5 + rng.unit()), rng.unit() * kTwoPi});
     }
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = timeOf(i);
-        double v = 0.0;
-        for (std::size_t h = 1; h <= phases.size(); ++h) {
-            const double amp = (h == 2 ? 0.9 : 1.0) / std::pow(static_cast<double>(h), 1.1);
-            v += amp * std::sin(kTwoPi * kFiring * static_cast<double>(h) * t + phases[h - 1]);
-        }
-        // Cylinder-firing throb: the tone swells 23 times a second (half the firing rate).
-        v *= 0.75 + 0.25 * std::sin(kTwoPi * 23.0 * t);
-        double r = 0.0;
-        for (const Partial& p : rumble) r += p.amp * std::sin(kTwoPi * p.hz * t + p.phase);
-        // Slow 3 Hz wobble so the hum does not sound machine-still.
-        v = v * (0.92 + 0.08 * std::sin(kTwoPi * 3.0 * t)) + r;
-        s[i] = std::tanh(0.9 * v);  // soft saturation: warmer, and still exactly periodic
+        double tone = 0.0;
+        for (std::size_t h = 0; h < kHarmonics.size(); ++h)
+            tone += kHarmonics[h] * std::sin(kTwoPi * kFiring * static_cast<double>(h + 1) * t + phases[h]);
+        // Uneven firing: the note swells 35 times a second (a quarter of the firing rate).
+        tone *= 0.8 + 0.2 * std::sin(kTwoPi * 35.0 * t);
+        double h = 0.0;
+        for (const Partial& p : hiss) h += p.amp * std::sin(kTwoPi * p.hz * t + p.phase);
+        // The hiss comes in puffs, one per firing.
+        h *= 0.55 + 0.45 * (0.5 + 0.5 * std::sin(kTwoPi * kFiring * t));
+        // Slow 3 Hz wobble so the note does not sound machine-still.
+        const double v = tone * 0.22 * (0.94 + 0.06 * std::sin(kTwoPi * 3.0 * t)) + h;
+        s[i] = std::tanh(1.3 * v);  // soft saturation: grit, and still exactly periodic
     }
     // The saturated wave is slightly lopsided; removing its mean keeps the speaker centred.
     double mean = 0.0;
     for (double v : s) mean += v;
     mean /= static_cast<double>(s.size());
     for (double& v : s) v -= mean;
-    normalise(s, 0.55);
+    normalise(s, 0.6);
     return s;
 }
 

@@ -88,6 +88,34 @@ TEST(AudioSource, ALoopingToneDoublesInFrequencyWhenPitchGoesFrom1To2) {
     EXPECT_TRUE(f.source.isPlaying());
 }
 
+double rms(const std::vector<float>& s) {
+    double sum = 0;
+    for (float x : s) sum += static_cast<double>(x) * x;
+    return std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+// An engine note swells as it revs: with loudnessFollowsPitch k the voice plays at
+// volume x (1 - k + k x min(pitch, 1)).
+TEST(AudioSource, LoudnessCanFollowThePitch) {
+    Fixture f(AudioSystem::loopback(kRate));
+    f.source.clip = tone(480, 48);
+    f.source.loop = true;
+    f.source.loudnessFollowsPitch = 0.5f;
+    f.source.play();
+    const auto loudnessAt = [&](float pitch) {
+        f.source.pitch = pitch;
+        f.world.frame(1.0 / 60);
+        render(f.audio, 0.05);
+        return rms(render(f.audio, 0.5));
+    };
+    const double full = loudnessAt(1);
+    EXPECT_NEAR(loudnessAt(0.5f) / full, 0.75, 0.03);
+    EXPECT_NEAR(loudnessAt(0.2f) / full, 0.6, 0.03);
+    EXPECT_NEAR(loudnessAt(1.5f) / full, 1.0, 0.03);  // no louder past the clip's own pitch
+    f.source.loudnessFollowsPitch = 0;
+    EXPECT_NEAR(loudnessAt(0.5f) / full, 1.0, 0.03);
+}
+
 TEST(AudioSource, AOneShotPlaysBesideTheLoopWithoutStoppingIt) {
     Fixture f(AudioSystem::loopback(kRate));
     ASSERT_TRUE(f.audio.hasDevice());
@@ -142,6 +170,25 @@ TEST(AudioSource, PauseAllHoldsEveryVoiceAndResumeLetsThemGoOn) {
     const auto resumed = render(f.audio, 0.1);
     EXPECT_GT(level(resumed, 400), 0.1);
     EXPECT_GT(level(resumed, 1500), 0.1);
+}
+
+TEST(AudioSource, MutingSilencesEveryVoiceAndUnmutingBringsThemBackStillPlaying) {
+    Fixture f(AudioSystem::loopback(kRate));
+    ASSERT_TRUE(f.audio.hasDevice());
+    f.source.clip = tone(400, 40);
+    f.source.loop = true;
+    f.source.play();
+    f.audio.setMuted(true);
+    f.source.playOneShot(tone(1500, 300));  // started while muted: plays, unheard
+    render(f.audio, 0.02);
+    const auto muted = render(f.audio, 0.1);
+    EXPECT_LT(level(muted, 400), 0.01);
+    EXPECT_LT(level(muted, 1500), 0.01);
+    EXPECT_TRUE(f.source.isPlaying());
+    EXPECT_EQ(f.source.oneShotsPlaying(), 1);
+    f.audio.setMuted(false);
+    render(f.audio, 0.02);
+    EXPECT_GT(level(render(f.audio, 0.05), 400), 0.1);
 }
 
 TEST(AudioSource, WithoutASoundDeviceEverythingIsAcceptedAndRunsSilentlyOnGameTime) {
@@ -208,6 +255,7 @@ TEST(AudioSource, PlayOnEnableStartsItAndACopyKeepsTheFieldsButNoVoice) {
     source.loop = true;
     source.volume = 0.3f;
     source.playOnEnable = true;
+    source.loudnessFollowsPitch = 0.7f;
     holder.setActive(true);
     EXPECT_TRUE(source.isPlaying());
 
@@ -215,6 +263,7 @@ TEST(AudioSource, PlayOnEnableStartsItAndACopyKeepsTheFieldsButNoVoice) {
     EXPECT_EQ(copy.clip, source.clip);
     EXPECT_FLOAT_EQ(copy.volume, 0.3f);
     EXPECT_TRUE(copy.playOnEnable);
+    EXPECT_FLOAT_EQ(copy.loudnessFollowsPitch, 0.7f);
     EXPECT_FALSE(copy.isPlaying());
     EXPECT_EQ(audio.voiceCount(), 1u);
 }
@@ -224,7 +273,7 @@ TEST(AudioSource, IsDescribedForScenes) {
     engine::registerAudioTypes(registry);
     const auto* type = registry.find("AudioSource");
     ASSERT_NE(type, nullptr);
-    for (const char* field : {"clip", "volume", "pitch", "loop", "playOnEnable"})
+    for (const char* field : {"clip", "volume", "pitch", "loop", "playOnEnable", "loudnessFollowsPitch"})
         EXPECT_NE(type->findField(field), nullptr) << field;
     EXPECT_NE(type->findMethod("play"), nullptr);
     EXPECT_NE(type->findMethod("stop"), nullptr);

@@ -197,9 +197,9 @@ TEST(PhysicsTypes, RegisteredWithTheirSceneFields) {
     };
     const Expect expected[] = {
         {"RigidBody", {"type", "mass", "linearDamping", "angularDamping", "fixedRotation"}},
-        {"BoxCollider", {"offset", "isTrigger", "size"}},
-        {"CircleCollider", {"offset", "isTrigger", "radius"}},
-        {"PolygonCollider", {"offset", "isTrigger", "points"}},
+        {"BoxCollider", {"offset", "isTrigger", "category", "collidesWith", "size"}},
+        {"CircleCollider", {"offset", "isTrigger", "category", "collidesWith", "radius"}},
+        {"PolygonCollider", {"offset", "isTrigger", "category", "collidesWith", "points"}},
     };
     for (const Expect& e : expected) {
         const TypeInfo* info = registry.find(e.type);

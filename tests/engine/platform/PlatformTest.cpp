@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PressSurface.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/UiHarness.h"
 
 using namespace engine;
@@ -130,6 +131,48 @@ TEST(AppLifecycle, LosingFocusPausesAndReleasesWhatIsHeld) {
     EXPECT_FLOAT_EQ(game.world.timeScale(), 0.5f);  // the scale in force before the pause
     EXPECT_TRUE(render.overlay().empty());
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
+}
+
+// A phone sends the app to the background (a call, the home button) with SDL's application events,
+// which a desktop never sends: they take the window's own path, pause the game as a focus loss does,
+// make the saved store durable at once, and the game waits for a tap when it comes back.
+TEST(AppLifecycle, ThePhonesBackgroundAndForegroundEventsPauseFlushAndWaitForATap) {
+    struct CountingStore : MemoryStore {
+        int flushes = 0;
+        void flush() override { ++flushes; }
+    } store;
+    Game game;
+    game.world.setService<KeyValueStore>(&store);
+    AppLifecycle app(game.world);
+    const WindowMetrics metrics;
+    auto deliver = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        if (auto translated = translateEvent(e, metrics)) app.handle(*translated);
+    };
+    const SDL_Event down = finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1);
+    app.handle(*translateEvent(down, metrics));
+    game.world.frame(1.0 / 60);
+    ASSERT_TRUE(game.surface->held());
+
+    deliver(SDL_APP_WILLENTERBACKGROUND);
+    deliver(SDL_APP_DIDENTERBACKGROUND);
+    game.world.frame(1.0 / 60);
+    EXPECT_TRUE(app.pause().paused());
+    EXPECT_FLOAT_EQ(game.world.timeScale(), 0);
+    EXPECT_FALSE(game.surface->held());
+    EXPECT_GE(store.flushes, 1);
+
+    deliver(SDL_APP_WILLENTERFOREGROUND);
+    deliver(SDL_APP_DIDENTERFOREGROUND);
+    game.world.frame(1.0 / 60);
+    EXPECT_TRUE(app.pause().paused()) << "the game waits for the player after coming back";
+    app.handle(*translateEvent(finger(SDL_FINGERDOWN, 0.5f, 0.5f, 2), metrics));
+    app.handle(*translateEvent(finger(SDL_FINGERUP, 0.5f, 0.5f, 2), metrics));
+    game.world.frame(1.0 / 60);
+    EXPECT_FALSE(app.pause().paused());
+    EXPECT_FLOAT_EQ(game.world.timeScale(), 1);
     EXPECT_EQ(game.recorder->calls, (std::vector<std::string>{"press", "release"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
@@ -115,6 +117,55 @@ TEST(Camera, ShowsSixteenUnitsAcrossAndMapsBothWays) {
     const Vec3 back = camera.referenceToWorld(camera.worldToReference(Vec3{7, 1, 0}));
     EXPECT_NEAR(back.x, 7, 1e-3);
     EXPECT_NEAR(back.y, 1, 1e-3);
+}
+
+TEST(Camera, TheFocusPlacesTheCameraPositionInItsView) {
+    World world;
+    auto& camera = world.createObject("camera").addComponent<Camera>();
+    camera.object().setLocalPosition({5, -2, -10});
+    camera.focus = {0.5f, 0.7f};
+    const Vec2 followed = camera.worldToReference(Vec3{5, -2, 0});
+    EXPECT_NEAR(followed.x, 360, 1e-3);
+    EXPECT_NEAR(followed.y, 896, 1e-3);  // 70 % of the height down: more of the view lies ahead
+    const Vec3 back = camera.referenceToWorld({100, 200});
+    EXPECT_NEAR(camera.worldToReference(back).x, 100, 1e-3);
+    EXPECT_NEAR(camera.worldToReference(back).y, 200, 1e-3);
+}
+
+// A shake jolts the view, not the camera's object (the follow camera keeps its own path), fades out
+// over its time, gives way only to a stronger one, and reaches no further than its effect's reach.
+TEST(Camera, AShakeJoltsTheViewAndDiesAway) {
+    World world;
+    auto& camera = world.createObject("camera").addComponent<Camera>();
+    const auto offset = [&] { return camera.shakeOffset().length(); };
+    world.frame(1.0 / 60);
+    camera.shake(0.4f, 0.5f);
+    float largest = 0;
+    for (int i = 0; i < 10; ++i) {
+        world.frame(1.0 / 60);
+        largest = std::max(largest, offset());
+        EXPECT_LE(offset(), 0.4f + 1e-4f);
+    }
+    EXPECT_GT(largest, 0.1f);
+    EXPECT_EQ(camera.object().localPosition().x, 0.0f);
+    camera.shake(0.05f, 5);  // weaker than what still runs: ignored
+    for (int i = 0; i < 30; ++i) world.frame(1.0 / 60);
+    EXPECT_EQ(offset(), 0.0f);
+
+    const auto effectAt = [&](float x) {
+        Object& effect = world.createObject("effect");
+        effect.setLocalPosition({x, 0, 0});
+        auto& shake = effect.addComponent<CameraShake>();
+        shake.strength = 0.4f;
+        shake.reach = 10;
+        world.frame(1.0 / 60);
+        world.frame(1.0 / 60);
+        const float jolt = offset();
+        for (int i = 0; i < 60; ++i) world.frame(1.0 / 60);
+        return jolt;
+    };
+    EXPECT_EQ(effectAt(12), 0.0f);  // off screen, beyond its reach
+    EXPECT_GT(effectAt(1), 0.0f);
 }
 
 TEST(Camera, MainIsTheFirstActiveEnabledCamera) {

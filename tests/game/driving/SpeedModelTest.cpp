@@ -296,6 +296,7 @@ TEST(StationStop, AnActiveStationStopsTheCarAtOnceAndAnInactiveOneChangesNothing
 TEST(StationStop, ARiderGetsOffAtHalfASecondAndTheCarLeavesAtPointEight) {
     testing::GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     Car car(game);
     engine::Object& rider = *game.find("passenger1");
     // Nobody waits at the second station, so no boarding sends the car on early.

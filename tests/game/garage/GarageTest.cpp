@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -67,8 +68,8 @@ struct Garage {
 };
 
 // Every cell of the car state table: car 1 in each state, pressed with exactly the price saved,
-// pressed one short of it, or left alone while the owned car 2 is pressed. "Car ID" starts at 4 so
-// that every write of it shows.
+// pressed one short of it, or left alone while the owned car 2 is pressed. "Car ID" starts at 4, car
+// 0 at -1 and car 5 (the last one visited) at 2, so that every write shows.
 TEST(Garage, EachStateAndPressFollowsTheStateTable) {
     enum class Press { enough, shortOfMoney, another };
     struct Case {
@@ -88,6 +89,8 @@ TEST(Garage, EachStateAndPressFollowsTheStateTable) {
         Garage garage;
         garage.game.store().writeInt(keys::carButton(1), c.before);
         garage.game.store().writeInt(keys::carButton(2), keys::carOwned);
+        garage.game.store().writeInt(keys::carButton(0), -1);
+        garage.game.store().writeInt(keys::carButton(5), 2);
         garage.game.store().writeInt(keys::kCarId, 4);
         garage.open();
         const int price = garage.manager().price;
@@ -108,7 +111,7 @@ TEST(Garage, EachStateAndPressFollowsTheStateTable) {
         for (int car = 0; car < kCars; ++car) {
             if (car == 1) continue;
             const bool chosen = c.press == Press::another && car == 2;
-            EXPECT_EQ(garage.state(car), chosen ? 3 : car == 2 ? 1 : 0) << "car " << car;
+            EXPECT_EQ(garage.state(car), chosen ? 3 : car == 2 || car == 5 ? 1 : 0) << "car " << car;
             EXPECT_EQ(garage.bordered(car), chosen) << "car " << car;
         }
     }
@@ -189,6 +192,13 @@ TEST(Garage, AShortPressResetsTheChosenCarAndAFreeCarIsBoughtAtOnce) {
     EXPECT_EQ(garage.state(5), keys::carChosen);
     EXPECT_EQ(garage.saved(keys::kMoney), 10);
     EXPECT_EQ(garage.onTheRoad(), garage.picture(5));
+
+    // A scene's negative price pays the player, but cannot wrap the saved money round.
+    garage.manager().price = -1;
+    garage.game.store().writeInt(keys::kMoney, std::numeric_limits<int>::max());
+    garage.press(4);
+    EXPECT_EQ(garage.state(4), keys::carChosen);
+    EXPECT_EQ(garage.saved(keys::kMoney), std::numeric_limits<int>::max());
 }
 
 // Labels and displays that are hidden during a press catch up when they are shown again; showing,

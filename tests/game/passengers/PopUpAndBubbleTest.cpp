@@ -87,6 +87,7 @@ TEST(PopUpsAndBubbles, TwoDropOffsCloseTogetherEachKeepTheirOwnTwoSeconds) {
 TEST(PopUpsAndBubbles, GetPhraseGivesEveryPhraseItsShare) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     PhrasesManager& manager = *PhrasesManager::instance;
     manager.phrases = {"Bye"};
     for (int i = 0; i < 20; ++i) EXPECT_EQ(manager.GetPhrase(), "Bye");

@@ -11,6 +11,7 @@ engine::PathFollower& follower(GameHarness& game) { return *car(game).getCompone
 TEST(Station, AStationWithAPassengerServesOnce) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     startHolding(game);
     runToStop(game, "station1");
     Station& first = station(game, "station1");
@@ -33,6 +34,7 @@ TEST(Station, AStationWithAPassengerServesOnce) {
 TEST(Station, AStationWithoutAPassengerStopsTheCarOnEveryEntry) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     startHolding(game);
     for (const char* s : {"station1", "station2", "station3", "station4"}) runToStop(game, s);
     Station& last = station(game, "station4");

@@ -21,6 +21,7 @@ engine::Object* firstWith(GameHarness& game, auto pick) {
 TEST(StopTimeline, EmptyCarWaitsForTheBoardingAndNothingIsScheduled) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     startHolding(game);
     const double t0 = runToStop(game, "station1");
     Pasanger& first = passenger(game, "passenger1");
@@ -69,6 +70,7 @@ TEST(StopTimeline, EmptyCarWaitsHoweverLongTheWalkIs) {
 TEST(StopTimeline, DropOffPopUpBubbleAndAnEarlierDepartureByTheBoarding) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     startHolding(game);
     runToStop(game, "station1");
     const double t0 = runToStop(game, "station2");
@@ -147,6 +149,7 @@ TEST(StopTimeline, DropOffPopUpBubbleAndAnEarlierDepartureByTheBoarding) {
 TEST(StopTimeline, WithoutABoardingTheCarLeavesAtEightTenths) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     startHolding(game);
     for (const char* s : {"station1", "station2", "station3"}) runToStop(game, s);
     const double t0 = runToStop(game, "station4");

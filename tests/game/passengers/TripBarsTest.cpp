@@ -35,6 +35,7 @@ TEST(TripBars, TheRangeCountsTheActivePassengersAtTheStart) {
 TEST(TripBars, BarsFollowTheBoardingsAndPaymentsOfAWholeLevel) {
     GameHarness game;
     game.open(1);
+    game.clearTraffic();  // the stops, not the crossings
     EXPECT_EQ(bars().inProgressBar->maximum, 3);
     EXPECT_EQ(dividers(game), 3u);
     std::vector<Pasanger*> all;

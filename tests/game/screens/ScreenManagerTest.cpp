@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/LinkOpener.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Label.h"
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
@@ -147,6 +149,36 @@ TEST(ScreenManager, StartHidesTheMenuAndTheCityPanel) {
     auto& car = *level.game.find("Taxi")->getComponent<PlayerController>();
     EXPECT_EQ(car.state, PlayerController::State::decelerate);
     EXPECT_TRUE(car.isAccelerating);
+}
+
+// One-touch start: a tap anywhere on the menu that is not one of its buttons starts the run, and the
+// hold hint stays up from then until the first hold.
+TEST(ScreenManager, ATapAnywhereOnTheMenuStartsTheRunAndTheHoldHintStaysUntilTheFirstHold) {
+    Level level("");
+    auto& input = level.game.world().addSystem(std::make_unique<engine::InputSystem>());
+    level.game.open(1);
+    const auto tap = [&](engine::Vec2 at) {
+        input.push(engine::InputEvent::down(at));
+        level.game.frames(1);
+        input.push(engine::InputEvent::up(at));
+        level.game.frames(1);
+    };
+    EXPECT_FALSE(level.shown("Hold hint"));
+    tap({360, 500});  // on the title, between the buttons
+    EXPECT_FALSE(level.shown("Menu"));
+    auto& car = *level.game.find("Taxi")->getComponent<PlayerController>();
+    EXPECT_EQ(car.state, PlayerController::State::decelerate);
+    EXPECT_TRUE(level.shown("Hold hint"));
+
+    level.game.seconds(3);
+    EXPECT_TRUE(level.shown("Hold hint"));
+    input.push(engine::InputEvent::down({360, 800}));
+    level.game.frames(1);
+    EXPECT_EQ(car.state, PlayerController::State::accelerate);
+    EXPECT_FALSE(level.shown("Hold hint"));
+    input.push(engine::InputEvent::up({360, 800}));
+    tap({360, 800});
+    EXPECT_FALSE(level.shown("Hold hint"));
 }
 
 // The labels take the level numbers when the level starts and keep them.

@@ -184,6 +184,7 @@ TEST(LevelCheck, ThePredictedStopsAreWhereTheGameStops) {
         const auto route = levelcheck::checkScene(game.runtime().scenes().check(level)).route;
         ASSERT_FALSE(route.empty());
         game.open(level);
+        game.clearTraffic();  // driven at full speed through every crossing
         auto& car = *game.world().findFirst<PlayerController>();
         auto& follower = *car.getComponent<engine::PathFollower>();
         car.StartMove();

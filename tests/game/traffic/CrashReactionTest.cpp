@@ -4,6 +4,7 @@
 #include "engine/paths/PathFollower.h"
 #include "engine/physics/RigidBody.h"
 #include "game/driving/PlayerController.h"
+#include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
 #include "support/GameHarness.h"
 

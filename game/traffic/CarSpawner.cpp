@@ -1,0 +1,33 @@
+#include "game/traffic/CarSpawner.h"
+
+#include "engine/core/World.h"
+#include "engine/paths/PathFollower.h"
+#include "engine/scene/Instantiate.h"
+
+namespace moltrip {
+
+void CarSpawner::describe(engine::TypeBuilder<CarSpawner>& type) {
+    type.field("spawnRate", &CarSpawner::spawnRate)
+        .field("carTemplates", &CarSpawner::carTemplates)
+        .field("path", &CarSpawner::path);
+}
+
+void CarSpawner::onUpdate() {
+    timer += world().deltaTime();
+    if (timer < spawnRate) return;
+    // A spawner without templates is a scene error the level checker names; it makes nothing
+    // rather than picking from an empty list.
+    if (!carTemplates.empty()) {
+        const auto& chosen = world().random().pick(carTemplates);
+        if (chosen) {
+            engine::Object& car = engine::instantiate(world(), *chosen, object().worldPlacement().position, 0);
+            // The copy's follower has not started yet, so it keeps this road and drives it from its
+            // start at its first advance.
+            if (auto* follower = car.getComponent<engine::PathFollower>()) follower->path = path;
+        }
+    }
+    timer = 0;  // time beyond the wait is dropped
+    spawnRate = world().random().range(kMinGap, kMaxGap);
+}
+
+}  // namespace moltrip

@@ -1,0 +1,18 @@
+#include "game/traffic/Pin.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/ui/Animator.h"
+
+namespace moltrip {
+
+void Pin::onTriggerEnter(const engine::TriggerEnter& contact) {
+    if (!contact.otherObject->compareTag("Player")) return;
+    getComponent<engine::Animator>()->setTrigger("Activate");
+    getComponent<engine::AudioSource>()->play();
+    world().remove(object(), kRemovalDelay);
+    // Gone at the end of the frame, so the pin reacts once; the object stays for its animation.
+    removeSelf();
+}
+
+}  // namespace moltrip

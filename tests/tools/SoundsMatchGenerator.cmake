@@ -1,0 +1,21 @@
+# Runs the sound generator into a scratch folder and compares its output, file by file, with the
+# sounds the game ships, so content/Sounds/ never drifts from tools/soundgen.
+#   cmake -DSOUNDGEN=... -DSOUNDS=content/Sounds -DOUT=scratch -P SoundsMatchGenerator.cmake
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${SOUNDGEN}" "${OUT}" RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "soundgen failed (${status})")
+endif()
+file(GLOB made RELATIVE "${OUT}" "${OUT}/*.wav")
+if(NOT made)
+  message(FATAL_ERROR "soundgen wrote no sounds")
+endif()
+foreach(name ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT}/${name}" "${SOUNDS}/${name}" RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${SOUNDS}/${name} is not what tools/soundgen makes: run soundgen ${SOUNDS}")
+  endif()
+endforeach()
+list(LENGTH made count)
+message(STATUS "${count} sounds match tools/soundgen")
