@@ -1,6 +1,9 @@
 #include "app/Options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 namespace moltrip {
 namespace {
@@ -17,9 +20,17 @@ bool parseNumber(const std::string& text, T& out) {
 constexpr double kShortestFrame = 0.001;
 
 // Plain decimal or exponent notation, nothing before or after it; from kShortestFrame to 1 second.
+// (strtod after a check of the characters, since not every standard library reads a double with
+// from_chars: the browser build's does not.)
 bool parseSeconds(const std::string& text, double& out) {
-    double seconds = 0;
-    if (!parseNumber(text, seconds) || !(seconds >= kShortestFrame && seconds <= 1)) return false;
+    const bool plain = !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos &&
+                       (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.');
+    if (!plain) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size()) return false;
+    if (!(seconds >= kShortestFrame && seconds <= 1)) return false;
     out = seconds;
     return true;
 }

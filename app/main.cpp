@@ -10,6 +10,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
+#include "app/BrowserStore.h"
 #endif
 
 #include "app/Options.h"
@@ -30,12 +32,17 @@ namespace {
 
 // The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
 // tests and tools never touch the player's progress.
-std::unique_ptr<engine::SqliteStore> openSavedStore(const moltrip::Options& options) {
+std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options) {
     const bool namedFolder = !options.dataDir.empty() || std::getenv("MOLTRIP_DATA_DIR");
     if (options.headless && !namedFolder) return nullptr;
     auto folder = engine::chooseDataFolder(options.dataDir);
     if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
-    return std::make_unique<engine::SqliteStore>(folder);
+    auto saved = std::make_unique<engine::SqliteStore>(folder);
+#ifdef __EMSCRIPTEN__
+    return std::make_unique<moltrip::BrowserStore>(std::move(saved));
+#else
+    return saved;
+#endif
 }
 
 moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const char* argv0,
@@ -103,7 +110,7 @@ class WindowedGame {
     }
 
   private:
-    std::unique_ptr<engine::SqliteStore> saved_;
+    std::unique_ptr<engine::KeyValueStore> saved_;
     moltrip::GameRuntime game_;
     std::optional<engine::WindowLoop> loop_;  // opened once the first scene is
 };
@@ -157,7 +164,16 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
 #ifdef __EMSCRIPTEN__
 void browserFrame(void* game) {
     auto* running = static_cast<WindowedGame*>(game);
-    if (running->frame()) return;
+    static bool first = true;
+    const bool goesOn = running->frame();
+    if (first) {
+        first = false;
+        // The page takes its loading screen away once the game has drawn.
+        EM_ASM({
+            if (Module['onFirstFrame']) Module['onFirstFrame']();
+        });
+    }
+    if (goesOn) return;
     emscripten_cancel_main_loop();
     delete running;
 }

@@ -32,15 +32,31 @@ Placement relativeTo(const Placement& parent, const Placement& world) {
 }
 
 void collectComponents(Object& object, std::vector<Component*>& out) {
-    for (const auto& c : object.components()) out.push_back(c.get());
-    for (const auto& child : object.children()) collectComponents(*child, out);
+    object.visitTree([&out](Object& o) {
+        for (const auto& c : o.components()) out.push_back(c.get());
+        return true;
+    });
 }
 
 }  // namespace
 
 Object::Object(std::string name) : name_(std::move(name)) {}
 
-Object::~Object() = default;
+Object::~Object() {
+    // Components go before the children, as they always have; the children are then taken apart
+    // one level at a time, because freeing them recursively needs a stack frame per level of a
+    // deep chain. An object that someone else still holds keeps its own children.
+    components_.clear();
+    std::vector<std::shared_ptr<Object>> pending = std::move(children_);
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+        std::shared_ptr<Object> child = std::move(pending[next]);
+        child->parent_ = nullptr;
+        if (child.use_count() != 1) continue;
+        child->components_.clear();
+        for (auto& grandchild : child->children_) pending.push_back(std::move(grandchild));
+        child->children_.clear();
+    }
+}
 
 Object* Object::findChild(std::string_view name) const {
     for (const auto& child : children_)
@@ -62,8 +78,20 @@ void Object::setActive(bool active) {
 }
 
 void Object::refreshActivation(bool parentActiveInHierarchy) {
+    // Below an object whose activation stays as it was nothing changes either, so the walk goes only
+    // where something changes: attaching a child to a tree of the same activation costs nothing more.
     activeInHierarchy_ = parentActiveInHierarchy && activeSelf_;
-    for (const auto& child : children_) child->refreshActivation(activeInHierarchy_);
+    std::vector<Object*> changed{this};
+    while (!changed.empty()) {
+        Object* object = changed.back();
+        changed.pop_back();
+        for (const auto& child : object->children_) {
+            const bool active = object->activeInHierarchy_ && child->activeSelf_;
+            if (child->activeInHierarchy_ == active) continue;
+            child->activeInHierarchy_ = active;
+            changed.push_back(child.get());
+        }
+    }
 }
 
 void Object::detachChild(Object& child) {

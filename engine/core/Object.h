@@ -93,6 +93,12 @@ public:
     }
     template <class T>
     T* getComponentInChildren() const;  // this object first, then its children depth-first
+
+    // Visits this object and everything below it, each object before its children and children in
+    // order, without recursion: a scene may nest objects thousands deep. visit(Object&) returns
+    // false to leave that object's children out.
+    template <class Visit>
+    void visitTree(Visit&& visit);
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
@@ -119,6 +125,7 @@ private:
     bool activeInHierarchy_ = true;
     bool survivesSceneLoad_ = false;
     bool removalPending_ = false;
+    bool removed_ = false;  // removed from its world, which may not have swept it from its lists yet
     Placement local_;
     Object* parent_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
@@ -126,6 +133,17 @@ private:
     World* world_ = nullptr;
     std::uint64_t sequence_ = 0;  // creation order in its world
 };
+
+template <class Visit>
+void Object::visitTree(Visit&& visit) {
+    std::vector<Object*> pending{this};
+    while (!pending.empty()) {
+        Object* object = pending.back();
+        pending.pop_back();
+        if (!visit(*object)) continue;
+        for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) pending.push_back(it->get());
+    }
+}
 
 template <class T>
 T* Object::getComponentInChildren() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 
@@ -15,8 +16,10 @@ constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxCallsPerFrame = 100000;
 
 void collectComponents(Object& object, std::vector<Component*>& out) {
-    for (const auto& c : object.components()) out.push_back(c.get());
-    for (const auto& child : object.children()) collectComponents(*child, out);
+    object.visitTree([&out](Object& o) {
+        for (const auto& c : o.components()) out.push_back(c.get());
+        return true;
+    });
 }
 
 }  // namespace
@@ -28,10 +31,7 @@ World::World(Settings settings) : settings_(settings), random_(settings.seed) {}
 World::~World() {
     // Every component is disabled before the world goes, so that handlers on static events are
     // removed; and every object is gone before the systems, which their components may still use.
-    {
-        const auto roots = roots_;
-        for (const auto& root : roots) destroyObject(*root);
-    }
+    destroyObjects(roots_);
     roots_.clear();
     systems_.clear();
 }
@@ -150,19 +150,21 @@ void World::adopt(const std::vector<std::shared_ptr<Object>>& trees, Object* par
     createAndEnable(added);
 }
 
-void World::register_(Object& object) {
-    if (object.world_ != this) {
-        object.world_ = this;
-        object.sequence_ = nextSequence_++;
-        ++objectCount_;
-    }
-    for (const auto& c : object.components_) {
-        if (c->sequence_ != 0) continue;
-        c->object_ = &object;
-        c->sequence_ = nextSequence_++;
-        components_.push_back(c.get());
-    }
-    for (const auto& child : object.children_) register_(*child);
+void World::register_(Object& tree) {
+    tree.visitTree([this](Object& object) {
+        if (object.world_ != this) {
+            object.world_ = this;
+            object.sequence_ = nextSequence_++;
+            ++objectCount_;
+        }
+        for (const auto& c : object.components_) {
+            if (c->sequence_ != 0) continue;
+            c->object_ = &object;
+            c->sequence_ = nextSequence_++;
+            components_.push_back(c.get());
+        }
+        return true;
+    });
 }
 
 void World::register_(Component& component) {
@@ -202,24 +204,24 @@ void World::refreshEnabled(Component& c) {
 
 Object* World::findWithTag(std::string_view tag) const {
     Object* found = nullptr;
-    std::function<void(Object&)> visit = [&](Object& o) {
-        if (!o.activeInHierarchy()) return;
-        if (o.tag_ == tag && (!found || o.sequence_ < found->sequence_)) found = &o;
-        for (const auto& child : o.children_) visit(*child);
-    };
-    for (const auto& root : roots_) visit(*root);
+    for (const auto& root : roots_)
+        root->visitTree([&](Object& o) {
+            if (!o.activeInHierarchy() || o.removed_) return false;
+            if (o.tag_ == tag && (!found || o.sequence_ < found->sequence_)) found = &o;
+            return true;
+        });
     return found;
 }
 
 Object* World::findByName(std::string_view name) const {
-    std::function<Object*(Object&)> visit = [&](Object& o) -> Object* {
-        if (o.name_ == name) return &o;
-        for (const auto& child : o.children_)
-            if (Object* hit = visit(*child)) return hit;
-        return nullptr;
-    };
-    for (const auto& root : roots_)
-        if (Object* hit = visit(*root)) return hit;
+    Object* found = nullptr;
+    for (const auto& root : roots_) {
+        root->visitTree([&](Object& o) {
+            if (!found && !o.removed_ && o.name_ == name) found = &o;
+            return !found && !o.removed_;
+        });
+        if (found) return found;
+    }
     return nullptr;
 }
 
@@ -329,25 +331,62 @@ void World::runDueRemovals() {
     }
 }
 
-void World::destroyObject(Object& object) {
-    if (object.world_ != this) return;
-    std::shared_ptr<Object> keep = object.shared_from_this();
-    std::vector<Component*> all;
-    collectComponents(object, all);
-    for (Component* c : all) {
-        c->removalPending_ = true;
-        if (c->enabledMomentRan_) {
-            c->enabledMomentRan_ = false;
-            detail::RunningScope running(*c);
-            c->onDisable();
+void World::destroyObject(Object& object) { destroyObjects({object.shared_from_this()}); }
+
+void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) {
+    // Each tree in turn has its components disabled and leaves the world, exactly as if it were
+    // removed alone; the world's lists are swept once for the whole batch, so that closing a scene
+    // of many objects takes time linear in its size.
+    const std::vector<std::shared_ptr<Object>> keep = targets;  // alive until the sweep is done
+    std::unordered_set<const Component*> gone;
+    std::unordered_set<const Object*> removed;  // roots
+    // Where each component sits in components_, looked up once a batch is big enough to need it.
+    std::unordered_map<const Component*, std::size_t> slots;
+    constexpr std::size_t kLinearSearches = 32;
+    std::vector<Component*> tree;
+    for (const auto& target : keep) {
+        Object& object = *target;
+        if (object.world_ != this || object.removed_) continue;
+        tree.clear();
+        collectComponents(object, tree);
+        for (Component* c : tree) {
+            c->removalPending_ = true;
+            if (c->enabledMomentRan_) {
+                c->enabledMomentRan_ = false;
+                detail::RunningScope running(*c);
+                c->onDisable();
+            }
+        }
+        if (slots.empty() && gone.size() + tree.size() > kLinearSearches)
+            for (std::size_t i = 0; i < components_.size(); ++i)
+                if (components_[i]) slots.emplace(components_[i], i);
+        for (Component* c : tree) {
+            gone.insert(c);
+            componentsDirty_ = true;
+            if (auto slot = slots.find(c); slot != slots.end() && components_[slot->second] == c) {
+                components_[slot->second] = nullptr;
+            } else {
+                std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            }
+        }
+        object.visitTree([this](Object& o) {
+            o.removalPending_ = true;
+            o.removed_ = true;
+            if (o.world_ == this) --objectCount_;
+            return true;
+        });
+        if (object.parent_) {
+            object.parent_->detachChild(object);
+        } else {
+            removed.insert(&object);  // roots leave roots_ in the sweep below
         }
     }
-    unregisterTree(object);
-    if (object.parent_) {
-        object.parent_->detachChild(object);
-    } else {
-        std::erase(roots_, keep);
+    if (!gone.empty()) {
+        std::erase_if(calls_, [&](const auto& entry) { return gone.contains(entry.second.owner); });
+        std::erase_if(startQueue_, [&](const Component* c) { return gone.contains(c); });
     }
+    if (!removed.empty())
+        std::erase_if(roots_, [&](const std::shared_ptr<Object>& root) { return removed.contains(root.get()); });
 }
 
 void World::destroyComponent(Component& component) {
@@ -364,19 +403,6 @@ void World::destroyComponent(Component& component) {
     componentsDirty_ = true;
     auto& list = component.object_->components_;
     std::erase_if(list, [&](const auto& c) { return c.get() == &component; });
-}
-
-void World::unregisterTree(Object& object) {
-    for (const auto& c : object.components_) {
-        Component* raw = c.get();
-        dropCallsOf(*raw);
-        std::erase(startQueue_, raw);
-        std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
-        componentsDirty_ = true;
-    }
-    for (const auto& child : object.children_) unregisterTree(*child);
-    object.removalPending_ = true;
-    if (object.world_ == this) --objectCount_;
 }
 
 void World::compactComponents() {
@@ -420,9 +446,10 @@ void World::loadSceneNow(int buildIndex) {
 }
 
 void World::clearForSceneLoad() {
-    const auto roots = roots_;
-    for (const auto& root : roots)
-        if (!root->survivesSceneLoad()) destroyObject(*root);
+    std::vector<std::shared_ptr<Object>> leaving;
+    for (const auto& root : roots_)
+        if (!root->survivesSceneLoad()) leaving.push_back(root);
+    destroyObjects(leaving);
 }
 
 }  // namespace engine

@@ -194,8 +194,9 @@ private:
     void dropCallsOf(const Component& owner);
     void runDueRemovals();
     void destroyObject(Object& object);
+    // Disables and takes out each tree in turn, as destroyObject would one by one, in linear time.
+    void destroyObjects(const std::vector<std::shared_ptr<Object>>& trees);
     void destroyComponent(Component& component);
-    void unregisterTree(Object& object);
     void compactComponents();
     void clearForSceneLoad();
     void applyPendingScene();

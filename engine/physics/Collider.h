@@ -99,6 +99,7 @@ private:
         // Own static bodies: the pose last written.
         Vec2 lastPosition;
         float lastRotation = 0;
+        bool reportedNotFinite = false;  // a placement that is not finite was logged
     };
     State state_;
 };

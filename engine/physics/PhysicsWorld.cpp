@@ -23,10 +23,21 @@ constexpr float kMaxMoveByVelocity = 0.99f * b2_maxTranslation;
 constexpr float kWeldDistance = 0.5f * b2_linearSlop;
 // Box2D asserts on polygons with (almost) no area; such outlines are refused before they get there.
 constexpr float kMinPolygonArea = 1e-6f;
+// Shapes reaching further than this from their body are refused: Box2D's mass of a shape of 1e30
+// units overflows and its assertions end the game.
+constexpr float kMaxShapeReach = 1e6f;
 
 b2Vec2 toBox2d(Vec2 v) { return {v.x, v.y}; }
 Vec2 fromBox2d(const b2Vec2& v) { return {v.x, v.y}; }
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// A placement that is not finite (a scale of 1e30 on a parent) stays so frame after frame: it is
+// named once per component, not on every frame.
+void reportNotFinite(bool& reported, const std::string& message) {
+    if (reported) return;
+    reported = true;
+    Log::error(message);
+}
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -265,7 +276,8 @@ struct PhysicsWorld::Impl {
         Vec2 position = p.position.xy();
         float rotation = p.rotation;
         if (!finite(position) || !std::isfinite(rotation)) {
-            Log::error("RigidBody on object " + objectPath(rb.object()) + ": its placement is not finite");
+            reportNotFinite(s.reportedNotFinite,
+                            "RigidBody on object " + objectPath(rb.object()) + ": its placement is not finite");
             position = {};
             rotation = 0;
         }
@@ -409,8 +421,8 @@ struct PhysicsWorld::Impl {
             const Vec2 from = fromBox2d(body->GetPosition());
             const Vec2 delta = target - from;
             if (!finite(target)) {
-                Log::error("RigidBody on object " + objectPath(rb.object()) +
-                           ": moveTo a point that is not finite");
+                reportNotFinite(s.reportedNotFinite, "RigidBody on object " + objectPath(rb.object()) +
+                                                         ": moveTo a point that is not finite");
             } else if (rb.type == BodyType::fixed || delta.length() > kMaxMoveByVelocity) {
                 body->SetTransform(toBox2d(target), body->GetAngle());
                 wakeAround(*body);
@@ -486,7 +498,8 @@ struct PhysicsWorld::Impl {
         Vec2 position = p.position.xy();
         float rotation = p.rotation;
         if (!finite(position) || !std::isfinite(rotation)) {
-            Log::error("collider on object " + objectPath(c.object()) + ": its placement is not finite");
+            reportNotFinite(s.reportedNotFinite,
+                            "collider on object " + objectPath(c.object()) + ": its placement is not finite");
             position = {};
             rotation = 0;
         }
@@ -569,12 +582,24 @@ struct PhysicsWorld::Impl {
                 Log::error("collider on object " + objectPath(c.object()) + ": the scaled radius is 0");
                 return;
             }
+            if (!(radius + place(outline.center).length() <= kMaxShapeReach)) {
+                Log::error("collider on object " + objectPath(c.object()) + ": the shape (after scaling) " +
+                           "reaches further than 1000000 world units");
+                return;
+            }
             circle.m_p = toBox2d(place(outline.center));
             circle.m_radius = radius;
             shape = &circle;
         } else {
             std::array<Vec2, ColliderOutline::kMaxPoints> points{};
-            for (int i = 0; i < outline.count; ++i) points[i] = place(outline.points[i]);
+            for (int i = 0; i < outline.count; ++i) {
+                points[i] = place(outline.points[i]);
+                if (!(points[i].length() <= kMaxShapeReach)) {
+                    Log::error("collider on object " + objectPath(c.object()) + ": the shape (after scaling) " +
+                               "reaches further than 1000000 world units");
+                    return;
+                }
+            }
             const int n = convexHull(points, outline.count);
             if (n < 3 || polygonArea(points, n) < kMinPolygonArea) {
                 Log::error("collider on object " + objectPath(c.object()) +

@@ -120,6 +120,7 @@ private:
         bool teleportedByMove = false;
         Vec2 velocityBeforeMove;
         float angularVelocityBeforeMove = 0;
+        bool reportedNotFinite = false;  // a placement or move target that is not finite was logged
     };
     State state_;
 };

@@ -495,16 +495,34 @@ private:
             auto it = declared.find(o);
             return it != declared.end() ? it->second : o->parent();
         };
+        // Each walk up the parents stops at an object an earlier walk has passed, so the check takes
+        // time linear in the number of objects however deep they nest. A walk that meets itself has
+        // found a cycle; the first entry of the file on one is reported.
+        enum class Walk : unsigned char { unseen, onThisWalk, passed };
+        std::unordered_map<const Object*, Walk> walked;
+        std::unordered_map<const Object*, std::size_t> entryIndex;
+        for (std::size_t i = 0; i < entries_.size(); ++i) entryIndex.emplace(entries_[i].owner.get(), i);
+        std::size_t firstOnCycle = entries_.size();
+        std::vector<const Object*> walk;
         for (const auto& entry : entries_) {
             if (entry.parent.empty()) continue;
+            walk.clear();
+            const Object* at = entry.owner.get();
+            for (; at && walked[at] == Walk::unseen; at = parentOf(at)) {
+                walked[at] = Walk::onThisWalk;
+                walk.push_back(at);
+            }
+            if (at && walked[at] == Walk::onThisWalk)
+                for (auto it = std::find(walk.begin(), walk.end(), at); it != walk.end(); ++it)
+                    if (auto index = entryIndex.find(*it); index != entryIndex.end())
+                        firstOnCycle = std::min(firstOnCycle, index->second);
+            for (const Object* passed : walk) walked[passed] = Walk::passed;
+        }
+        if (firstOnCycle < entries_.size()) {
+            const Entry& entry = entries_[firstOnCycle];
             const Object* self = entry.owner.get();
-            const Object* at = parentOf(self);
-            // A walk longer than the file has objects is in a cycle that the entries on it report.
-            for (std::size_t steps = 0; at && at != self && steps <= order_.size(); ++steps)
-                at = parentOf(at);
-            if (at != self) continue;
             std::string chain = "\"" + entry.id + "\"";
-            for (at = parentOf(self); at != self; at = parentOf(at)) chain += " -> \"" + names[at] + "\"";
+            for (const Object* at = parentOf(self); at != self; at = parentOf(at)) chain += " -> \"" + names[at] + "\"";
             moveTo(entry.id, "", "parent");
             fail("the parents form a cycle: " + chain + " -> \"" + entry.id + "\"");
         }
@@ -715,7 +733,8 @@ std::vector<ObjectReport> describeContents(const SceneContents& contents, const 
             c.component = component.get();
             c.enabled = component->enabled();
             const TypeInfo* type = registry.find(*component);
-            c.type = type ? type->name : demangle(typeid(*component.get()).name());
+            const Component& described = *component;
+            c.type = type ? type->name : demangle(typeid(described).name());
             if (type)
                 for (const auto& field : type->fields)
                     if (field.write) {

@@ -178,6 +178,39 @@ TEST_F(Bodies, BadShapesAndSettingsAreNamedAndTakeNoPart) {
     EXPECT_TRUE(line.inPhysics());
 }
 
+// A scale of 1e30 makes placements and targets that are not finite on every frame; each body or
+// collider says so once, and a shape that large is refused before Box2D's mass of it overflows.
+TEST_F(Bodies, PlacementsThatAreNotFiniteAreNamedOnceAndHugeShapesTakeNoPart) {
+    LogCapture log;
+    Object& giant = make("giant", {0, 0});
+    giant.setLocalScale({1e30f, 1e30f});
+    Object& rider = make("rider", {0, 0}, &giant);
+    rider.setLocalPosition({1e10f, 0, 0});
+    body(rider, BodyType::kinematic);
+    box(rider, {1, 1});
+    Object& post = make("post", {0, 0}, &giant);
+    post.setLocalPosition({1e10f, 0, 0});
+    box(post, {1, 1});
+    Object& walker = make("walker", {0, 0});
+    RigidBody& walking = body(walker, BodyType::kinematic);
+    box(walker, {1, 1});
+    Object& huge = make("huge", {5, 0});
+    huge.setLocalScale({1e30f, 1e30f});
+    body(huge, BodyType::dynamic);
+    huge.addComponent<CircleCollider>().radius = 0.3f;
+    for (int frame = 0; frame < 100; ++frame) {
+        walking.moveTo(rider.position().xy());
+        step();
+    }
+    EXPECT_EQ(log.count("'giant/rider': its placement is not finite"), 1) << log.text();
+    EXPECT_EQ(log.count("'giant/post': its placement is not finite"), 1) << log.text();
+    EXPECT_EQ(log.count("'walker': moveTo a point that is not finite"), 1) << log.text();
+    EXPECT_EQ(log.count("'huge': the shape (after scaling) reaches further than 1000000 world units"), 1)
+        << log.text();
+    EXPECT_EQ(log.count("\n"), 6) << log.text();
+    EXPECT_FALSE(huge.getComponent<CircleCollider>()->inPhysics());
+}
+
 TEST_F(Bodies, ConcavePolygonUsesItsHull) {
     LogCapture log;
     Object& o = make("arrow", {0, 0});

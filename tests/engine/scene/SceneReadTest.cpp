@@ -1,5 +1,7 @@
 // Reading scene files: values, objects, references, template instances with overrides, reports.
 
+#include <functional>
+
 #include "SceneTestKit.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLibrary.h"
@@ -245,6 +247,50 @@ TEST_F(SceneFixture, TheLibraryReadsTheBuildListAndEachSceneAfresh) {
     world.loadSceneNow(0);
     ASSERT_EQ(world.roots().size(), 1u);
     EXPECT_EQ(world.roots()[0]->name(), "loader");
+}
+
+// Big scenes load, run and close in time that grows with their size, not with its square, and
+// without recursion deeper than the stack: a chain of objects each the parent of the next (in file
+// order and backwards), and objects side by side.
+TEST_F(SceneFixture, AHundredThousandObjectsInOneChainOrSideBySideLoadRunAndClose) {
+    constexpr int kObjects = 100000;
+    const auto id = [](int i) { return "o" + std::to_string(i); };
+    struct Case {
+        const char* label;
+        std::function<std::string(int)> parentOf;  // of object i; empty for a root
+        bool backwards;                            // the file lists the deepest object first
+    };
+    const Case cases[] = {
+        {"a chain", [&](int i) { return i > 0 ? id(i - 1) : std::string(); }, false},
+        {"a chain listed from its end", [&](int i) { return i > 0 ? id(i - 1) : std::string(); }, true},
+        {"side by side", [](int) { return std::string(); }, false},
+    };
+    for (const auto& c : cases) {
+        std::string text = "{\"objects\": [\n";
+        for (int n = 0; n < kObjects; ++n) {
+            const int i = c.backwards ? kObjects - 1 - n : n;
+            text += "{\"id\": \"" + id(i) + "\"";
+            if (const std::string parent = c.parentOf(i); !parent.empty()) text += ", \"parent\": \"" + parent + "\"";
+            if (i == kObjects - 1) text += ", \"tag\": \"Finish\"";
+            text += n + 1 < kObjects ? "},\n" : "}\n";
+        }
+        content.write("Scenes/Big.json", text + "]}");
+        {
+            engine::World world;
+            engine::loadSceneFile(world, types(), assets, "Scenes/Big.json");
+            world.frame(0.02);
+            EXPECT_EQ(world.objectCount(), static_cast<std::size_t>(kObjects)) << c.label;
+            engine::Object* last = world.findWithTag("Finish");
+            ASSERT_NE(last, nullptr) << c.label;
+            EXPECT_EQ(last->name(), id(kObjects - 1)) << c.label;
+            EXPECT_EQ(world.findByName(id(kObjects / 2))->name(), id(kObjects / 2)) << c.label;
+            if (engine::Object* parent = last->parent()) {
+                world.findByName(id(0))->setActive(false);  // the whole chain goes inactive with its root
+                EXPECT_FALSE(parent->activeInHierarchy()) << c.label;
+                EXPECT_EQ(world.findWithTag("Finish"), nullptr) << c.label;
+            }
+        }
+    }
 }
 
 TEST_F(SceneFixture, ABrokenBuildListIsRefusedWithItsName) {

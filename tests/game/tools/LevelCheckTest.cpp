@@ -86,6 +86,20 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
         {"NotAPassenger",
          {{"station1", "pasanger signpost carries no Pasanger component"},
           {"station1", "would wait for ever"}}},
+        // Traffic.
+        {"CleanUpOnTheRoute",
+         {{"cleanUp", "the car's path runs through this clean-up volume 31.94 units along: it would remove kit"}}},
+        {"SpawnerWithoutTemplatesOrPath",
+         {{"noTemplates", "CarSpawner has no carTemplates"},
+          {"noPath", "CarSpawner has no path: its cars would drive the road tagged \"Main Road\""}}},
+        {"CarWithoutFollowerOrBody",
+         {{"spawner", "car template Checker/Templates/NoFollower has no PathFollower on its top object"},
+          {"spawner", "car template Checker/Templates/NoBody has no RigidBody on its top object"}}},
+        {"ColliderNotOnAChild",
+         {{"spawner", "Checker/Templates/ColliderOnTop has a collider on its top object, not on a direct child"},
+          {"spawner", "Checker/Templates/ColliderTooDeep has a collider on \"Body\", not on a direct child"}}},
+        {"SpawnerAwayFromItsRoad", {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
+        {"SkidsForEver", {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
     };
     for (const Case& c : cases) {
         const std::string fixture = std::string("Checker/") + c.fixture + ".json";
@@ -119,6 +133,17 @@ Command levelcheckCommand(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int status = levelcheck::run(args, "levelcheck", out, err);
     return {status, out.str(), err.str()};
+}
+
+TEST(LevelCheck, AScenePermittingANeverEndingSkidIsOnlyAWarning) {
+    const auto problems = problemsOf("Checker/SkidsForEver.json");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].warning);
+    EXPECT_NE(levelcheck::toLine(problems[0]).find("kit/taxi: warning: "), std::string::npos);
+    const Command command = levelcheckCommand({"--content", testing::contentDir().string(), "--content",
+                                               testing::testContentDir().string(), "Checker/SkidsForEver"});
+    EXPECT_EQ(command.status, 0) << command.out;
+    EXPECT_NE(command.out.find("1 scene, no problems, 1 warning"), std::string::npos) << command.out;
 }
 
 TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
