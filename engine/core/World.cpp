@@ -42,6 +42,22 @@ void World::missingService(const char* type) {
 
 // ---------------------------------------------------------------- the frame
 
+template <class Call>
+void World::runMoment(std::uint8_t moment, Call call) {
+    auto& list = momentLists_[moment == Component::kFixedMoment ? 0 : moment == Component::kUpdateMoment ? 1 : 2];
+    const std::size_t n = list.size();
+    bool leaving = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->wants(moment)) {
+            detail::RunningScope running(*c);
+            call(*c);
+        }
+        leaving = leaving || (c && !(c->frameMoments_ & moment));
+    }
+    if (leaving) std::erase_if(list, [moment](Component* c) { return c && !(c->frameMoments_ & moment); });
+}
+
 void World::frame(double realSeconds) {
     ++frameCount_;
     deltaTime_ = static_cast<float>(realSeconds * timeScale_);
@@ -62,40 +78,15 @@ void World::frame(double realSeconds) {
         accumulator_ -= settings_.fixedStep;
         ++steps;
         inPhysicsStep_ = true;
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kFixedMoment)) {
-                detail::RunningScope running(*c);
-                c->onFixedUpdate();
-            }
-        }
+        runMoment(Component::kFixedMoment, [](Component& c) { c.onFixedUpdate(); });
         for (const auto& s : systems_) s->physicsStep(*this, static_cast<float>(settings_.fixedStep));
         inPhysicsStep_ = false;
     }
     if (accumulator_ < 0) accumulator_ = 0;
 
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kUpdateMoment)) {
-                detail::RunningScope running(*c);
-                c->onUpdate();
-            }
-        }
-    }
+    runMoment(Component::kUpdateMoment, [](Component& c) { c.onUpdate(); });
     runDueCalls();
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kLateMoment)) {
-                detail::RunningScope running(*c);
-                c->onLateUpdate();
-            }
-        }
-    }
+    runMoment(Component::kLateMoment, [](Component& c) { c.onLateUpdate(); });
     for (const auto& s : systems_) s->draw(*this);
     runDueRemovals();
     compactComponents();
@@ -161,7 +152,7 @@ void World::register_(Object& tree) {
             if (c->sequence_ != 0) continue;
             c->object_ = &object;
             c->sequence_ = nextSequence_++;
-            components_.push_back(c.get());
+            track(*c);
         }
         return true;
     });
@@ -170,7 +161,18 @@ void World::register_(Object& tree) {
 void World::register_(Component& component) {
     if (component.sequence_ != 0) return;
     component.sequence_ = nextSequence_++;
+    track(component);
+}
+
+void World::track(Component& component) {
     components_.push_back(&component);
+    for (auto& list : momentLists_) list.push_back(&component);
+}
+
+void World::untrack(Component& component) {
+    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_) std::replace(list.begin(), list.end(), &component, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
 }
 
 void World::createAndEnable(const std::vector<Component*>& list) {
@@ -382,6 +384,8 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
         }
     }
     if (!gone.empty()) {
+        for (auto& list : momentLists_)
+            std::replace_if(list.begin(), list.end(), [&](const Component* c) { return gone.contains(c); }, nullptr);
         std::erase_if(calls_, [&](const auto& entry) { return gone.contains(entry.second.owner); });
         std::erase_if(startQueue_, [&](const Component* c) { return gone.contains(c); });
     }
@@ -399,8 +403,7 @@ void World::destroyComponent(Component& component) {
     }
     dropCallsOf(component);
     std::erase(startQueue_, &component);
-    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
-    componentsDirty_ = true;
+    untrack(component);
     auto& list = component.object_->components_;
     std::erase_if(list, [&](const auto& c) { return c.get() == &component; });
 }
@@ -408,6 +411,7 @@ void World::destroyComponent(Component& component) {
 void World::compactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_) std::erase(list, static_cast<Component*>(nullptr));
     componentsDirty_ = false;
 }
 
