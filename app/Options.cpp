@@ -62,11 +62,12 @@ std::string usage() {
            "  --window WxH        the window's size, e.g. 360x640 (headless: the output's pixels)\n"
            "  --no-vsync          window: run frames as fast as they go, each of --frame-time, so a\n"
            "                      window run repeats like a headless one\n"
-           "  --seed S            seed of the random source (default 1)\n"
+           "  --seed S            seed of the random source (headless default 1; a window draws one)\n"
            "  --data-dir DIR      keep saved data in DIR (also MOLTRIP_DATA_DIR)\n"
            "  --content DIR       read the game's content from DIR\n"
            "  --screenshot FILE   headless: write a PNG of the last frame\n"
-           "  --input FILE        headless: play an input script\n"
+           "  --input FILE        headless: play an input script, or a replay frame for frame\n"
+           "  --record FILE       window: record the run's input to a replay file for --input\n"
            "  --verbose           log what happens\n";
 }
 
@@ -126,6 +127,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--seed wants a whole number, not '" + v + "'";
                 return std::nullopt;
             }
+            o.seedGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--content") {
@@ -136,6 +138,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--input") {
             if (headlessOnly.empty()) headlessOnly = a;
             if (!value(o.input)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             if (!parseSize(v, o.width, o.height)) {
@@ -152,6 +156,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     // Options that would change nothing are refused rather than ignored.
     if (o.headless && !o.vsync) {
         error = "--no-vsync is for a window; a headless run has no vsync";
+        return std::nullopt;
+    }
+    if (o.headless && !o.record.empty()) {
+        error = "--record is for a window; a headless run replays with --input";
         return std::nullopt;
     }
     if (!o.headless && !headlessOnly.empty()) {

@@ -70,6 +70,7 @@ void AppLifecycle::setPlayerPaused(bool paused) {
 }
 
 void AppLifecycle::handle(const AppEvent& e) {
+    if (observer_) observer_(e);
     switch (e.kind) {
         case AppEvent::Kind::quit:
             quit_ = true;
@@ -140,6 +141,7 @@ struct WindowLoop::State {
           hapticsService(world, haptics.get()),
           pauseService(world, &app.pause()),
           onLifecycle(options.onLifecycle),
+          beforeFrame(options.beforeFrame),
           fixedFrameSeconds(options.fixedFrameSeconds),
           quitAfterSeconds(options.quitAfterSeconds) {
         SDL_AddEventWatch(&State::watch, this);
@@ -168,6 +170,7 @@ struct WindowLoop::State {
     ScopedService<Haptics> hapticsService;
     ScopedService<PauseControl> pauseService;
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
+    std::function<void(double seconds)> beforeFrame;
     double fixedFrameSeconds;
     double quitAfterSeconds;
     Uint64 opened = SDL_GetPerformanceCounter();
@@ -252,7 +255,9 @@ bool WindowLoop::frame() {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = secondsBetween(s.last, now);
         s.last = now;
-        s.world.frame(s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame));
+        const double seconds = s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame);
+        if (s.beforeFrame) s.beforeFrame(seconds);
+        s.world.frame(seconds);
         ++s.frames;
         return true;
     } catch (const std::exception& e) {
@@ -282,9 +287,11 @@ int runHeadless(World& world, const HeadlessOptions& options) {
         RecordingHaptics haptics;
         ScopedService<Haptics> hapticsService(world, &haptics);
         ScopedService<PauseControl> pauseService(world, &app.pause());
-        for (int frame = 0; frame < options.frames && !app.quitRequested(); ++frame) {
+        const bool replay = !options.frameDurations.empty();
+        const int frames = replay ? static_cast<int>(options.frameDurations.size()) : options.frames;
+        for (int frame = 0; frame < frames && !app.quitRequested(); ++frame) {
             if (options.beforeFrame) options.beforeFrame(app, frame);
-            world.frame(options.frameSeconds);
+            world.frame(replay ? options.frameDurations[frame] : options.frameSeconds);
         }
         if (!options.screenshot.empty()) {
             if (!target.savePng(options.screenshot)) return 1;
