@@ -143,6 +143,7 @@ struct WindowLoop::State {
           onLifecycle(options.onLifecycle),
           beforeFrame(options.beforeFrame),
           fixedFrameSeconds(options.fixedFrameSeconds),
+          frameLimit(options.frameLimit),
           quitAfterSeconds(options.quitAfterSeconds) {
         SDL_AddEventWatch(&State::watch, this);
     }
@@ -172,6 +173,7 @@ struct WindowLoop::State {
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
     std::function<void(double seconds)> beforeFrame;
     double fixedFrameSeconds;
+    int frameLimit;
     double quitAfterSeconds;
     Uint64 opened = SDL_GetPerformanceCounter();
     Uint64 last = opened;
@@ -242,6 +244,7 @@ bool WindowLoop::frame() {
     try {
         if (s.quitAfterSeconds > 0 && secondsBetween(s.opened, SDL_GetPerformanceCounter()) >= s.quitAfterSeconds)
             return false;
+        if (s.frameLimit > 0 && s.frames >= static_cast<std::uint64_t>(s.frameLimit)) return false;
         WindowMetrics metrics;
         SDL_GetWindowSize(s.window.get(), &metrics.windowWidth, &metrics.windowHeight);
         s.target.outputSize(metrics.outputWidth, metrics.outputHeight);
