@@ -27,13 +27,14 @@ set(MOLTRIP_WEB_SOURCE "${CMAKE_CURRENT_LIST_DIR}")
 function(moltrip_web_page target)
   set(out ${MOLTRIP_WEB_OUTPUT})
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${out}
-                        LINK_DEPENDS ${MOLTRIP_WEB_SOURCE}/storage.js)
+                        LINK_DEPENDS "${MOLTRIP_WEB_SOURCE}/storage.js;${MOLTRIP_WEB_SOURCE}/sound.js")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
-    --pre-js ${MOLTRIP_WEB_SOURCE}/storage.js)
+    "SHELL:--pre-js ${MOLTRIP_WEB_SOURCE}/storage.js"
+    "SHELL:--pre-js ${MOLTRIP_WEB_SOURCE}/sound.js")
 
   set(page_files index.html page.js)
   set(copied)

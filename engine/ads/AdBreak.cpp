@@ -5,7 +5,7 @@
 
 namespace engine {
 
-void AdBreak::describe(TypeBuilder<AdBreak>& type) { type.field("delay", &AdBreak::delay); }
+void AdBreak::describe(TypeBuilder<AdBreak>& type) { type.field("delay", &AdBreak::delay, atLeast(0)); }
 
 void AdBreak::onEnable() {
     invoke("Break", delay, [this] {

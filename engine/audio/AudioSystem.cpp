@@ -2,7 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL (over Web Audio) has no extensions header, and so no loopback device.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define MOLTRIP_OPENAL_LOOPBACK 1
+#else
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +71,10 @@ AudioSystem::AudioSystem(const Options& options) {
 }
 
 AudioSystem::AudioSystem(LoopbackTag, int sampleRate) {
+#ifndef MOLTRIP_OPENAL_LOOPBACK
+    (void)sampleRate;
+    reportSilence("this OpenAL has no loopback device");
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         reportSilence("this OpenAL has no loopback device");
         return;
@@ -96,6 +106,7 @@ AudioSystem::AudioSystem(LoopbackTag, int sampleRate) {
     }
     setUpContext();
     backend_ = std::move(backend);
+#endif
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::loopback(int sampleRate) {

@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Ref.h"
+#include "engine/core/TypeName.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -29,5 +31,14 @@ void Component::cancelInvoke(std::string_view name) { world().cancel(*this, name
 int Component::pendingInvokes(std::string_view name) const { return world().pendingCalls(*this, name); }
 
 void Component::removeSelf(float delay) { world().remove(*this, delay); }
+
+void detail::emptyReference(const std::type_info& referent) {
+    std::string message = "an empty reference to " + typeName(referent) + " was used";
+    if (const Component* holder = RunningScope::current()) {
+        message += " by " + typeName(typeid(*holder));
+        if (holder->attached()) message += " on \"" + holder->object().name() + "\"";
+    }
+    throw EmptyReferenceError(message);
+}
 
 }  // namespace engine

@@ -24,6 +24,24 @@
 namespace engine {
 
 class World;
+class Component;
+
+namespace detail {
+// The component whose moment, delayed call or bound operation is running, for the message of an
+// empty reference; the world and the bindings open one around each call.
+class RunningScope {
+public:
+    explicit RunningScope(const Component& component) : previous_(current_) { current_ = &component; }
+    ~RunningScope() { current_ = previous_; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+    static const Component* current() { return current_; }
+
+private:
+    inline static thread_local const Component* current_ = nullptr;
+    const Component* previous_;
+};
+}  // namespace detail
 
 class Component : public std::enable_shared_from_this<Component> {
 public:

@@ -71,6 +71,7 @@ void AppLifecycle::setPlayerPaused(bool paused) {
 }
 
 void AppLifecycle::handle(const AppEvent& e) {
+    if (observer_) observer_(e);
     switch (e.kind) {
         case AppEvent::Kind::quit:
             quit_ = true;
@@ -142,7 +143,9 @@ struct WindowLoop::State {
           hapticsService(world, haptics.get()),
           pauseService(world, &app.pause()),
           onLifecycle(options.onLifecycle),
+          beforeFrame(options.beforeFrame),
           fixedFrameSeconds(options.fixedFrameSeconds),
+          frameLimit(options.frameLimit),
           quitAfterSeconds(options.quitAfterSeconds) {
         SDL_AddEventWatch(&State::watch, this);
     }
@@ -170,7 +173,9 @@ struct WindowLoop::State {
     ScopedService<Haptics> hapticsService;
     ScopedService<PauseControl> pauseService;
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
+    std::function<void(double seconds)> beforeFrame;
     double fixedFrameSeconds;
+    int frameLimit;
     double quitAfterSeconds;
     Uint64 opened = SDL_GetPerformanceCounter();
     Uint64 last = opened;
@@ -242,6 +247,7 @@ bool WindowLoop::frame() {
     try {
         if (s.quitAfterSeconds > 0 && secondsBetween(s.opened, SDL_GetPerformanceCounter()) >= s.quitAfterSeconds)
             return false;
+        if (s.frameLimit > 0 && s.frames >= static_cast<std::uint64_t>(s.frameLimit)) return false;
         WindowMetrics metrics;
         SDL_GetWindowSize(s.window.get(), &metrics.windowWidth, &metrics.windowHeight);
         s.target.outputSize(metrics.outputWidth, metrics.outputHeight);
@@ -259,7 +265,9 @@ bool WindowLoop::frame() {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = secondsBetween(s.last, now);
         s.last = now;
-        s.world.frame(s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame));
+        const double seconds = s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame);
+        if (s.beforeFrame) s.beforeFrame(seconds);
+        s.world.frame(seconds);
         ++s.frames;
         return true;
     } catch (const std::exception& e) {
@@ -289,9 +297,11 @@ int runHeadless(World& world, const HeadlessOptions& options) {
         RecordingHaptics haptics;
         ScopedService<Haptics> hapticsService(world, &haptics);
         ScopedService<PauseControl> pauseService(world, &app.pause());
-        for (int frame = 0; frame < options.frames && !app.quitRequested(); ++frame) {
+        const bool replay = !options.frameDurations.empty();
+        const int frames = replay ? static_cast<int>(options.frameDurations.size()) : options.frames;
+        for (int frame = 0; frame < frames && !app.quitRequested(); ++frame) {
             if (options.beforeFrame) options.beforeFrame(app, frame);
-            world.frame(options.frameSeconds);
+            world.frame(replay ? options.frameDurations[frame] : options.frameSeconds);
         }
         if (!options.screenshot.empty()) {
             if (!target.savePng(options.screenshot)) return 1;

@@ -32,9 +32,10 @@ std::shared_ptr<Object> copyObject(const Object& source, const TypeRegistry& reg
     out.objects[&source] = copy.get();
     for (const auto& component : source.components()) {
         const TypeInfo* type = registry.find(*component);
+        const Component& original = *component;
         if (!type)
             throw std::logic_error("cannot copy the object \"" + source.name() +
-                                   "\": one of its components (" + typeid(*component).name() +
+                                   "\": one of its components (" + typeid(original).name() +
                                    ") is of a type that is not registered");
         Component& made = copy->addComponent(type->copy(*component));
         out.components[component.get()] = &made;

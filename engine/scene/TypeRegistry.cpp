@@ -5,6 +5,28 @@
 
 namespace engine {
 
+namespace {
+
+// 0.5, 1, 1e-06: the shortest text that reads back as the number.
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+void detail::checkRange(double value, const FieldRule& rule) {
+    const bool low = rule.minimum && value < *rule.minimum;
+    const bool high = rule.maximum && value > *rule.maximum;
+    if (!low && !high) return;
+    std::string allowed = rule.minimum && rule.maximum
+                              ? "within " + shortNumber(*rule.minimum) + ".." + shortNumber(*rule.maximum)
+                          : rule.minimum ? "at least " + shortNumber(*rule.minimum)
+                                         : "at most " + shortNumber(*rule.maximum);
+    throw FieldError(shortNumber(value) + " is out of range: the value must be " + allowed);
+}
+
 const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
     for (const auto& f : fields)
         if (f.name == fieldName) return &f;

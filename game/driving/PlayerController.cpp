@@ -11,12 +11,12 @@ namespace moltrip {
 
 void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
     type.field("state", &PlayerController::state)
-        .field("maxSpeed", &PlayerController::maxSpeed)
-        .field("minSpeed", &PlayerController::minSpeed)
-        .field("acceleration", &PlayerController::acceleration)
-        .field("breakLights", &PlayerController::breakLights)
-        .field("audioSource", &PlayerController::audioSource)
-        .field("carCollider", &PlayerController::carCollider)
+        .field("maxSpeed", &PlayerController::maxSpeed, engine::atLeast(0))
+        .field("minSpeed", &PlayerController::minSpeed, engine::atLeast(0))
+        .field("acceleration", &PlayerController::acceleration, engine::between(0, 1))
+        .field("breakLights", &PlayerController::breakLights, engine::required)
+        .field("audioSource", &PlayerController::audioSource, engine::required)
+        .field("carCollider", &PlayerController::carCollider, engine::required)
         .method("HandleAccelerationInout", &PlayerController::HandleAccelerationInout)
         .method("StartMove", &PlayerController::StartMove)
         .method("GoFromStation", &PlayerController::GoFromStation)

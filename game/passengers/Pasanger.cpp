@@ -17,9 +17,9 @@ namespace moltrip {
 void Pasanger::describe(engine::TypeBuilder<Pasanger>& type) {
     type.field("startReplica", &Pasanger::startReplica)
         .field("endReplica", &Pasanger::endReplica)
-        .field("sprites", &Pasanger::sprites)
+        .field("sprites", &Pasanger::sprites, engine::required)
         .field("money", &Pasanger::money)
-        .field("moneyEffect", &Pasanger::moneyEffect)
+        .field("moneyEffect", &Pasanger::moneyEffect, engine::required)
         .field("movePoint", &Pasanger::movePoint)
         .method("ActivatePasanger", &Pasanger::ActivatePasanger);
 }
@@ -31,9 +31,8 @@ void Pasanger::onCreate() {
 
 void Pasanger::onStart() {
     object().setRotation(0);
-    // Each look equally likely; it does not change later. A passenger given no looks keeps the
-    // picture its renderer has (the level checker reports the empty list).
-    if (!sprites.empty()) getComponent<engine::SpriteRenderer>()->sprite = world().random().pick(sprites);
+    // Each look equally likely; it does not change later.
+    getComponent<engine::SpriteRenderer>()->sprite = world().random().pick(sprites);
 }
 
 void Pasanger::onFixedUpdate() {

@@ -1,0 +1,186 @@
+// What the browser test and the browser benchmark share: the page served on the loopback address,
+// Debian's Chromium started as a phone would show the page, and a look at the game's pixels.
+
+import { execFileSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+
+import puppeteer from 'puppeteer-core';
+
+import { createPageServer, defaultRoot } from './server.mjs';
+
+// The game's reference surface: every position below is in its pixels.
+export const REFERENCE = { width: 720, height: 1280 };
+// A phone: 360 x 640 CSS pixels at a device pixel ratio of 2 shows the reference surface exactly.
+export const PHONE = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const PHONE_AGENT =
+  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Mobile Safari/537.36';
+
+// The browser: MOLTRIP_CHROMIUM, else chromium on the PATH. Nothing here downloads one.
+export function findChromium() {
+  const candidates = process.env.MOLTRIP_CHROMIUM ? [process.env.MOLTRIP_CHROMIUM] : [];
+  for (const folder of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) candidates.push(join(folder, name));
+  }
+  for (const file of candidates) {
+    try {
+      accessSync(file, constants.X_OK);
+      return file;
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium found: install Debian\'s chromium (scripts/setup web) or set MOLTRIP_CHROMIUM');
+}
+
+export async function servePage(root = defaultRoot) {
+  const server = createPageServer(root);
+  await new Promise((resolve, reject) => server.once('error', reject).listen(0, '127.0.0.1', resolve));
+  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// A fresh browser with an empty profile of its own, removed again by close().
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'moltrip-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`,
+  ];
+  // Chromium refuses to start as root with its sandbox; nobody else needs it off.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, pipe: true });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Counts what the page does with Web Audio and how long the game's frames take: installed before
+// any of the page's scripts run.
+function instrumentPage() {
+  const seen = { contexts: [], sourcesStarted: 0, frames: [] };
+  window.moltripTest = seen;
+  const Original = window.AudioContext;
+  if (Original) {
+    window.AudioContext = class extends Original {
+      constructor(...args) {
+        super(...args);
+        seen.contexts.push(this);
+      }
+    };
+  }
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    seen.sourcesStarted += 1;
+    return start.apply(this, args);
+  };
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    request((time) => {
+      const began = performance.now();
+      callback(time);
+      seen.frames.push({ at: time, took: performance.now() - began });
+    });
+}
+
+export async function openPhonePage(browser, url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.emulate({ viewport: PHONE, userAgent: PHONE_AGENT });
+  await page.evaluateOnNewDocument(instrumentPage);
+  return { page, problems };
+}
+
+// Loads the page and waits until the game has drawn its first frame; returns that moment in ms
+// after the navigation began.
+export async function loadGame(page, url, timeout = 60_000) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.moltripFirstFrame !== undefined, { timeout, polling: 50 });
+  return page.evaluate(() => window.moltripFirstFrame);
+}
+
+// The colours [r, g, b] of the game's surface at reference points, read in an animation frame
+// right after the game's own, while its picture is still in the drawing buffer.
+export async function colours(page, points) {
+  return page.evaluate(
+    (points, reference) =>
+      new Promise((resolve) =>
+        requestAnimationFrame(() => {
+          const canvas = document.getElementById('canvas');
+          const copy = document.createElement('canvas');
+          copy.width = canvas.width;
+          copy.height = canvas.height;
+          const context = copy.getContext('2d', { willReadFrequently: true });
+          context.drawImage(canvas, 0, 0);
+          const sx = canvas.width / reference.width;
+          const sy = canvas.height / reference.height;
+          resolve(points.map(([x, y]) => Array.from(context.getImageData(Math.round(x * sx), Math.round(y * sy), 1, 1).data.slice(0, 3))));
+        })),
+    points,
+    REFERENCE,
+  );
+}
+
+// A reference point in the page's CSS pixels, where a touch lands.
+export function cssPoint([x, y]) {
+  return [(x * PHONE.width) / REFERENCE.width, (y * PHONE.height) / REFERENCE.height];
+}
+
+// The saved values the page kept in IndexedDB, read with SQLite itself from a copy of the files.
+export async function savedValues(page) {
+  const files = await page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('/saves');
+        open.onerror = () => reject(new Error('the saves database cannot be opened'));
+        open.onsuccess = () => {
+          const db = open.result;
+          if (!db.objectStoreNames.contains('FILE_DATA')) return resolve({});
+          const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+          const out = {};
+          const cursor = store.openCursor();
+          cursor.onerror = () => reject(new Error('the saves cannot be read'));
+          cursor.onsuccess = () => {
+            const at = cursor.result;
+            if (!at) return resolve(out);
+            if (at.value.contents) out[at.key] = Array.from(at.value.contents);
+            at.continue();
+          };
+        };
+      }),
+  );
+  if (!files['/saves/saved.db']) return { files: Object.keys(files), values: {} };
+  const folder = mkdtempSync(join(tmpdir(), 'moltrip-saves-'));
+  try {
+    const { writeFileSync } = await import('node:fs');
+    for (const [key, bytes] of Object.entries(files)) {
+      writeFileSync(join(folder, key.slice('/saves/'.length)), Buffer.from(bytes));
+    }
+    const rows = execFileSync('sqlite3', [join(folder, 'saved.db'), 'SELECT key, value FROM entries'], {
+      encoding: 'utf8',
+    });
+    const values = {};
+    for (const line of rows.split('\n').filter(Boolean)) {
+      const [key, value] = line.split('|');
+      values[key] = Number(value);
+    }
+    return { files: Object.keys(files), values };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Median of numbers.
+export function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}

@@ -1,0 +1,71 @@
+// The page around the game: it checks that the browser can run it, shows the loading screen
+// while the content arrives, says clearly what went wrong when something does, and then starts
+// content.js (the packed content) and moltrip.js (the game).
+(function () {
+  'use strict';
+  var status = document.getElementById('status');
+  var message = document.getElementById('message');
+  var progress = document.getElementById('progress');
+  var canvas = document.getElementById('canvas');
+
+  function fail(text) {
+    status.classList.remove('hidden');
+    status.classList.add('failed');
+    message.textContent = text;
+  }
+
+  function hasWebGL() {
+    try {
+      var probe = document.createElement('canvas');
+      return !!(window.WebGLRenderingContext && (probe.getContext('webgl') || probe.getContext('experimental-webgl')));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('This browser cannot run Moltrip: it has no WebAssembly. Open the page in a current browser.');
+    return;
+  }
+  if (!hasWebGL()) {
+    fail('This browser cannot draw Moltrip: WebGL is missing or turned off. Turn on hardware ' +
+         'acceleration, or open the page in another browser.');
+    return;
+  }
+
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();
+    fail('The graphics stopped working. Reload the page to play on; your progress is saved.');
+  });
+
+  window.Module = {
+    canvas: canvas,
+    // emscripten reports the download as "Downloading data... (done/total)".
+    setStatus: function (text) {
+      var parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (parts && Number(parts[2]) > 0) progress.style.width = (100 * Number(parts[1]) / Number(parts[2])) + '%';
+    },
+    onFirstFrame: function () {
+      window.moltripFirstFrame = performance.now();
+      status.classList.add('hidden');
+    },
+    onAbort: function (what) {
+      fail('Moltrip stopped (' + what + '). Reload the page to play on; your progress is saved.');
+    },
+    onExit: function (code) {
+      if (code !== 0) fail('Moltrip could not start. Reload the page to try again.');
+    },
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); }
+  };
+
+  function load(src) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = false;  // in order: the content's loader first
+    script.onerror = function () { fail('Moltrip could not be loaded (' + src + '). Check the connection and reload.'); };
+    document.body.appendChild(script);
+  }
+  load('content.js');
+  load('moltrip.js');
+})();
