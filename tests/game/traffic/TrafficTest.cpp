@@ -42,7 +42,8 @@ struct Traffic {
         path.rebuild();
         return path;
     }
-    CarSpawner& spawner(engine::BezierPath& path, engine::Vec3 at, std::vector<std::string> looks, float rate = 0) {
+    CarSpawner& spawner(engine::BezierPath& path, engine::Vec3 at, std::vector<std::string> looks,
+                        float rate = 0) {
         Object& o = game.world().createObject("Spawner");
         o.setPosition(at);
         auto& s = o.addComponent<CarSpawner>();
@@ -173,7 +174,8 @@ TEST(DestroyOnEnter, RemovesTheEnteringCollidersParentAndWhatLiesUnderIt) {
 TEST(DestroyOnEnter, ACarThatReachesTheVolumeGoesWhole) {
     Traffic t;
     auto& path = t.road("Road", {-10, 0}, {10, 0});
-    engine::instantiate(t.game.world(), *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/CleanUp"),
+    engine::instantiate(t.game.world(),
+                        *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/CleanUp"),
                         {8, 0, 0}, 0);
     auto car = engine::refTo(t.car("Truck", path));
     t.game.seconds(2.5);
@@ -185,8 +187,9 @@ TEST(DestroyOnEnter, ACarThatReachesTheVolumeGoesWhole) {
 TEST(Pin, ReactsToThePlayerCarOnceAndIgnoresTraffic) {
     Traffic t;
     t.game.openFile("TestTrack.json");
-    Object& pin = engine::instantiate(t.game.world(), *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/Cone"),
-                                      {0, 6, 0}, 0);
+    Object& pin = engine::instantiate(
+        t.game.world(), *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/Cone"),
+        {0, 6, 0}, 0);
     auto pinRef = engine::refTo(pin);
     auto& sound = *pin.getComponent<engine::AudioSource>();
 
