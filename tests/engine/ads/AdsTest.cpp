@@ -280,12 +280,15 @@ TEST(AdMediation, HoldsEachRequestUntilTheBreakAndPacesInterstitials) {
     EXPECT_TRUE(runEnd(ads, mediation));
     EXPECT_EQ(ads.count("showInterstitial"), 2);
 
-    // A rewarded video counts as a full-screen ad: the minute runs from its close.
+    // A rewarded video (the game's continue) counts as a full-screen ad: the minute runs from its close.
+    const auto showVideo = [&] {
+        ads.network.settings().closesAtOnce = false;
+        ads.network.rewardedVideo().load({}, "unit-v");
+        ads.run(kFrame);
+        ads.network.rewardedVideo().show();
+    };
     ads.run(59);
-    ads.network.settings().closesAtOnce = false;
-    ads.network.rewardedVideo().load({}, "unit-v");
-    ads.run(kFrame);
-    ads.network.rewardedVideo().show();
+    showVideo();
     ads.run(11);
     EXPECT_TRUE(ads.network.tap());
     ads.run(2);
@@ -297,10 +300,7 @@ TEST(AdMediation, HoldsEachRequestUntilTheBreakAndPacesInterstitials) {
 
     // Never over another full-screen ad.
     ads.run(61);
-    ads.network.settings().closesAtOnce = false;
-    ads.network.rewardedVideo().load({}, "unit-v");
-    ads.run(kFrame);
-    ads.network.rewardedVideo().show();
+    showVideo();
     mediation.showInterstitial();
     EXPECT_FALSE(mediation.breakInPlay());
     EXPECT_EQ(ads.count("showInterstitial"), 3);
