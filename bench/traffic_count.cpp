@@ -22,8 +22,8 @@
 namespace {
 
 constexpr int kRoads = 4;
-constexpr float kSpacing = 3.6f;      // world units: 0.6 s apart at 6 units per second
-constexpr float kRoadApart = 12.0f;   // the roads are parallel, far enough apart never to touch
+constexpr float kSpacing = 3.6f;     // world units: 0.6 s apart at 6 units per second
+constexpr float kRoadApart = 12.0f;  // the roads are parallel, far enough apart never to touch
 constexpr double kFrame = 1.0 / 60;
 
 const char* const kLooks[] = {"SmallCarBlue", "SmallCarGreen", "SmallCarPurple", "VanWhite",
@@ -53,7 +53,8 @@ void BM_TrafficFrame(benchmark::State& state) {
     for (int i = 0; i < cars; ++i) {
         const int r = i % kRoads;
         const float along = static_cast<float>(i / kRoads) * kSpacing;
-        engine::Object& car = engine::instantiate(world, *looks[i % looks.size()], {along, r * kRoadApart, 0}, 0);
+        engine::Object& car =
+            engine::instantiate(world, *looks[i % looks.size()], {along, r * kRoadApart, 0}, 0);
         auto* follower = car.getComponent<engine::PathFollower>();
         follower->path = engine::refTo(*roads[r]);
         follower->endOfPathMode = engine::EndOfPathMode::loop;  // round and round, never reaching the volume
@@ -66,9 +67,8 @@ void BM_TrafficFrame(benchmark::State& state) {
     for (const auto& root : world.roots())
         if (auto* follower = root->getComponent<engine::PathFollower>()) crashed += !follower->enabled();
     state.counters["crashed"] = crashed;
-    state.counters["per_car"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * cars,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_car"] = benchmark::Counter(static_cast<double>(state.iterations()) * cars,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_TrafficFrame)

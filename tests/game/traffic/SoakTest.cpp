@@ -48,10 +48,12 @@ TEST(TrafficSoak, AnHourAtTheMenuKeepsObjectsBoundedAndMemoryFlat) {
             if (minute == 10) memoryAtTen = residentKilobytes();
         }
         // Cars on the roads come and go; only as many are alive as fit on the roads at once.
-        std::printf("level %d: components peak %zu in the first 10 minutes, %zu after; %ld kB resident at 10 min, %ld at 60\n",
-                    level, firstPeak, laterPeak, memoryAtTen, residentKilobytes());
-        EXPECT_LE(laterPeak, firstPeak + 40) << "components after 10 minutes: peak " << laterPeak
-                                             << ", in the first 10: " << firstPeak;
+        std::printf(
+            "level %d: components peak %zu in the first 10 minutes, %zu after; %ld kB resident at 10 min, "
+            "%ld at 60\n",
+            level, firstPeak, laterPeak, memoryAtTen, residentKilobytes());
+        EXPECT_LE(laterPeak, firstPeak + 40)
+            << "components after 10 minutes: peak " << laterPeak << ", in the first 10: " << firstPeak;
         if (kMeasuresMemory) {
             EXPECT_LT(residentKilobytes() - memoryAtTen, 2048) << "kB grown from minute 10 to 60";
         }
