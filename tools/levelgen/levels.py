@@ -68,6 +68,11 @@ def cross(cars, first=0.0, angle=90, before=24, after=24, both=False):
                       "both": both}}
 
 
+def river(width=10):
+    """Water across the route here, bridged by the road."""
+    return {"river": width}
+
+
 def pin(template="Templates/Traffic/Cone", side=0.3):
     """A cone (or flag) on the route, side metres right of its centre line."""
     return {"pin": (template, side)}
@@ -129,14 +134,12 @@ LEVELS = {
     },
     8: {
         "district": "BRIDGES", "ground": "#7CC468",
-        "route": [*straight(1, 14), station(45), *straight(1), *bend(45, 2), cross(VANS, 0.5), *bend(-45, 2),
+        "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, 0.5), *bend(-45, 2),
                   *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
                   cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.5),
-                  *straight(2), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5, both=True), *straight(1), station(60),
-                  *straight(2), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
-        "areas": [{"sprite": "Sprites/water.svg", "at": [0, 44], "size": [200, 14], "order": -130},
-                  {"sprite": "Sprites/water.svg", "at": [0, 196], "size": [200, 14], "order": -130}],
-        "scenery": ["building2", "building4", "tree", "boat"], "weights": [3, 3, 3, 0],
+                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5, both=True), *straight(1), station(60),
+                  *straight(1), river(14), *straight(1), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
+        "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
     },
     9: {
         "district": "AIRPORT", "ground": "#9CC27E",
