@@ -57,7 +57,7 @@ std::string usage() {
            "  --headless          run without a window or sound, frame by frame\n"
            "  --scene N           open the scene with build index N (default 0, the boot scene)\n"
            "  --scene-file PATH   open a scene file by content path, e.g. Demo/Moments.json\n"
-           "  --frames K          headless: run K frames (default 600)\n"
+           "  --frames K          headless: run K frames (default 600); --no-vsync: close after K\n"
            "  --frame-time S      headless or --no-vsync: seconds per frame, 0.001 to 1 (default 1/60)\n"
            "  --window WxH        the window's size, e.g. 360x640 (headless: the output's pixels)\n"
            "  --no-vsync          window: run frames as fast as they go, each of --frame-time, so a\n"
@@ -108,7 +108,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--scene-file") {
             if (!value(o.sceneFile)) return std::nullopt;
         } else if (a == "--frames") {
-            if (headlessOnly.empty()) headlessOnly = a;
+            o.framesGiven = true;
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.frames) || o.frames < 0) {
                 error = "--frames wants a number of frames, not '" + v + "'";
@@ -168,6 +168,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.headless && o.vsync && frameTimeGiven) {
         error = "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)";
+        return std::nullopt;
+    }
+    if (!o.headless && o.vsync && o.framesGiven) {
+        error = "--frames in a window needs --no-vsync (a window on vsync runs until it is closed)";
         return std::nullopt;
     }
     return o;

@@ -15,6 +15,7 @@ struct Options {
     int scene = 0;                // the build index opened at launch (0: the boot scene)
     std::string sceneFile;        // a scene file to open instead, by content path (the demos)
     int frames = 600;             // headless: how many frames to run
+    bool framesGiven = false;     // a window without vsync closes itself after `frames` frames
     double frameTime = 1.0 / 60;  // headless, or a window without vsync: seconds of game time per frame
     int width = 0;                // the window's size in screen points (headless: the output in pixels);
     int height = 0;               // 0: a portrait window fitted to the display (headless: 720 x 1280)

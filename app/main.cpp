@@ -100,6 +100,7 @@ class WindowedGame {
         window.height = options.height;
         window.vsync = options.vsync;
         if (!options.vsync) window.fixedFrameSeconds = options.frameTime;
+        if (options.framesGiven) window.frameLimit = options.frames;
         // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
         // through the same control as Escape and focus loss, so no reason undoes another.
         window.onLifecycle = [this, record = options.record](engine::AppLifecycle& life, bool open) {

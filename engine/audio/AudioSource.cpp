@@ -13,7 +13,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& type) {
         .field("pitch", &AudioSource::pitch, atLeast(0))
         .field("loop", &AudioSource::loop)
         .field("playOnEnable", &AudioSource::playOnEnable)
-        .field("loudnessFollowsPitch", &AudioSource::loudnessFollowsPitch)
+        .field("loudnessFollowsPitch", &AudioSource::loudnessFollowsPitch, between(0, 1))
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop);
 }

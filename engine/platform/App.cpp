@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/platform/X11Errors.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/render/RenderSystem.h"
 
@@ -112,6 +113,7 @@ namespace {
 struct WindowCloser {
     void operator()(SDL_Window* window) const {
         SDL_DestroyWindow(window);
+        finishX11Window();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
@@ -143,6 +145,7 @@ struct WindowLoop::State {
           onLifecycle(options.onLifecycle),
           beforeFrame(options.beforeFrame),
           fixedFrameSeconds(options.fixedFrameSeconds),
+          frameLimit(options.frameLimit),
           quitAfterSeconds(options.quitAfterSeconds) {
         SDL_AddEventWatch(&State::watch, this);
     }
@@ -172,6 +175,7 @@ struct WindowLoop::State {
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
     std::function<void(double seconds)> beforeFrame;
     double fixedFrameSeconds;
+    int frameLimit;
     double quitAfterSeconds;
     Uint64 opened = SDL_GetPerformanceCounter();
     Uint64 last = opened;
@@ -204,6 +208,7 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
         return;
     }
     SDL_SetWindowMinimumSize(window.get(), 90, 160);
+    watchX11Window(window.get());
     try {
         state_ = std::make_unique<State>(world, std::move(window), options);
         Log::info(std::string("drawing with the ") + state_->target.rendererName() + " renderer" +
@@ -242,6 +247,7 @@ bool WindowLoop::frame() {
     try {
         if (s.quitAfterSeconds > 0 && secondsBetween(s.opened, SDL_GetPerformanceCounter()) >= s.quitAfterSeconds)
             return false;
+        if (s.frameLimit > 0 && s.frames >= static_cast<std::uint64_t>(s.frameLimit)) return false;
         WindowMetrics metrics;
         SDL_GetWindowSize(s.window.get(), &metrics.windowWidth, &metrics.windowHeight);
         s.target.outputSize(metrics.outputWidth, metrics.outputHeight);
@@ -251,6 +257,10 @@ bool WindowLoop::frame() {
             if (auto translated = translateEvent(event, metrics)) s.app.handle(*translated);
         }
         if (s.app.quitRequested()) return false;
+        if (x11WindowLost()) {
+            Log::warning("the window was closed by another program; the game ends");
+            return false;
+        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = secondsBetween(s.last, now);

@@ -275,6 +275,18 @@ TEST(Garage, ASavedCarWithoutAPictureIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(garage.onTheRoad(), garage.picture(0));
 }
 
+// A car button made while no garage is open has no manager: its press does nothing.
+TEST(Garage, AButtonWithoutAManagerIgnoresItsPress) {
+    Garage garage;
+    garage.game.open(1);
+    auto& stray = garage.game.world().createObject("Stray button").addComponent<UICarChoose>();
+    EXPECT_FALSE(stray.manager);
+    garage.game.store().writeInt(keys::kMoney, 5000);
+    stray.PressButton();
+    EXPECT_EQ(garage.saved(keys::kMoney), 5000);
+    EXPECT_EQ(garage.saved(keys::kCarId), kNothing);
+}
+
 // Buying and choosing go through the real saved store: after a restart the same car drives and the
 // garage's buttons show the same states.
 TEST(Garage, ChoicesSurviveARestartOnTheSavedStore) {
