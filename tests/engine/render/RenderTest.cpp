@@ -359,6 +359,21 @@ TEST(LineDrawing, PointsAreWorldPositionsWhateverTheObjectDoes) {
     EXPECT_TRUE(near(scene.at({2, 2}), kBackground));
 }
 
+TEST(LineDrawing, OutOfWorldSpaceThePointsMoveWithTheirObject) {
+    Scene scene;
+    Object& carrier = scene.world.createObject("sign");
+    auto& line = carrier.addComponent<LineRenderer>();
+    line.worldSpace = false;
+    line.color = {1, 0, 0, 1};
+    line.width = 0.4f;
+    line.points = {{0, 0, 0}, {4, 0, 0}};
+    carrier.setLocalPosition({-2, 3, 0});
+    carrier.setLocalRotation(-90);  // the line now runs down from (-2, 3)
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({-2, 1}), kRed));
+    EXPECT_TRUE(near(scene.at({1, 0}), kBackground)) << "not where the points alone would lie";
+}
+
 TEST(LineDrawing, PointCountAndWrites) {
     LineRenderer line;
     line.setPointCount(1);
