@@ -1,7 +1,8 @@
 // A frame of cross traffic as it grows: 40, 200 and 1,000 traffic cars, copies of the shipped
 // traffic templates (dynamic bodies on path followers, colliders on a child, the crash reaction),
 // spread over four long crossing roads with the spacing the spawner's shortest gap leaves, each
-// road with a clean-up volume at its end. Headless, no drawing, one frame of 1/60 s of game time.
+// road with a clean-up volume at its end. Headless, no drawing, one frame of 1/60 s of game time,
+// 600 frames per run (the cars remove themselves 20 s after they were made).
 //
 // Reports, per count:
 //   per_car   seconds of frame time per car (target: at 1,000 cars within 1.5x of the figure at 40)
@@ -22,8 +23,8 @@
 namespace {
 
 constexpr int kRoads = 4;
-constexpr float kSpacing = 3.6f;      // world units: 0.6 s apart at 6 units per second
-constexpr float kRoadApart = 12.0f;   // the roads are parallel, far enough apart never to touch
+constexpr float kSpacing = 3.6f;     // world units: 0.6 s apart at 6 units per second
+constexpr float kRoadApart = 12.0f;  // the roads are parallel, far enough apart never to touch
 constexpr double kFrame = 1.0 / 60;
 
 const char* const kLooks[] = {"SmallCarBlue", "SmallCarGreen", "SmallCarPurple", "VanWhite",
@@ -53,7 +54,8 @@ void BM_TrafficFrame(benchmark::State& state) {
     for (int i = 0; i < cars; ++i) {
         const int r = i % kRoads;
         const float along = static_cast<float>(i / kRoads) * kSpacing;
-        engine::Object& car = engine::instantiate(world, *looks[i % looks.size()], {along, r * kRoadApart, 0}, 0);
+        engine::Object& car =
+            engine::instantiate(world, *looks[i % looks.size()], {along, r * kRoadApart, 0}, 0);
         auto* follower = car.getComponent<engine::PathFollower>();
         follower->path = engine::refTo(*roads[r]);
         follower->endOfPathMode = engine::EndOfPathMode::loop;  // round and round, never reaching the volume
@@ -66,9 +68,8 @@ void BM_TrafficFrame(benchmark::State& state) {
     for (const auto& root : world.roots())
         if (auto* follower = root->getComponent<engine::PathFollower>()) crashed += !follower->enabled();
     state.counters["crashed"] = crashed;
-    state.counters["per_car"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * cars,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_car"] = benchmark::Counter(static_cast<double>(state.iterations()) * cars,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_TrafficFrame)
@@ -76,6 +77,7 @@ BENCHMARK(BM_TrafficFrame)
     ->Arg(200)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)  // 10 s of game time: every car stays within its 20 s lifetime
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

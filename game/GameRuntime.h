@@ -26,8 +26,9 @@ struct RuntimeOptions {
     std::vector<std::filesystem::path> moreContent;  // searched after it: the tests' fixtures
     std::uint64_t seed = 1;               // the random source: the same seed and input repeat a run
     bool sound = false;                   // open the sound device; false runs silent
-    // Frames of a fixed duration (headless runs, a window without vsync): the simulated ad network's
-    // countdowns follow the frames instead of the wall clock, so such runs repeat.
+    // Frames of a fixed duration (headless runs, a window without vsync), or a window run being
+    // recorded: the simulated ad network's countdowns follow the frames instead of the wall clock,
+    // so such runs repeat.
     bool fixedFrames = true;
     engine::KeyValueStore* store = nullptr;  // the saved store; none keeps values in memory
     engine::SimulatedAdSettings ads = headlessAds();

@@ -49,7 +49,10 @@ void World::runMoment(std::uint8_t moment, Call call) {
     bool leaving = false;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->wants(moment)) call(*c);
+        if (c && c->wants(moment)) {
+            detail::RunningScope running(*c);
+            call(*c);
+        }
         leaving = leaving || (c && !(c->frameMoments_ & moment));
     }
     if (leaving) std::erase_if(list, [moment](Component* c) { return c && !(c->frameMoments_ & moment); });
@@ -100,6 +103,7 @@ void World::runStarts() {
         for (Component* c : queue) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
+            detail::RunningScope running(*c);
             c->onStart();
         }
     }
@@ -176,6 +180,7 @@ void World::createAndEnable(const std::vector<Component*>& list) {
     for (Component* c : list) {
         if (c->created_ || c->removalPending_ || !c->object_->activeInHierarchy()) continue;
         c->created_ = true;
+        detail::RunningScope running(*c);
         c->onCreate();
     }
     for (Component* c : list) refreshEnabled(*c);
@@ -183,6 +188,7 @@ void World::createAndEnable(const std::vector<Component*>& list) {
 
 void World::refreshEnabled(Component& c) {
     if (!c.object_ || c.object_->world_ != this || c.sequence_ == 0) return;
+    detail::RunningScope running(c);
     if (!c.created_ && c.object_->activeInHierarchy()) {
         c.created_ = true;
         c.onCreate();
@@ -224,13 +230,19 @@ Object* World::findByName(std::string_view name) const {
 void World::sendTriggerEnter(Object& receiver, const TriggerEnter& contact) {
     const auto components = receiver.components_;  // a handler may add components
     for (const auto& c : components)
-        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) c->onTriggerEnter(contact);
+        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) {
+            detail::RunningScope running(*c);
+            c->onTriggerEnter(contact);
+        }
 }
 
 void World::sendCollisionBegin(Object& receiver, const Collision& collision) {
     const auto components = receiver.components_;
     for (const auto& c : components)
-        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) c->onCollisionBegin(collision);
+        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) {
+            detail::RunningScope running(*c);
+            c->onCollisionBegin(collision);
+        }
 }
 
 std::size_t World::componentCount() const {
@@ -279,12 +291,14 @@ void World::runDueCalls() {
             if (it == calls_.end()) continue;  // cancelled by an earlier call of this frame
             if (it->second.interval < 0) {
                 auto call = std::move(it->second.call);
+                detail::RunningScope running(*it->second.owner);
                 calls_.erase(it);
                 call();
             } else {
                 it->second.due += it->second.interval;
                 it->second.lastFrame = frameCount_;
                 auto call = it->second.call;  // the entry may be cancelled while it runs
+                detail::RunningScope running(*it->second.owner);
                 call();
             }
         }
@@ -341,6 +355,7 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
             c->removalPending_ = true;
             if (c->enabledMomentRan_) {
                 c->enabledMomentRan_ = false;
+                detail::RunningScope running(*c);
                 c->onDisable();
             }
         }
@@ -383,6 +398,7 @@ void World::destroyComponent(Component& component) {
     component.removalPending_ = true;
     if (component.enabledMomentRan_) {
         component.enabledMomentRan_ = false;
+        detail::RunningScope running(component);
         component.onDisable();
     }
     dropCallsOf(component);

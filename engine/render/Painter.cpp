@@ -17,6 +17,9 @@ namespace {
 
 // Pictures not drawn for this many frames are freed (about five seconds at 60 frames per second).
 constexpr std::uint64_t kUnusedFrames = 300;
+// Pictures kept beyond this many bytes go, least recently drawn first, even when they were drawn
+// within kUnusedFrames: a window resized again and again asks for every picture at every new size.
+constexpr std::size_t kCachedBytes = std::size_t{64} << 20;
 // A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
 // a row it is rasterised at exactly that size.
@@ -150,6 +153,7 @@ void Painter::beginFrame(const Viewport& viewport) {
 }
 
 void Painter::endFrame() {
+    if (cachedBytes_ > kCachedBytes) trimToBudget();
     if (frame_ % 60 != 0) return;
     evict(turned_, frame_, [this](CachedTexture& e) { destroyTexture(e.texture); });
     evict(sprites_, frame_, [this](CachedTexture& e) { destroyTexture(e.texture); });
@@ -157,15 +161,59 @@ void Painter::endFrame() {
         destroyTexture(e.picture.fill);
         destroyTexture(e.picture.outline);
     });
+    // Text sizes follow the window's size: each new size opens the font anew, and the sizes of a
+    // window dragged to and fro would pile up for ever.
+    evict(fonts_, frame_, [](OpenFont& e) {
+        if (e.handle) TTF_CloseFont(e.handle);
+    });
     for (auto it = shapes_.begin(); it != shapes_.end();)
         it = frame_ - it->second.lastUsed > kUnusedFrames ? shapes_.erase(it) : std::next(it);
     for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
         it = frame_ - it->second.last > kUnusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
 }
 
+std::size_t Painter::pixelBytes(SDL_Texture* texture) {
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return 0;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+void Painter::trimToBudget() {
+    // The pictures not drawn in this frame, oldest first, go until a quarter of the budget is free.
+    struct Old {
+        std::uint64_t lastUsed;
+        int cache;  // 0 sprites, 1 turned, 2 texts
+        std::string key;
+    };
+    std::vector<Old> old;
+    for (const auto& [key, entry] : sprites_)
+        if (entry.lastUsed < frame_) old.push_back({entry.lastUsed, 0, key});
+    for (const auto& [key, entry] : turned_)
+        if (entry.lastUsed < frame_) old.push_back({entry.lastUsed, 1, key});
+    for (const auto& [key, entry] : texts_)
+        if (entry.lastUsed < frame_) old.push_back({entry.lastUsed, 2, key});
+    std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.lastUsed < b.lastUsed; });
+    for (const Old& o : old) {
+        if (cachedBytes_ <= kCachedBytes / 4 * 3) break;
+        if (o.cache == 2) {
+            auto it = texts_.find(o.key);
+            destroyTexture(it->second.picture.fill);
+            destroyTexture(it->second.picture.outline);
+            texts_.erase(it);
+        } else {
+            auto& cache = o.cache == 0 ? sprites_ : turned_;
+            auto it = cache.find(o.key);
+            destroyTexture(it->second.texture);
+            cache.erase(it);
+        }
+    }
+}
+
 Painter::Stats Painter::stats() const {
     Stats s = stats_;
     s.cachedPictures = static_cast<int>(sprites_.size() + texts_.size() + turned_.size());
+    s.openFonts = static_cast<int>(fonts_.size());
+    s.cachedBytes = cachedBytes_;
     return s;
 }
 
@@ -468,6 +516,7 @@ SDL_Texture* Painter::makeTexture(SDL_Surface* surface) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    cachedBytes_ += pixelBytes(texture);
     Source source;
     source.id = nextSourceId_++;
     if (software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
@@ -484,6 +533,7 @@ SDL_Texture* Painter::makeTexture(SDL_Surface* surface) {
 
 void Painter::destroyTexture(SDL_Texture* texture) {
     if (!texture) return;
+    cachedBytes_ -= std::min(cachedBytes_, pixelBytes(texture));
     if (auto it = sources_.find(texture); it != sources_.end()) {
         if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
         sources_.erase(it);
@@ -538,6 +588,7 @@ TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
     const std::string key =
         std::to_string(font.id()) + ':' + std::to_string(pixelSize) + ':' + std::to_string(outlineWidth);
     auto [it, added] = fonts_.try_emplace(key);
+    it->second.lastUsed = frame_;
     if (!added) return it->second.handle;
     it->second.font = font.shared_from_this();
     SDL_RWops* rw = SDL_RWFromConstMem(font.bytes().data(), static_cast<int>(font.bytes().size()));

@@ -116,6 +116,8 @@ class Painter {
         int textsRendered = 0;
         int picturesTurned = 0;  // software renderer: turned copies made
         int cachedPictures = 0;
+        int openFonts = 0;  // a font at one pixel size and outline
+        std::size_t cachedBytes = 0;  // pixels of the cached pictures
     };
     Stats stats() const;
 
@@ -131,6 +133,7 @@ class Painter {
     struct OpenFont {
         std::shared_ptr<const Font> font;  // keeps the bytes the font library reads from
         TTF_Font* handle = nullptr;
+        std::uint64_t lastUsed = 0;
     };
     struct Source {
         SDL_Surface* pixels = nullptr;  // kept on the software renderer, to turn pictures from
@@ -140,6 +143,9 @@ class Painter {
     // Makes a texture of the surface, which it frees or keeps (software renderer).
     SDL_Texture* makeTexture(SDL_Surface* surface);
     void destroyTexture(SDL_Texture* texture);
+    static std::size_t pixelBytes(SDL_Texture* texture);
+    // Frees the least recently drawn pictures until the cache is well within its budget.
+    void trimToBudget();
     SDL_Texture* rasterised(const Sprite& sprite, int width, int height);
     SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
                         SDL_Rect& where);
@@ -164,6 +170,7 @@ class Painter {
     std::unordered_map<std::string, CachedTexture> sprites_;
     std::unordered_map<std::string, CachedText> texts_;
     std::unordered_map<std::string, OpenFont> fonts_;
+    std::size_t cachedBytes_ = 0;
     Mesh scratch_;
     Mesh scratchEdges_;
     // Rounded rectangles of the user interface, by their map's scale and turn, size and colour:

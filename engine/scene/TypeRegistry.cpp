@@ -5,6 +5,28 @@
 
 namespace engine {
 
+namespace {
+
+// 0.5, 1, 1e-06: the shortest text that reads back as the number.
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+void detail::checkRange(double value, const FieldRule& rule) {
+    const bool low = rule.minimum && value < *rule.minimum;
+    const bool high = rule.maximum && value > *rule.maximum;
+    if (!low && !high) return;
+    std::string allowed = rule.minimum && rule.maximum
+                              ? "within " + shortNumber(*rule.minimum) + ".." + shortNumber(*rule.maximum)
+                          : rule.minimum ? "at least " + shortNumber(*rule.minimum)
+                                         : "at most " + shortNumber(*rule.maximum);
+    throw FieldError(shortNumber(value) + " is out of range: the value must be " + allowed);
+}
+
 const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
     for (const auto& f : fields)
         if (f.name == fieldName) return &f;
@@ -12,9 +34,21 @@ const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
 }
 
 const MethodInfo* TypeInfo::findMethod(std::string_view methodName) const {
+    const MethodInfo* found = findOperation(methodName);
+    return found && found->bindable ? found : nullptr;
+}
+
+const MethodInfo* TypeInfo::findOperation(std::string_view operationName) const {
     for (const auto& m : methods)
-        if (m.name == methodName) return &m;
+        if (m.name == operationName) return &m;
     return nullptr;
+}
+
+std::function<void(Component&)> TypeRegistry::operation(const Component& component, std::string_view name) const {
+    const TypeInfo* type = find(component);
+    const MethodInfo* found = type ? type->findOperation(name) : nullptr;
+    if (!found || found->argument != ArgumentKind::none) return {};
+    return [call = found->call](Component& c) { call(c, MethodArgument{}); };
 }
 
 void TypeRegistry::insert(TypeInfo info) {

@@ -11,16 +11,18 @@ namespace moltrip {
 
 void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
     type.field("state", &PlayerController::state)
-        .field("maxSpeed", &PlayerController::maxSpeed)
-        .field("minSpeed", &PlayerController::minSpeed)
-        .field("acceleration", &PlayerController::acceleration)
-        .field("breakLights", &PlayerController::breakLights)
-        .field("audioSource", &PlayerController::audioSource)
-        .field("carCollider", &PlayerController::carCollider)
+        .field("maxSpeed", &PlayerController::maxSpeed, engine::atLeast(0))
+        .field("minSpeed", &PlayerController::minSpeed, engine::atLeast(0))
+        .field("acceleration", &PlayerController::acceleration, engine::between(0, 1))
+        .field("breakLights", &PlayerController::breakLights, engine::required)
+        .field("audioSource", &PlayerController::audioSource, engine::required)
+        .field("carCollider", &PlayerController::carCollider, engine::required)
         .method("HandleAccelerationInout", &PlayerController::HandleAccelerationInout)
         .method("StartMove", &PlayerController::StartMove)
         .method("GoFromStation", &PlayerController::GoFromStation)
-        .method("Continue", &PlayerController::Continue);
+        .method("Continue", &PlayerController::Continue)
+        .delayedCall("PasangerExit", &PlayerController::PasangerExit)
+        .delayedCall("EnableCarCollider", &PlayerController::EnableCarCollider);
 }
 
 void PlayerController::onCreate() { follower = engine::refTo(getComponent<engine::PathFollower>()); }
@@ -73,8 +75,8 @@ void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
             state = State::stop;
             station->SpawnPasanger();
             if (pasanger) {
-                invoke("PasangerExit", 0.5f, [this] { PasangerExit(); });
-                invoke("GoFromStation", 0.8f, [this] { GoFromStation(); });
+                invoke("PasangerExit", 0.5f);
+                invoke("GoFromStation", 0.8f);
             }
         }
     }
@@ -102,7 +104,7 @@ void PlayerController::Continue() {
     follower->setEnabled(true);
     follower->speed = minSpeed;  // the next frame step replaces it with currentSpeed
     carCollider->setEnabled(false);
-    invoke("EnableCarCollider", 3.0f, [this] { EnableCarCollider(); });
+    invoke("EnableCarCollider", 3.0f);
 }
 
 void PlayerController::EnableCarCollider() { carCollider->setEnabled(true); }

@@ -34,8 +34,8 @@ int addMoneySaturating(int a, int b) {
 }
 
 void GameManager::describe(engine::TypeBuilder<GameManager>& type) {
-    type.field("currentLevel", &GameManager::currentLevel)
-        .field("nextLevel", &GameManager::nextLevel)
+    type.field("currentLevel", &GameManager::currentLevel, engine::atLeast(0))
+        .field("nextLevel", &GameManager::nextLevel, engine::atLeast(0))
         .method("SaveMoney_Ads", &GameManager::SaveMoney_Ads)
         .method("SaveMoney_NoAds", &GameManager::SaveMoney_NoAds)
         .method("WatchAd", &GameManager::WatchAd)

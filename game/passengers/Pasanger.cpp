@@ -17,11 +17,12 @@ namespace moltrip {
 void Pasanger::describe(engine::TypeBuilder<Pasanger>& type) {
     type.field("startReplica", &Pasanger::startReplica)
         .field("endReplica", &Pasanger::endReplica)
-        .field("sprites", &Pasanger::sprites)
+        .field("sprites", &Pasanger::sprites, engine::required)
         .field("money", &Pasanger::money)
-        .field("moneyEffect", &Pasanger::moneyEffect)
+        .field("moneyEffect", &Pasanger::moneyEffect, engine::required)
         .field("movePoint", &Pasanger::movePoint)
-        .method("ActivatePasanger", &Pasanger::ActivatePasanger);
+        .method("ActivatePasanger", &Pasanger::ActivatePasanger)
+        .delayedCall("InstantiateEndReplica", &Pasanger::InstantiateEndReplica);
 }
 
 void Pasanger::onCreate() {
@@ -31,9 +32,8 @@ void Pasanger::onCreate() {
 
 void Pasanger::onStart() {
     object().setRotation(0);
-    // Each look equally likely; it does not change later. A passenger given no looks keeps the
-    // picture its renderer has (the level checker reports the empty list).
-    if (!sprites.empty()) getComponent<engine::SpriteRenderer>()->sprite = world().random().pick(sprites);
+    // Each look equally likely; it does not change later.
+    getComponent<engine::SpriteRenderer>()->sprite = world().random().pick(sprites);
 }
 
 void Pasanger::onFixedUpdate() {
@@ -64,7 +64,7 @@ void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
 
 void Pasanger::SayEndReplica() {
     endReplica = PhrasesManager::instance->GetPhrase();
-    invoke("InstantiateEndReplica", 0.3f, [this] { InstantiateEndReplica(); });
+    invoke("InstantiateEndReplica", 0.3f);
 }
 
 void Pasanger::InstantiateEndReplica() {

@@ -26,10 +26,10 @@
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
 #include "game/passengers/Pasanger.h"
-#include "game/passengers/PhrasesManager.h"
 #include "game/passengers/Station.h"
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
+#include "game/traffic/DestroyOverTime.h"
 
 namespace moltrip::levelcheck {
 
@@ -184,16 +184,12 @@ class Checker {
                 if (auto* s = dynamic_cast<const Station*>(c.component)) stations_.push_back(s);
                 if (auto* p = dynamic_cast<const Pasanger*>(c.component)) passengers_.push_back(p);
                 if (auto* car = dynamic_cast<const PlayerController*>(c.component)) cars_.push_back(car);
-                if (auto* phrases = dynamic_cast<const PhrasesManager*>(c.component))
-                    phraseLists_.push_back(phrases);
                 if (auto* spawner = dynamic_cast<const CarSpawner*>(c.component)) spawners_.push_back(spawner);
                 if (auto* cleanUp = dynamic_cast<const DestroyOnEnter*>(c.component)) cleanUps_.push_back(cleanUp);
             }
         }
-        checkPhrases();
         checkCars();
         checkSpawners();
-        checkPassengers();
         checkStations();
         if (!cars_.empty()) checkRoute(*cars_.front());
         return std::move(result_);
@@ -209,12 +205,6 @@ class Checker {
     }
     void warn(const engine::Object* object, std::string message) {
         result_.problems.push_back({report_.contents.file, idOf(object), std::move(message), true});
-    }
-
-    void checkPhrases() {
-        for (const PhrasesManager* list : phraseLists_)
-            if (list->phrases.empty())
-                report(&list->object(), "phrases is empty: a passenger who gets off has nothing to say");
     }
 
     void checkCars() {
@@ -251,7 +241,10 @@ class Checker {
                                         idOf(&road->object()) + ": its cars jump onto the road");
             }
             for (const auto& look : spawner->carTemplates)
-                if (look) checkCarTemplate(object, *look);
+                if (look) {
+                    checkCarTemplate(object, *look);
+                    if (road) checkLifetime(object, *look, *road);
+                }
         }
     }
 
@@ -279,6 +272,18 @@ class Checker {
             report(&spawner, name + " has no collider: it never crashes and no clean-up volume removes it");
     }
 
+    // A car that removes itself after a while must be able to drive its whole road first.
+    void checkLifetime(const engine::Object& spawner, const engine::Template& look, const engine::BezierPath& road) {
+        const auto* follower = look.root().getComponent<engine::PathFollower>();
+        const auto* lifetime = look.root().getComponent<DestroyOverTime>();
+        if (!follower || !lifetime || !(follower->speed > 0)) return;
+        const double drive = road.length() / follower->speed;
+        if (drive >= lifetime->lifeTime)
+            report(&spawner, "car template " + look.path() + " takes " + fixed(drive) + " s to drive road " +
+                                 idOf(&road.object()) + " but removes itself after " + fixed(lifetime->lifeTime) +
+                                 " s: its cars vanish on the road");
+    }
+
     // Clean-up volumes remove what enters them: the car's path must never touch one.
     struct CleanUpVolume {
         const engine::Object* object;
@@ -302,15 +307,6 @@ class Checker {
             if (!volume.shapes.empty()) volumes.push_back(std::move(volume));
         }
         return volumes;
-    }
-
-    void checkPassengers() {
-        for (const Pasanger* p : passengers_) {
-            if (p->sprites.empty())
-                report(&p->object(), "Pasanger has no sprites: the passenger has no look to show");
-            if (!p->moneyEffect)
-                report(&p->object(), "Pasanger has no moneyEffect: paying the fare would fail");
-        }
     }
 
     static const Pasanger* waitingOf(const Station& station) {
@@ -634,7 +630,6 @@ class Checker {
     std::vector<const Station*> stations_;
     std::vector<const Pasanger*> passengers_;
     std::vector<const PlayerController*> cars_;
-    std::vector<const PhrasesManager*> phraseLists_;
     std::vector<const CarSpawner*> spawners_;
     std::vector<const DestroyOnEnter*> cleanUps_;
     SceneCheck result_;
@@ -673,8 +668,12 @@ SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath
     try {
         return checkScene(loader.check(contentPath), timings);
     } catch (const std::exception& e) {
+        // The loader's message starts with the file, which the problem's line names already.
+        std::string message = e.what();
+        const std::string file = contentPath + ": ";
+        if (message.rfind(file, 0) == 0) message.erase(0, file.size());
         SceneCheck refused;
-        refused.problems.push_back({contentPath, "", e.what()});
+        refused.problems.push_back({contentPath, "", std::move(message)});
         return refused;
     }
 }

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "game/driving/PlayerController.h"
 #include "game/traffic/CarSpawner.h"
 #include "support/GameHarness.h"
 
@@ -48,13 +50,38 @@ TEST(TrafficSoak, AnHourAtTheMenuKeepsObjectsBoundedAndMemoryFlat) {
             if (minute == 10) memoryAtTen = residentKilobytes();
         }
         // Cars on the roads come and go; only as many are alive as fit on the roads at once.
-        std::printf("level %d: components peak %zu in the first 10 minutes, %zu after; %ld kB resident at 10 min, %ld at 60\n",
-                    level, firstPeak, laterPeak, memoryAtTen, residentKilobytes());
-        EXPECT_LE(laterPeak, firstPeak + 40) << "components after 10 minutes: peak " << laterPeak
-                                             << ", in the first 10: " << firstPeak;
+        std::printf(
+            "level %d: components peak %zu in the first 10 minutes, %zu after; %ld kB resident at 10 min, "
+            "%ld at 60\n",
+            level, firstPeak, laterPeak, memoryAtTen, residentKilobytes());
+        EXPECT_LE(laterPeak, firstPeak + 40)
+            << "components after 10 minutes: peak " << laterPeak << ", in the first 10: " << firstPeak;
         if (kMeasuresMemory) {
             EXPECT_LT(residentKilobytes() - memoryAtTen, 2048) << "kB grown from minute 10 to 60";
         }
+    }
+}
+
+// After a crash the lose panel waits for the player while the traffic runs on into the wrecked
+// taxi: each car that hits it is wrecked too. Every traffic car removes itself a while after it was
+// made, so the pile stays bounded.
+TEST(TrafficSoak, TenMinutesAtTheLosePanelKeepTheWrecksBounded) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        testing::GameHarness game;
+        game.open(level);
+        auto* player = game.world().findFirst<PlayerController>();
+        player->StartMove();
+        player->HandleAccelerationInout(true);  // held the whole way
+        ASSERT_TRUE(game.until([&] { return game.find("Lose panel")->activeSelf(); }, 120)) << "it crashes";
+        std::size_t atTwo = 0, peak = 0;
+        for (int second = 1; second <= 600; ++second) {
+            game.seconds(1);
+            if (second == 120) atTwo = game.world().componentCount();
+            if (second > 120) peak = std::max(peak, game.world().componentCount());
+        }
+        EXPECT_LE(peak, atTwo + 60) << "components: " << atTwo << " two minutes after the crash, a peak of "
+                                    << peak << " in the eight that follow";
     }
 }
 
