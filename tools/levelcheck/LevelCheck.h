@@ -5,7 +5,8 @@
 // stop, a stop where the car would wait for ever, a car whose top speed is not above its crawl
 // speed; for traffic, a clean-up volume on the car's route, a spawner with nothing to make or no
 // road, a car template the spawner or the clean-up cannot work with, a spawner standing away from
-// its road's start; and, as a warning, a crawl speed above the skid speed, which makes a skid that
+// its road's start, a road longer than its cars live; and, as a warning, a crawl speed above the
+// skid speed, which makes a skid that
 // never ends. What one field can say for itself (a required reference left empty, a number out of
 // its range) the scene loader refuses, and the checker reports the loader's message.
 //

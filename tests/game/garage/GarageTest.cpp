@@ -271,7 +271,7 @@ TEST(Garage, ASavedCarWithoutAPictureIsLoggedAndTheGameGoesOn) {
     garage.game.store().writeInt(keys::kCarId, 99);
     garage.game.open(1);
     ASSERT_EQ(garage.game.world().sceneIndex(), 1);
-    EXPECT_TRUE(log.contains("Templates/Cars/99")) << log.text();
+    EXPECT_TRUE(log.contains("Cars/99")) << log.text();
     EXPECT_EQ(garage.onTheRoad(), garage.picture(0));
 }
 

@@ -98,6 +98,9 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
         {"ColliderNotOnAChild",
          {{"spawner", "Checker/Templates/ColliderOnTop has a collider on its top object, not on a direct child"},
           {"spawner", "Checker/Templates/ColliderTooDeep has a collider on \"Body\", not on a direct child"}}},
+        {"RoadLongerThanACarsLife",
+         {{"spawner", "car template Templates/Traffic/Bus takes 33.33 s to drive road road but removes itself "
+                      "after 20.00 s"}}},
         {"SpawnerAwayFromItsRoad", {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
         {"SkidsForEver", {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
     };
