@@ -229,6 +229,7 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
     for (int i = 1; i <= frames; ++i) {
         const double t = (i - 1) * frame_;
         const bool hold = t >= plan.holdFrom && t < plan.holdUntil;
+        // The taxi's speed model as its controller runs it: each frame closes a share of the gap.
         if (!stopped) {
             speed = lerp(speed, hold ? maxSpeed : minSpeed, acceleration);
             distance += speed * static_cast<float>(frame_);
