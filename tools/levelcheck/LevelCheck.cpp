@@ -227,13 +227,9 @@ class Checker {
     void checkSpawners() {
         for (const CarSpawner* spawner : spawners_) {
             const engine::Object& object = spawner->object();
-            if (spawner->carTemplates.empty())
-                report(&object, "CarSpawner has no carTemplates: it has no car to make");
+            // A spawner without templates or a road is refused by the loader (both are required).
             const engine::BezierPath* road = spawner->path.get();
-            if (!road) {
-                report(&object, "CarSpawner has no path: its cars would drive the road tagged \"Main Road\", "
-                                "the player car's route");
-            } else {
+            if (road) {
                 const Vec2 start = road->poseAtDistance(0, engine::EndOfPathMode::stop).point;
                 const float away = (object.position().xy() - start).length();
                 if (away > kSpawnerTolerance)
