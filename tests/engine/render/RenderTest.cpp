@@ -435,6 +435,37 @@ TEST(RoadDrawing, AsphaltKerbAndMarkings) {
     EXPECT_TRUE(near(scene.at({4, 0}), kBackground));
 }
 
+TEST(RoadDrawing, KeptShapesFollowTheCameraAndEveryChange) {
+    // A road's shapes are built once and moved with the camera; anything that changes its look
+    // builds them again, in the same frame.
+    Scene scene;
+    auto& road = scene.world.createObject("road").addComponent<RoadRenderer>();
+    road.points = {{0, -20, 0}, {0, 20, 0}};
+    road.lanes = 1;
+    scene.frame();
+    ASSERT_TRUE(near(scene.at({0, 0}), road.asphaltColor));
+
+    scene.camera->object().setPosition({0.9f, 5, -10});  // the camera follows a car
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 5}), road.asphaltColor));
+    EXPECT_TRUE(near(scene.at({road.width * 0.5f + road.kerbWidth * 0.5f, 5}), road.kerbColor));
+    EXPECT_TRUE(near(scene.at({4, 5}), kBackground));
+
+    road.asphaltColor = kGreen;
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 5}), kGreen));
+
+    road.points = {{3, -20, 0}, {3, 20, 0}};
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({3, 5}), kGreen));
+    EXPECT_TRUE(near(scene.at({-1, 5}), kBackground));
+
+    scene.camera->orthographicSize *= 2;  // a zoom builds them at the new scale
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({3, 5}), kGreen));
+    EXPECT_TRUE(near(scene.at({3 + road.width * 0.5f + road.kerbWidth * 0.5f, 5}), road.kerbColor, 0.15f));
+}
+
 TEST(SpriteAsset, ReadsSizesFromTheDrawing) {
     struct Case {
         const char* svg;
