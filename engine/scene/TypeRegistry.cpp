@@ -34,9 +34,21 @@ const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
 }
 
 const MethodInfo* TypeInfo::findMethod(std::string_view methodName) const {
+    const MethodInfo* found = findOperation(methodName);
+    return found && found->bindable ? found : nullptr;
+}
+
+const MethodInfo* TypeInfo::findOperation(std::string_view operationName) const {
     for (const auto& m : methods)
-        if (m.name == methodName) return &m;
+        if (m.name == operationName) return &m;
     return nullptr;
+}
+
+std::function<void(Component&)> TypeRegistry::operation(const Component& component, std::string_view name) const {
+    const TypeInfo* type = find(component);
+    const MethodInfo* found = type ? type->findOperation(name) : nullptr;
+    if (!found || found->argument != ArgumentKind::none) return {};
+    return [call = found->call](Component& c) { call(c, MethodArgument{}); };
 }
 
 void TypeRegistry::insert(TypeInfo info) {

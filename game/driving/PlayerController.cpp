@@ -20,7 +20,9 @@ void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
         .method("HandleAccelerationInout", &PlayerController::HandleAccelerationInout)
         .method("StartMove", &PlayerController::StartMove)
         .method("GoFromStation", &PlayerController::GoFromStation)
-        .method("Continue", &PlayerController::Continue);
+        .method("Continue", &PlayerController::Continue)
+        .delayedCall("PasangerExit", &PlayerController::PasangerExit)
+        .delayedCall("EnableCarCollider", &PlayerController::EnableCarCollider);
 }
 
 void PlayerController::onCreate() { follower = engine::refTo(getComponent<engine::PathFollower>()); }
@@ -73,8 +75,8 @@ void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
             state = State::stop;
             station->SpawnPasanger();
             if (pasanger) {
-                invoke("PasangerExit", 0.5f, [this] { PasangerExit(); });
-                invoke("GoFromStation", 0.8f, [this] { GoFromStation(); });
+                invoke("PasangerExit", 0.5f);
+                invoke("GoFromStation", 0.8f);
             }
         }
     }
@@ -102,7 +104,7 @@ void PlayerController::Continue() {
     follower->setEnabled(true);
     follower->speed = minSpeed;  // the next frame step replaces it with currentSpeed
     carCollider->setEnabled(false);
-    invoke("EnableCarCollider", 3.0f, [this] { EnableCarCollider(); });
+    invoke("EnableCarCollider", 3.0f);
 }
 
 void PlayerController::EnableCarCollider() { carCollider->setEnabled(true); }

@@ -21,7 +21,8 @@ void Pasanger::describe(engine::TypeBuilder<Pasanger>& type) {
         .field("money", &Pasanger::money)
         .field("moneyEffect", &Pasanger::moneyEffect, engine::required)
         .field("movePoint", &Pasanger::movePoint)
-        .method("ActivatePasanger", &Pasanger::ActivatePasanger);
+        .method("ActivatePasanger", &Pasanger::ActivatePasanger)
+        .delayedCall("InstantiateEndReplica", &Pasanger::InstantiateEndReplica);
 }
 
 void Pasanger::onCreate() {
@@ -63,7 +64,7 @@ void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
 
 void Pasanger::SayEndReplica() {
     endReplica = PhrasesManager::instance->GetPhrase();
-    invoke("InstantiateEndReplica", 0.3f, [this] { InstantiateEndReplica(); });
+    invoke("InstantiateEndReplica", 0.3f);
 }
 
 void Pasanger::InstantiateEndReplica() {

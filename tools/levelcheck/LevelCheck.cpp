@@ -29,6 +29,7 @@
 #include "game/passengers/Station.h"
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
+#include "game/traffic/DestroyOverTime.h"
 
 namespace moltrip::levelcheck {
 
@@ -226,13 +227,9 @@ class Checker {
     void checkSpawners() {
         for (const CarSpawner* spawner : spawners_) {
             const engine::Object& object = spawner->object();
-            if (spawner->carTemplates.empty())
-                report(&object, "CarSpawner has no carTemplates: it has no car to make");
+            // A spawner without templates or a road is refused by the loader (both are required).
             const engine::BezierPath* road = spawner->path.get();
-            if (!road) {
-                report(&object, "CarSpawner has no path: its cars would drive the road tagged \"Main Road\", "
-                                "the player car's route");
-            } else {
+            if (road) {
                 const Vec2 start = road->poseAtDistance(0, engine::EndOfPathMode::stop).point;
                 const float away = (object.position().xy() - start).length();
                 if (away > kSpawnerTolerance)
@@ -240,7 +237,10 @@ class Checker {
                                         idOf(&road->object()) + ": its cars jump onto the road");
             }
             for (const auto& look : spawner->carTemplates)
-                if (look) checkCarTemplate(object, *look);
+                if (look) {
+                    checkCarTemplate(object, *look);
+                    if (road) checkLifetime(object, *look, *road);
+                }
         }
     }
 
@@ -266,6 +266,18 @@ class Checker {
         }
         if (!anyCollider)
             report(&spawner, name + " has no collider: it never crashes and no clean-up volume removes it");
+    }
+
+    // A car that removes itself after a while must be able to drive its whole road first.
+    void checkLifetime(const engine::Object& spawner, const engine::Template& look, const engine::BezierPath& road) {
+        const auto* follower = look.root().getComponent<engine::PathFollower>();
+        const auto* lifetime = look.root().getComponent<DestroyOverTime>();
+        if (!follower || !lifetime || !(follower->speed > 0)) return;
+        const double drive = road.length() / follower->speed;
+        if (drive >= lifetime->lifeTime)
+            report(&spawner, "car template " + look.path() + " takes " + fixed(drive) + " s to drive road " +
+                                 idOf(&road.object()) + " but removes itself after " + fixed(lifetime->lifeTime) +
+                                 " s: its cars vanish on the road");
     }
 
     // Clean-up volumes remove what enters them: the car's path must never touch one.
