@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "game/GameNames.h"
 #include "game/levels/GameManager.h"
 #include "game/passengers/Pasanger.h"
 #include "game/passengers/Station.h"
@@ -69,7 +70,7 @@ void PlayerController::GoFromStation() { state = isAccelerating ? State::acceler
 
 void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
     engine::Object& volume = *contact.otherObject;
-    if (volume.compareTag("Station")) {
+    if (volume.compareTag(tags::kStation)) {
         Station* station = volume.getComponent<Station>();
         if (station && station->isActive) {
             state = State::stop;
@@ -80,7 +81,7 @@ void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
             }
         }
     }
-    if (volume.compareTag("Finish")) {
+    if (volume.compareTag(tags::kFinish)) {
         volume.getComponent<engine::AudioSource>()->play();
         GameManager::instance->PlayerWon();
     }

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
+#include "game/GameNames.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/AudioManager.h"
 #include "game/levels/GameManager.h"
@@ -52,7 +53,7 @@ void Pasanger::onFixedUpdate() {
 void Pasanger::GoToPlayer() { movePoint = engine::refTo(player->object()); }
 
 void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
-    if (!contact.otherObject->compareTag("Player") || isInBus) return;
+    if (!contact.otherObject->compareTag(tags::kPlayer) || isInBus) return;
     isInBus = true;
     player->pasanger = engine::refTo(object());
     player->GoFromStation();
