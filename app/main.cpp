@@ -26,6 +26,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
+#include "game/GameNames.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
 #include "game/Replay.h"
@@ -36,10 +37,10 @@ namespace {
 // The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
 // tests and tools never touch the player's progress.
 std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options) {
-    const bool namedFolder = !options.dataDir.empty() || std::getenv("MOLTRIP_DATA_DIR");
+    const bool namedFolder = !options.dataDir.empty() || std::getenv(moltrip::kDataFolderVariable);
     if (options.headless && !namedFolder) return nullptr;
-    auto folder = engine::chooseDataFolder(options.dataDir);
-    if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
+    auto folder = engine::chooseDataFolder(options.dataDir, {moltrip::kDataFolderName, moltrip::kDataFolderVariable});
+    if (folder.empty() && !options.headless) folder = engine::platformDataFolder(moltrip::kMakerName, moltrip::kDataFolderName);
     auto saved = std::make_unique<engine::SqliteStore>(folder);
 #ifdef __EMSCRIPTEN__
     return std::make_unique<moltrip::BrowserStore>(std::move(saved));
@@ -95,7 +96,7 @@ class WindowedGame {
         if (!options.record.empty()) recorder_.emplace(seed_, options.scene, game_.store());
         openFirstScene(game_, options);
         engine::WindowOptions window;
-        window.title = "Moltrip";
+        window.title = moltrip::kGameTitle;
         window.width = options.width;
         window.height = options.height;
         window.vsync = options.vsync;
@@ -246,6 +247,7 @@ void browserFrame(void* game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::Log::setProgramName(moltrip::kDataFolderName);
     std::string error;
     const auto options = moltrip::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

@@ -1,7 +1,8 @@
 // A frame of cross traffic as it grows: 40, 200 and 1,000 traffic cars, copies of the shipped
 // traffic templates (dynamic bodies on path followers, colliders on a child, the crash reaction),
 // spread over four long crossing roads with the spacing the spawner's shortest gap leaves, each
-// road with a clean-up volume at its end. Headless, no drawing, one frame of 1/60 s of game time.
+// road with a clean-up volume at its end. Headless, no drawing, one frame of 1/60 s of game time,
+// 600 frames per run (the cars remove themselves 20 s after they were made).
 //
 // Reports, per count:
 //   per_car   seconds of frame time per car (target: at 1,000 cars within 1.5x of the figure at 40)
@@ -76,6 +77,7 @@ BENCHMARK(BM_TrafficFrame)
     ->Arg(200)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)  // 10 s of game time: every car stays within its 20 s lifetime
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

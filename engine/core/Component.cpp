@@ -4,6 +4,8 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/World.h"
 
+#include <stdexcept>
+
 namespace engine {
 
 Component::~Component() = default;
@@ -16,6 +18,25 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (object_ && object_->world()) object_->world()->refreshEnabled(*this);
+}
+
+std::function<void()> Component::declaredOperation(std::string_view name) {
+    const OperationLookup* lookup = world().findService<OperationLookup>();
+    std::function<void(Component&)> operation = lookup ? lookup->operation(*this, name) : nullptr;
+    if (!operation)
+        throw std::logic_error(typeName(typeid(*this)) + " declares no operation \"" + std::string(name) +
+                               "\" to schedule" + (lookup ? "" : " (the world has no operation lookup)"));
+    return [this, operation = std::move(operation)] { operation(*this); };
+}
+
+void Component::invoke(std::string name, float delay) {
+    auto call = declaredOperation(name);
+    invoke(std::move(name), delay, std::move(call));
+}
+
+void Component::invokeRepeating(std::string name, float delay, float interval) {
+    auto call = declaredOperation(name);
+    invokeRepeating(std::move(name), delay, interval, std::move(call));
 }
 
 void Component::invoke(std::string name, float delay, std::function<void()> call) {

@@ -404,6 +404,8 @@ struct PhysicsWorld::Impl {
                 const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(f->GetAABB(child));
                 b2AABB box;
                 f->GetShape()->ComputeAABB(&box, to, child);
+                // Still inside its bounds: SetTransform leaves the tree alone anyway.
+                if (broadPhase.GetFatAABB(proxy.proxyId).Contains(box)) continue;
                 broadPhase.MoveProxy(proxy.proxyId, box, capped);
             }
         }
@@ -671,8 +673,9 @@ struct PhysicsWorld::Impl {
     // A collider whose fields, scale or place inside its body changed is rebuilt.
     void syncCollider(Collider& c) {
         auto& s = c.state_;
+        Placement p;
         if (s.ownBody) {
-            const Placement p = c.object().worldPlacement();
+            p = c.object().worldPlacement();
             const Vec2 position = p.position.xy();
             if ((position != s.lastPosition || p.rotation != s.lastRotation) && finite(position) &&
                 std::isfinite(p.rotation)) {
@@ -691,19 +694,25 @@ struct PhysicsWorld::Impl {
         b2Body* body = s.owner ? s.owner->state_.body : s.ownBody;
         if (!body || (!s.fixture && !s.failed)) return;
         Placement frame;
-        if (!colliderFrame(c, frame)) {
+        if (s.ownBody) {
+            frame.scale = p.scale;  // what colliderFrame gives, without composing the placement again
+        } else if (!colliderFrame(c, frame)) {
             dirty = true;  // moved to another parent: find its body again
             return;
         }
+        if (frame.position.xy() != s.builtPosition || frame.rotation != s.builtRotation ||
+            frame.scale != s.builtScale || c.isTrigger != s.builtTrigger || c.category != s.builtCategory ||
+            c.collidesWith != s.builtCollidesWith || !sameOutline(c, s.builtOutline)) {
+            destroyFixture(c);
+            buildFixture(c, *body);
+        }
+    }
+
+    static bool sameOutline(const Collider& c, const ColliderOutline& built) {
         ColliderOutline outline;
         std::string ignored;
         c.outline(outline, ignored);
-        if (outline == s.builtOutline && frame.position.xy() == s.builtPosition &&
-            frame.rotation == s.builtRotation && frame.scale == s.builtScale && c.isTrigger == s.builtTrigger &&
-            c.category == s.builtCategory && c.collidesWith == s.builtCollidesWith)
-            return;
-        destroyFixture(c);
-        buildFixture(c, *body);
+        return outline == built;
     }
 
     // ---------------------------------------------------------------- kinematic overlaps

@@ -55,7 +55,7 @@ class AppLifecycle {
 };
 
 struct WindowOptions {
-    std::string title = "Moltrip";
+    std::string title;  // the game names its window
     int width = 0;  // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;

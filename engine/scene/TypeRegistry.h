@@ -96,6 +96,7 @@ struct MethodInfo {
     std::string name;
     ArgumentKind argument = ArgumentKind::none;
     std::function<void(Component&, const MethodArgument&)> call;
+    bool bindable = true;  // false: only the component schedules it on itself (delayedCall)
 };
 
 struct TypeInfo {
@@ -107,7 +108,10 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
 
     const FieldInfo* findField(std::string_view fieldName) const;
+    // An operation that scenes may bind.
     const MethodInfo* findMethod(std::string_view methodName) const;
+    // Any declared operation, bindable or not.
+    const MethodInfo* findOperation(std::string_view operationName) const;
 };
 
 template <class T>
@@ -158,6 +162,13 @@ public:
                                  [fn](Component& c, const MethodArgument&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
+    // An operation the component schedules on itself by name (Component::invoke) and that scenes
+    // cannot bind: `type.delayedCall("PasangerExit", &PlayerController::PasangerExit)`.
+    TypeBuilder& delayedCall(std::string name, void (T::*fn)()) {
+        method(std::move(name), fn);
+        info_.methods.back().bindable = false;
+        return *this;
+    }
     TypeBuilder& method(std::string name, void (T::*fn)(int)) { return withArgument<int>(std::move(name), ArgumentKind::integer, fn); }
     TypeBuilder& method(std::string name, void (T::*fn)(bool)) { return withArgument<bool>(std::move(name), ArgumentKind::boolean, fn); }
     TypeBuilder& method(std::string name, void (T::*fn)(float)) { return withArgument<float>(std::move(name), ArgumentKind::number, fn); }
@@ -182,7 +193,7 @@ private:
     TypeInfo& info_;
 };
 
-class TypeRegistry {
+class TypeRegistry : public OperationLookup {
 public:
     // Adds a component type under a name. T must be default-constructible and copyable, and have
     // `static void describe(TypeBuilder<T>&)`. A name or type added twice is a programming error.
@@ -202,6 +213,9 @@ public:
     const TypeInfo* find(std::type_index type) const;
     const TypeInfo* find(const Component& component) const { return find(std::type_index(typeid(component))); }
     std::vector<const TypeInfo*> all() const;
+
+    // A declared operation without argument of the component's type (delayed calls by name).
+    std::function<void(Component&)> operation(const Component& component, std::string_view name) const override;
 
 private:
     void insert(TypeInfo info);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "game/GameNames.h"
 #include "game/levels/GameManager.h"
 #include "game/passengers/Pasanger.h"
 #include "game/passengers/Station.h"
@@ -20,7 +21,9 @@ void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
         .method("HandleAccelerationInout", &PlayerController::HandleAccelerationInout)
         .method("StartMove", &PlayerController::StartMove)
         .method("GoFromStation", &PlayerController::GoFromStation)
-        .method("Continue", &PlayerController::Continue);
+        .method("Continue", &PlayerController::Continue)
+        .delayedCall("PasangerExit", &PlayerController::PasangerExit)
+        .delayedCall("EnableCarCollider", &PlayerController::EnableCarCollider);
 }
 
 void PlayerController::onCreate() { follower = engine::refTo(getComponent<engine::PathFollower>()); }
@@ -67,18 +70,18 @@ void PlayerController::GoFromStation() { state = isAccelerating ? State::acceler
 
 void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
     engine::Object& volume = *contact.otherObject;
-    if (volume.compareTag("Station")) {
+    if (volume.compareTag(tags::kStation)) {
         Station* station = volume.getComponent<Station>();
         if (station && station->isActive) {
             state = State::stop;
             station->SpawnPasanger();
             if (pasanger) {
-                invoke("PasangerExit", 0.5f, [this] { PasangerExit(); });
-                invoke("GoFromStation", 0.8f, [this] { GoFromStation(); });
+                invoke("PasangerExit", 0.5f);
+                invoke("GoFromStation", 0.8f);
             }
         }
     }
-    if (volume.compareTag("Finish")) {
+    if (volume.compareTag(tags::kFinish)) {
         volume.getComponent<engine::AudioSource>()->play();
         GameManager::instance->PlayerWon();
     }
@@ -102,7 +105,7 @@ void PlayerController::Continue() {
     follower->setEnabled(true);
     follower->speed = minSpeed;  // the next frame step replaces it with currentSpeed
     carCollider->setEnabled(false);
-    invoke("EnableCarCollider", 3.0f, [this] { EnableCarCollider(); });
+    invoke("EnableCarCollider", 3.0f);
 }
 
 void PlayerController::EnableCarCollider() { carCollider->setEnabled(true); }

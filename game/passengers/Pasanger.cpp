@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
+#include "game/GameNames.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/AudioManager.h"
 #include "game/levels/GameManager.h"
@@ -21,7 +22,8 @@ void Pasanger::describe(engine::TypeBuilder<Pasanger>& type) {
         .field("money", &Pasanger::money)
         .field("moneyEffect", &Pasanger::moneyEffect, engine::required)
         .field("movePoint", &Pasanger::movePoint)
-        .method("ActivatePasanger", &Pasanger::ActivatePasanger);
+        .method("ActivatePasanger", &Pasanger::ActivatePasanger)
+        .delayedCall("InstantiateEndReplica", &Pasanger::InstantiateEndReplica);
 }
 
 void Pasanger::onCreate() {
@@ -51,7 +53,7 @@ void Pasanger::onFixedUpdate() {
 void Pasanger::GoToPlayer() { movePoint = engine::refTo(player->object()); }
 
 void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
-    if (!contact.otherObject->compareTag("Player") || isInBus) return;
+    if (!contact.otherObject->compareTag(tags::kPlayer) || isInBus) return;
     isInBus = true;
     player->pasanger = engine::refTo(object());
     player->GoFromStation();
@@ -63,7 +65,7 @@ void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
 
 void Pasanger::SayEndReplica() {
     endReplica = PhrasesManager::instance->GetPhrase();
-    invoke("InstantiateEndReplica", 0.3f, [this] { InstantiateEndReplica(); });
+    invoke("InstantiateEndReplica", 0.3f);
 }
 
 void Pasanger::InstantiateEndReplica() {

@@ -27,7 +27,10 @@ void UIManager::describe(engine::TypeBuilder<UIManager>& type) {
         .method("HideLosePanel", &UIManager::HideLosePanel)
         .method("StartReplicaActivate", &UIManager::StartReplicaActivate)
         .method("OpenGarage", &UIManager::OpenGarage)
-        .method("CloseGarage", &UIManager::CloseGarage);
+        .method("CloseGarage", &UIManager::CloseGarage)
+        .delayedCall("ShowWonPanelAfterTime", &UIManager::ShowWonPanelAfterTime)
+        .delayedCall("ShowLosePanelAfterTime", &UIManager::ShowLosePanelAfterTime)
+        .delayedCall("HideStartReplica", &UIManager::HideStartReplica);
 }
 
 void UIManager::onCreate() {
@@ -52,9 +55,9 @@ void UIManager::onDisable() {
 }
 
 // Scheduled shows and hides are never cancelled: each runs when its delay ends.
-void UIManager::OnPlayerWon() { invoke("ShowWonPanelAfterTime", 1.0f, [this] { ShowWonPanelAfterTime(); }); }
+void UIManager::OnPlayerWon() { invoke("ShowWonPanelAfterTime", 1.0f); }
 
-void UIManager::OnPlayerLost() { invoke("ShowLosePanelAfterTime", 1.0f, [this] { ShowLosePanelAfterTime(); }); }
+void UIManager::OnPlayerLost() { invoke("ShowLosePanelAfterTime", 1.0f); }
 
 void UIManager::ShowWonPanelAfterTime() {
     wonPanel->setActive(true);
@@ -74,7 +77,7 @@ void UIManager::HideMenu() {
 void UIManager::StartReplicaActivate(std::string text) {
     startReplicaText->setText(std::move(text));
     startReplicaCanvas->setActive(true);
-    invoke("HideStartReplica", 2.0f, [this] { HideStartReplica(); });
+    invoke("HideStartReplica", 2.0f);
 }
 
 void UIManager::HideStartReplica() { startReplicaCanvas->setActive(false); }

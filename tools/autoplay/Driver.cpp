@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/paths/BezierPath.h"
@@ -71,9 +69,10 @@ bool solidBox(const engine::Object& object, Box& out) {
 }
 
 Driver::Driver(engine::World& world, double frameSeconds) : world_(world), frame_(frameSeconds) {
-    // Hold now; let go for a while and then hold; hold for a while and then let go.
-    for (double from : {0.0, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 2.5, 3.0, kHorizon}) plans_.push_back({from, kHorizon});
-    for (double until : {0.5, 1.0, 1.5, 2.0, 3.0}) plans_.push_back({0.0, until});
+    // Hold now; let go for a while and then hold; hold for a while and then let go; every tenth of
+    // a second, so that no gap in the traffic falls between two plans.
+    for (int tenths = 0; tenths <= static_cast<int>(kHorizon * 10); ++tenths) plans_.push_back({tenths / 10.0, kHorizon});
+    for (int tenths = 2; tenths < static_cast<int>(kHorizon * 10); tenths += 2) plans_.push_back({0.0, tenths / 10.0});
 }
 
 bool Driver::findTaxi() {
@@ -230,6 +229,7 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
     for (int i = 1; i <= frames; ++i) {
         const double t = (i - 1) * frame_;
         const bool hold = t >= plan.holdFrom && t < plan.holdUntil;
+        // The taxi's speed model as its controller runs it: each frame closes a share of the gap.
         if (!stopped) {
             speed = lerp(speed, hold ? maxSpeed : minSpeed, acceleration);
             distance += speed * static_cast<float>(frame_);
@@ -282,18 +282,6 @@ bool Driver::wantsHold() {
         }
         if (better) best = &plan, bestOutcome = outcome, bestSafe = safe;
     }
-    if (std::getenv("AUTOPLAY_DEBUG") && !bestSafe) {
-        const Box taxi = taxiAt(follower_->distanceTravelled);
-        for (const TrafficCar& car : traffic_)
-            if (boxGap(taxi, car.box) < 2)
-                std::printf("      near %s at (%.1f, %.1f) rot %.0f road %d speed %.1f d %.1f\n", car.object->name().c_str(),
-                            car.box.center.x, car.box.center.y, car.box.rotation, car.road != nullptr, car.speed,
-                            car.follower ? car.follower->distanceTravelled : -1.0f);
-    }
-    if (std::getenv("AUTOPLAY_DEBUG"))
-        std::printf("    t=%.2f d=%.1f v=%.2f cars=%zu plan %.2f-%.2f safe=%d danger=%.2f closest=%.2f\n", world_.time(),
-                    follower_->distanceTravelled, controller_->currentSpeed, traffic_.size(), best->holdFrom,
-                    best->holdUntil, bestSafe, bestOutcome.firstDanger, bestOutcome.closest);
     return best->holdFrom <= 0 && best->holdUntil > 0;
 }
 

@@ -40,7 +40,8 @@ struct Box {
 // distance); 0 or less when they overlap.
 float boxGap(const Box& a, const Box& b);
 
-// The box of an object's solid (non-trigger) BoxCollider in the world; false when it has none.
+// The box of an object's solid (non-trigger) BoxCollider in the world, or of the first child that
+// has one (a traffic car's body sits on a child); false when there is none.
 bool solidBox(const engine::Object& object, Box& out);
 
 class Driver {

@@ -15,6 +15,7 @@
 #include "game/driving/PlayerController.h"
 #include "game/levels/GameManager.h"
 #include "game/passengers/Station.h"
+#include "game/traffic/CarSpawner.h"
 #include "tools/autoplay/Driver.h"
 
 namespace autoplay {
@@ -61,6 +62,22 @@ private:
     bool holding_ = false;
     std::string script_;
 };
+
+// The taxi's distance along its road as a share of the finish's.
+float progressAlongRoad(engine::World& world) {
+    const auto* taxi = world.findFirst<moltrip::PlayerController>();
+    const auto* follower = taxi ? taxi->object().getComponent<engine::PathFollower>() : nullptr;
+    const engine::Object* finish = world.findWithTag("Finish");
+    if (!follower || !follower->path || !finish) return 0;
+    // The finish's distance along the road: the nearest point of the road to it.
+    const engine::BezierPath& road = *follower->path;
+    float best = 1e9f, along = road.length();
+    for (float d = 0; d <= road.length(); d += 0.5f) {
+        const float miss = (road.pointAtDistance(d, follower->endOfPathMode) - finish->position().xy()).length();
+        if (miss < best) best = miss, along = d;
+    }
+    return along > 0 ? std::min(1.0f, follower->distanceTravelled / along) : 0;
+}
 
 }  // namespace
 
@@ -137,6 +154,7 @@ RunResult playLevel(const RunSettings& settings) {
         if (startedAt >= 0) result.closestMiss = std::min(result.closestMiss, std::max(0.0f, driver.closestGapNow()));
     }
     if (!result.won && !result.crashed) result.seconds = world.time() - std::max(0.0, startedAt);
+    result.progress = result.won ? 1.0f : progressAlongRoad(world);
     if (settings.keepScript) result.script = hands.script();
     moltrip::GameManager::PlayerWonEvent.remove(&result);
     moltrip::GameManager::PlayerLostEvent.remove(&result);
@@ -153,6 +171,7 @@ LevelFacts levelFacts(const std::filesystem::path& content, int level) {
     if (engine::Object* name = game.world().findByName("City name"))
         if (auto* label = name->getComponent<engine::Label>()) facts.district = label->text;
     facts.stations = static_cast<int>(game.world().findAll<moltrip::Station>().size());
+    facts.lanes = static_cast<int>(game.world().findAll<moltrip::CarSpawner>().size());
     if (auto* taxi = game.world().findFirst<moltrip::PlayerController>())
         if (auto* follower = taxi->object().getComponent<engine::PathFollower>(); follower && follower->path)
             facts.roadLength = follower->path->length();

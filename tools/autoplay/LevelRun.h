@@ -23,6 +23,7 @@ struct RunResult {
     double seconds = 0;        // game time from the start button to the finish (or the crash)
     int fares = 0;             // the run money at the finish
     float closestMiss = 1e9f;  // metres between the taxi's and a car's colliders, at the closest
+    float progress = 0;        // how far along its road the taxi came, 0 to 1 (1: the finish)
     std::string script;        // the run's input as an input script (content/Input), when asked for
 };
 
@@ -38,10 +39,11 @@ struct RunSettings {
 
 RunResult playLevel(const RunSettings& settings);
 
-// What the level's screens say about it: the district's name, its station count, its road length.
+// What the level holds: the district's name, its stations, its lanes of traffic, its road's length.
 struct LevelFacts {
     std::string district;
     int stations = 0;
+    int lanes = 0;  // lanes of cross traffic (one spawner each)
     float roadLength = 0;
 };
 LevelFacts levelFacts(const std::filesystem::path& content, int level);

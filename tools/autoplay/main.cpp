@@ -99,10 +99,10 @@ int run(const Options& options, const char* argv0) {
         lastLevel = game.scenes().sceneCount() - 1;
     }
 
-    std::printf("%-5s %-12s %8s %6s | %-7s %8s %7s %8s | %-7s %-7s %-7s\n", "level", "district", "stations",
-                "road", "driver", "time", "fares", "closest", "hold", "never", "random");
-    std::printf("%-5s %-12s %8s %6s | %-7s %8s %7s %8s | %-7s %-7s %-7s\n", "", "", "", "m", "wins", "median s",
-                "median", "miss m", "wins", "wins", "wins");
+    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "level", "district", "stations",
+                "lanes", "road", "driver", "time", "fares", "closest", "always hold", "never hold", "random");
+    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "", "", "", "", "m", "wins", "median s",
+                "median", "miss m", "wins, road", "wins, road", "wins, road");
     bool enough = true;
     for (int level = options.firstLevel; level <= lastLevel; ++level) {
         const autoplay::LevelFacts facts = autoplay::levelFacts(content, level);
@@ -110,6 +110,7 @@ int run(const Options& options, const char* argv0) {
         std::vector<double> times, fares;
         float closest = 1e9f;
         int naiveWins[3] = {0, 0, 0};
+        std::vector<double> naiveProgress[3];
         for (int s = 0; s < options.seeds; ++s) {
             autoplay::RunSettings settings;
             settings.content = content;
@@ -146,20 +147,28 @@ int run(const Options& options, const char* argv0) {
             for (int p = 0; p < 3; ++p) {
                 settings.policy = naive[p];
                 settings.verbose = false;
-                if (autoplay::playLevel(settings).won) ++naiveWins[p];
+                const autoplay::RunResult naiveRun = autoplay::playLevel(settings);
+                if (naiveRun.won) ++naiveWins[p];
+                naiveProgress[p].push_back(naiveRun.progress);
             }
         }
         const auto share = [&](int n) { return std::to_string(n) + "/" + std::to_string(options.seeds); };
+        // A naive policy's wins and how far along the road it gets, in the middle of its runs.
+        const auto naiveText = [&](int p) -> std::string {
+            if (!options.naive) return "-";
+            char text[32];
+            std::snprintf(text, sizeof text, "%s %3.0f%%", share(naiveWins[p]).c_str(), median(naiveProgress[p]) * 100);
+            return text;
+        };
         char closestText[16];
         if (closest >= 1e8f) {
             std::snprintf(closestText, sizeof closestText, "-");
         } else {
             std::snprintf(closestText, sizeof closestText, "%.2f", closest);
         }
-        std::printf("%-5d %-12s %8d %6.0f | %-7s %8.1f %7.0f %8s | %-7s %-7s %-7s\n", level, facts.district.c_str(),
-                    facts.stations, facts.roadLength, share(wins).c_str(), median(times), median(fares), closestText,
-                    options.naive ? share(naiveWins[0]).c_str() : "-", options.naive ? share(naiveWins[1]).c_str() : "-",
-                    options.naive ? share(naiveWins[2]).c_str() : "-");
+        std::printf("%-5d %-12s %8d %5d %6.0f | %-7s %8.1f %7.0f %8s | %-12s %-12s %-12s\n", level,
+                    facts.district.c_str(), facts.stations, facts.lanes, facts.roadLength, share(wins).c_str(), median(times), median(fares), closestText,
+                    naiveText(0).c_str(), naiveText(1).c_str(), naiveText(2).c_str());
         std::fflush(stdout);
         if (wins < options.minWins) enough = false;
     }

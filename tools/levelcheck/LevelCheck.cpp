@@ -22,6 +22,7 @@
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/GameRuntime.h"
+#include "game/GameNames.h"
 #include "game/GameTypes.h"
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
@@ -29,6 +30,7 @@
 #include "game/passengers/Station.h"
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
+#include "game/traffic/DestroyOverTime.h"
 
 namespace moltrip::levelcheck {
 
@@ -226,13 +228,9 @@ class Checker {
     void checkSpawners() {
         for (const CarSpawner* spawner : spawners_) {
             const engine::Object& object = spawner->object();
-            if (spawner->carTemplates.empty())
-                report(&object, "CarSpawner has no carTemplates: it has no car to make");
+            // A spawner without templates or a road is refused by the loader (both are required).
             const engine::BezierPath* road = spawner->path.get();
-            if (!road) {
-                report(&object, "CarSpawner has no path: its cars would drive the road tagged \"Main Road\", "
-                                "the player car's route");
-            } else {
+            if (road) {
                 const Vec2 start = road->poseAtDistance(0, engine::EndOfPathMode::stop).point;
                 const float away = (object.position().xy() - start).length();
                 if (away > kSpawnerTolerance)
@@ -240,7 +238,10 @@ class Checker {
                                         idOf(&road->object()) + ": its cars jump onto the road");
             }
             for (const auto& look : spawner->carTemplates)
-                if (look) checkCarTemplate(object, *look);
+                if (look) {
+                    checkCarTemplate(object, *look);
+                    if (road) checkLifetime(object, *look, *road);
+                }
         }
     }
 
@@ -266,6 +267,18 @@ class Checker {
         }
         if (!anyCollider)
             report(&spawner, name + " has no collider: it never crashes and no clean-up volume removes it");
+    }
+
+    // A car that removes itself after a while must be able to drive its whole road first.
+    void checkLifetime(const engine::Object& spawner, const engine::Template& look, const engine::BezierPath& road) {
+        const auto* follower = look.root().getComponent<engine::PathFollower>();
+        const auto* lifetime = look.root().getComponent<DestroyOverTime>();
+        if (!follower || !lifetime || !(follower->speed > 0)) return;
+        const double drive = road.length() / follower->speed;
+        if (drive >= lifetime->lifeTime)
+            report(&spawner, "car template " + look.path() + " takes " + fixed(drive) + " s to drive road " +
+                                 idOf(&road.object()) + " but removes itself after " + fixed(lifetime->lifeTime) +
+                                 " s: its cars vanish on the road");
     }
 
     // Clean-up volumes remove what enters them: the car's path must never touch one.
@@ -301,7 +314,7 @@ class Checker {
     void checkStations() {
         for (const Station* s : stations_) {
             const engine::Object& object = s->object();
-            if (!object.compareTag("Station"))
+            if (!object.compareTag(tags::kStation))
                 report(&object, "Station is not tagged \"Station\": the car never stops here");
             const engine::Object* waiting = s->pasanger.get();
             if (!waiting) continue;
@@ -325,7 +338,7 @@ class Checker {
     const engine::BezierPath* pathOf(const engine::PathFollower& follower) const {
         if (const engine::BezierPath* path = follower.path.get()) return path;
         for (const auto& o : report_.objects)
-            if (o.object->compareTag("Main Road") && activeInFile(*o.object))
+            if (o.object->compareTag(tags::kMainRoad) && activeInFile(*o.object))
                 return o.object->getComponent<engine::BezierPath>();
         return nullptr;
     }
@@ -416,7 +429,8 @@ class Checker {
         if (!path)
             return report(
                 &carObject,
-                "the car has no path: its PathFollower names none and no object is tagged \"Main Road\"");
+                "the car has no path: its PathFollower names none and no object is tagged \"" +
+                    std::string(tags::kMainRoad) + "\"");
         std::vector<const engine::Collider*> colliders;
         if (const engine::Collider* c = car.carCollider.get()) {
             colliders.push_back(c);
@@ -429,7 +443,7 @@ class Checker {
 
         std::vector<Volume> volumes;
         for (const Station* s : stations_) {
-            const bool stops = s->object().compareTag("Station") && activeInFile(s->object());
+            const bool stops = s->object().compareTag(tags::kStation) && activeInFile(s->object());
             volumes.push_back({s, fixedShapes(s->object(), true), stops});
         }
         // Every passenger of the level, standing where it waits. The car picks up any it touches,

@@ -151,11 +151,13 @@ class Level:
         self.roads = [self.curve]  # centre lines that scenery keeps clear of
         self.warnings = []
         self.crossing_lines = []
+        self.keepouts = []  # (centre line, half width): water and the like, where nothing is built
         self.rng = random.Random(number * 1009)
 
     def read_route(self, route):
         """Moves and markers: a marker names what stands at the waypoint the last move reached."""
         moves, self.stations, self.crossings, self.finish, self.pins = [], [], [], None, []
+        self.rivers = []
         for item in route:
             if isinstance(item, tuple):
                 moves.append(item)
@@ -167,6 +169,8 @@ class Level:
                 self.finish = len(moves)
             elif "pin" in item:
                 self.pins.append((len(moves), item["pin"]))
+            elif "river" in item:
+                self.rivers.append((len(moves), item["river"]))
         self.points = turtle(moves)
 
     def at(self, waypoint):
@@ -193,6 +197,7 @@ class Level:
                              "components": [{"type": "RoadRenderer", "fields": approach}]})
         self.roads.append([(0, -30), (0, 0)])
         self.build_areas()
+        self.build_rivers()
         self.build_stations()
         self.build_crossings(colours)
         self.check_stations()
@@ -309,6 +314,33 @@ class Level:
             self.objects.append({"id": f"area{k}", "position": [a["at"][0], a["at"][1]], "rotation": a.get("rotation", 0),
                                  "components": [sprite(a["sprite"], a.get("order", -120), a["size"])]})
 
+    # A river across the route at a waypoint: a band of water under the road, railings along the
+    # road where it bridges the water, and a boat or two moored on it.
+    def build_rivers(self):
+        per = 16
+        for k, (waypoint, width) in enumerate(self.rivers, start=1):
+            p, d = self.at(waypoint)
+            across = (d[1], -d[0])
+            self.objects.append({"id": f"river{k}", "position": [r3(p[0]), r3(p[1])], "rotation": r3(facing(d)),
+                                 "components": [sprite("Sprites/water.svg", -130, (90, width))]})
+            self.keepouts.append(([add(p, mul(across, -45)), add(p, mul(across, 45))], width / 2))
+            i0 = waypoint * per
+            for i in range(max(0, i0 - per), min(len(self.curve), i0 + per + 1)):
+                q = self.curve[i]
+                if abs((q[0] - p[0]) * d[0] + (q[1] - p[1]) * d[1]) > width / 2 - 0.6 or i % 3:
+                    continue
+                e = norm(sub(self.curve[min(i + 1, len(self.curve) - 1)], self.curve[max(i - 1, 0)]))
+                for side in (-1, 1):
+                    off = add(q, mul((e[1] * side, -e[0] * side), ROAD_HALF + 0.35))
+                    self.objects.append({"id": f"railing{k}_{i}{'l' if side < 0 else 'r'}",
+                                         "position": [r3(off[0]), r3(off[1])], "rotation": r3(facing(e) + 90),
+                                         "components": [sprite("Sprites/barrier.svg", 2)]})
+            for j, offset in enumerate((-14, 11, 23)):
+                b = add(add(p, mul(across, offset)), mul(d, width * 0.18 * (1 if j % 2 else -1)))
+                self.objects.append({"id": f"boat{k}_{j}", "position": [r3(b[0]), r3(b[1])],
+                                     "rotation": r3(facing(across) + (180 if j % 2 else 0)),
+                                     "components": [sprite("Sprites/boat.svg", 2)]})
+
     # Rows of pieces on both sides of the road between two waypoints: railings along a bridge, lamps.
     def build_props(self):
         per = 16  # curve samples per waypoint segment
@@ -341,7 +373,8 @@ class Level:
                 kind = self.rng.choices(kinds, weights)[0]
                 clear = min(distance_to_polyline(q, line) for line in self.roads)
                 radius = kind["radius"]
-                if ROAD_HALF + 0.6 + radius <= clear <= 12 and all(
+                dry = all(distance_to_polyline(q, line) - half >= radius for line, half in self.keepouts)
+                if dry and ROAD_HALF + 0.6 + radius <= clear <= 12 and all(
                         length(sub(q, o)) >= radius + r - kind.get("overlap", 0) for o, r in placed):
                     placed.append((q, radius))
                     count += 1

@@ -359,6 +359,21 @@ TEST(LineDrawing, PointsAreWorldPositionsWhateverTheObjectDoes) {
     EXPECT_TRUE(near(scene.at({2, 2}), kBackground));
 }
 
+TEST(LineDrawing, OutOfWorldSpaceThePointsMoveWithTheirObject) {
+    Scene scene;
+    Object& carrier = scene.world.createObject("sign");
+    auto& line = carrier.addComponent<LineRenderer>();
+    line.worldSpace = false;
+    line.color = {1, 0, 0, 1};
+    line.width = 0.4f;
+    line.points = {{0, 0, 0}, {4, 0, 0}};
+    carrier.setLocalPosition({-2, 3, 0});
+    carrier.setLocalRotation(-90);  // the line now runs down from (-2, 3)
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({-2, 1}), kRed));
+    EXPECT_TRUE(near(scene.at({1, 0}), kBackground)) << "not where the points alone would lie";
+}
+
 TEST(LineDrawing, PointCountAndWrites) {
     LineRenderer line;
     line.setPointCount(1);
@@ -418,6 +433,37 @@ TEST(RoadDrawing, AsphaltKerbAndMarkings) {
     EXPECT_TRUE(near(scene.at({road.width * 0.5f + road.kerbWidth * 0.5f, 0}), road.kerbColor));
     EXPECT_TRUE(near(scene.at({road.width * 0.5f - road.edgeLineInset, 0}), road.edgeLineColor, 0.15f));
     EXPECT_TRUE(near(scene.at({4, 0}), kBackground));
+}
+
+TEST(RoadDrawing, KeptShapesFollowTheCameraAndEveryChange) {
+    // A road's shapes are built once and moved with the camera; anything that changes its look
+    // builds them again, in the same frame.
+    Scene scene;
+    auto& road = scene.world.createObject("road").addComponent<RoadRenderer>();
+    road.points = {{0, -20, 0}, {0, 20, 0}};
+    road.lanes = 1;
+    scene.frame();
+    ASSERT_TRUE(near(scene.at({0, 0}), road.asphaltColor));
+
+    scene.camera->object().setPosition({0.9f, 5, -10});  // the camera follows a car
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 5}), road.asphaltColor));
+    EXPECT_TRUE(near(scene.at({road.width * 0.5f + road.kerbWidth * 0.5f, 5}), road.kerbColor));
+    EXPECT_TRUE(near(scene.at({4, 5}), kBackground));
+
+    road.asphaltColor = kGreen;
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 5}), kGreen));
+
+    road.points = {{3, -20, 0}, {3, 20, 0}};
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({3, 5}), kGreen));
+    EXPECT_TRUE(near(scene.at({-1, 5}), kBackground));
+
+    scene.camera->orthographicSize *= 2;  // a zoom builds them at the new scale
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({3, 5}), kGreen));
+    EXPECT_TRUE(near(scene.at({3 + road.width * 0.5f + road.kerbWidth * 0.5f, 5}), road.kerbColor, 0.15f));
 }
 
 TEST(SpriteAsset, ReadsSizesFromTheDrawing) {

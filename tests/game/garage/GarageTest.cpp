@@ -271,8 +271,20 @@ TEST(Garage, ASavedCarWithoutAPictureIsLoggedAndTheGameGoesOn) {
     garage.game.store().writeInt(keys::kCarId, 99);
     garage.game.open(1);
     ASSERT_EQ(garage.game.world().sceneIndex(), 1);
-    EXPECT_TRUE(log.contains("Templates/Cars/99")) << log.text();
+    EXPECT_TRUE(log.contains("Cars/99")) << log.text();
     EXPECT_EQ(garage.onTheRoad(), garage.picture(0));
+}
+
+// A car button made while no garage is open has no manager: its press does nothing.
+TEST(Garage, AButtonWithoutAManagerIgnoresItsPress) {
+    Garage garage;
+    garage.game.open(1);
+    auto& stray = garage.game.world().createObject("Stray button").addComponent<UICarChoose>();
+    EXPECT_FALSE(stray.manager);
+    garage.game.store().writeInt(keys::kMoney, 5000);
+    stray.PressButton();
+    EXPECT_EQ(garage.saved(keys::kMoney), 5000);
+    EXPECT_EQ(garage.saved(keys::kCarId), kNothing);
 }
 
 // Buying and choosing go through the real saved store: after a restart the same car drives and the

@@ -89,15 +89,19 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
         // Traffic.
         {"CleanUpOnTheRoute",
          {{"cleanUp", "the car's path runs through this clean-up volume 31.94 units along: it would remove kit"}}},
-        {"SpawnerWithoutTemplatesOrPath",
-         {{"noTemplates", "CarSpawner has no carTemplates"},
-          {"noPath", "CarSpawner has no path: its cars would drive the road tagged \"Main Road\""}}},
+        // A spawner needs both: the loader refuses the file, and the checker passes its message on.
+        {"SpawnerWithoutTemplates",
+         {{"", "object \"noTemplates\", component CarSpawner, field \"carTemplates\": the field is required"}}},
+        {"SpawnerWithoutPath", {{"", "object \"noPath\", component CarSpawner, field \"path\": the field is required"}}},
         {"CarWithoutFollowerOrBody",
          {{"spawner", "car template Checker/Templates/NoFollower has no PathFollower on its top object"},
           {"spawner", "car template Checker/Templates/NoBody has no RigidBody on its top object"}}},
         {"ColliderNotOnAChild",
          {{"spawner", "Checker/Templates/ColliderOnTop has a collider on its top object, not on a direct child"},
           {"spawner", "Checker/Templates/ColliderTooDeep has a collider on \"Body\", not on a direct child"}}},
+        {"RoadLongerThanACarsLife",
+         {{"spawner", "car template Templates/Traffic/Bus takes 33.33 s to drive road road but removes itself "
+                      "after 20.00 s"}}},
         {"SpawnerAwayFromItsRoad", {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
         {"SkidsForEver", {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
     };

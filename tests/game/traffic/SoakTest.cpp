@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "game/driving/PlayerController.h"
 #include "game/traffic/CarSpawner.h"
 #include "support/GameHarness.h"
 
@@ -57,6 +59,29 @@ TEST(TrafficSoak, AnHourAtTheMenuKeepsObjectsBoundedAndMemoryFlat) {
         if (kMeasuresMemory) {
             EXPECT_LT(residentKilobytes() - memoryAtTen, 2048) << "kB grown from minute 10 to 60";
         }
+    }
+}
+
+// After a crash the lose panel waits for the player while the traffic runs on into the wrecked
+// taxi: each car that hits it is wrecked too. Every traffic car removes itself a while after it was
+// made, so the pile stays bounded.
+TEST(TrafficSoak, TenMinutesAtTheLosePanelKeepTheWrecksBounded) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        testing::GameHarness game;
+        game.open(level);
+        auto* player = game.world().findFirst<PlayerController>();
+        player->StartMove();
+        player->HandleAccelerationInout(true);  // held the whole way
+        ASSERT_TRUE(game.until([&] { return game.find("Lose panel")->activeSelf(); }, 120)) << "it crashes";
+        std::size_t atTwo = 0, peak = 0;
+        for (int second = 1; second <= 600; ++second) {
+            game.seconds(1);
+            if (second == 120) atTwo = game.world().componentCount();
+            if (second > 120) peak = std::max(peak, game.world().componentCount());
+        }
+        EXPECT_LE(peak, atTwo + 60) << "components: " << atTwo << " two minutes after the crash, a peak of "
+                                    << peak << " in the eight that follow";
     }
 }
 
