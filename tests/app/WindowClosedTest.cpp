@@ -72,6 +72,9 @@ TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
     }
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
+    // A window listed by XQueryTree may be gone by the time its name is asked for (the game makes
+    // and drops windows as it starts): that error is no failure of this test's client.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Window window = 0;
     for (int tries = 0; tries < 200 && !window; ++tries) {
         usleep(50000);

@@ -151,7 +151,7 @@ LEVELS = {
                   *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(HEAVY, 0.5), *straight(1),
                   *bend(90, 3), cross(FAST, 1.0), *straight(1), station(65), *straight(2), station(),
                   *straight(1), FINISH, *straight(1)],
-        "scenery": ["hangar", "plane", "container", "bush"], "weights": [2, 2, 2, 3],
+        "scenery": ["hangar", "plane", "container", "bush"], "weights": [4, 4, 1, 2], "spacing": 3.0,
     },
     10: {
         "district": "NIGHT CITY", "ground": "#2E3A4E",
