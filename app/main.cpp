@@ -197,25 +197,10 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
     int wins = 0, losses = 0;
     moltrip::GameManager::PlayerWonEvent.add(&wins, [&] { ++wins; });
     moltrip::GameManager::PlayerLostEvent.add(&losses, [&] { ++losses; });
-    int status = 0;
-    if (options.screenshot.empty()) {
-        // Nothing will be looked at: run the frames without drawing them, which is many times faster.
-        engine::ensureSystem<engine::InputSystem>(game.world());
-        engine::RecordingLinkOpener links;
-        if (!game.world().findService<engine::LinkOpener>()) game.world().setService<engine::LinkOpener>(&links);
-        std::optional<engine::AppLifecycle> app;
-        if (replay) app.emplace(game.world());
-        for (int frame = 0; frame < frames && !(app && app->quitRequested()); ++frame) {
-            if (script) script->apply(game.world());
-            if (replay) replayFrame(*app, frame);
-            game.world().frame(replay ? replay->frames[frame] : options.frameTime);
-        }
-        game.ads().setPauseHandler({});
-        game.world().setService<engine::LinkOpener>(nullptr);
-    } else {
-        status = engine::runHeadless(game.world(), headless);
-        game.ads().setPauseHandler({});
-    }
+    // Nothing will be looked at without a screenshot: the frames run undrawn, many times faster.
+    headless.draw = !options.screenshot.empty();
+    const int status = engine::runHeadless(game.world(), headless);
+    game.ads().setPauseHandler({});
     moltrip::GameManager::PlayerWonEvent.remove(&wins);
     moltrip::GameManager::PlayerLostEvent.remove(&losses);
     std::printf("ran %d frames: %.2f s of game time, scene %d", frames, game.world().time(),

@@ -76,8 +76,8 @@ void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
             state = State::stop;
             station->SpawnPasanger();
             if (pasanger) {
-                invoke("PasangerExit", 0.5f);
-                invoke("GoFromStation", 0.8f);
+                invoke("PasangerExit", kDropOffDelay);
+                invoke("GoFromStation", kDepartureDelay);
             }
         }
     }

@@ -44,9 +44,9 @@ void Pasanger::onFixedUpdate() {
     const engine::Vec3 d = target->position() - p;
     const float length = d.length();
     const engine::Vec3 u = length > 0.00001f ? d / length : engine::Vec3{};
-    // One world unit per second, straight at the target; no arrival test, so at the target it steps
+    // At its walking speed, straight at the target; no arrival test, so at the target it steps
     // past and back within one step.
-    const engine::Vec3 q = p + u * world().deltaTime();
+    const engine::Vec3 q = p + u * (kWalkSpeed * world().deltaTime());
     body->moveTo({q.x, q.y});
 }
 

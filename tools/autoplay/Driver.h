@@ -116,6 +116,9 @@ private:
         Box box;
     };
     mutable std::vector<std::vector<Ahead>> trafficAhead_;
+    // The taxi's box along the road ahead, every 5 cm, as the plans of one decision ask for it.
+    mutable std::vector<Ahead> taxiAhead_;
+    float taxiAheadFrom_ = 0;
     const Box& carAhead(std::size_t check, std::size_t car) const;
 };
 

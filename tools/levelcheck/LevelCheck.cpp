@@ -58,17 +58,6 @@ struct Shape {
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
-Placement compose(const Placement& parent, const Placement& local) {
-    Placement out;
-    const Vec2 turned = engine::rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y},
-                                       parent.rotation);
-    out.position = {parent.position.x + turned.x, parent.position.y + turned.y,
-                    parent.position.z + local.position.z};
-    out.rotation = parent.rotation + local.rotation;
-    out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
-    return out;
-}
-
 Vec2 apply(const Placement& frame, Vec2 local) {
     const Vec2 turned = engine::rotate({local.x * frame.scale.x, local.y * frame.scale.y}, frame.rotation);
     return {frame.position.x + turned.x, frame.position.y + turned.y};
@@ -359,7 +348,7 @@ class Checker {
             for (const engine::Object* o = &collider->object(); o && o != &car; o = o->parent())
                 chain.push_back(o);
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-                frame = compose(frame, (*it)->localPlacement());
+                frame = engine::compose(frame, (*it)->localPlacement());
             if (auto shape = shapeOf(*collider, frame)) shapes.push_back(*shape);
         }
         return shapes;

@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/driving/PlayerController.h"
+#include "game/passengers/Pasanger.h"
 
 namespace moltrip::levelcheck {
 
@@ -35,13 +38,13 @@ std::string toLine(const Problem& problem);
 
 // The numbers the timing rules follow (seconds, world units and world units per second).
 struct Timings {
-    double dropOff = 0.5;    // after the stop, the rider gets off
-    double departure = 0.8;  // after the stop, the car leaves when it carried a rider
-    double walkSpeed = 1.0;  // a passenger's walk
+    double dropOff = PlayerController::kDropOffDelay;      // after the stop, the rider gets off
+    double departure = PlayerController::kDepartureDelay;  // after the stop, the car leaves with a rider
+    double walkSpeed = Pasanger::kWalkSpeed;               // a passenger's walk
     // Passengers move and contacts are found once a physics step, and a waiting passenger steps
     // back and forth across its spot: the walking window keeps this many steps of walk clear on
     // both sides.
-    double physicsStep = 0.02;
+    double physicsStep = engine::World::Settings{}.fixedStep;
     int marginSteps = 2;
     // The car stands a few frames past where it first touches a volume: the touch is found in the
     // next physics step, and the path follower moves once more before it reads the speed of 0.
