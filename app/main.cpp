@@ -26,6 +26,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
+#include "game/GameNames.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
 #include "game/Replay.h"
@@ -36,10 +37,10 @@ namespace {
 // The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
 // tests and tools never touch the player's progress.
 std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options) {
-    const bool namedFolder = !options.dataDir.empty() || std::getenv("MOLTRIP_DATA_DIR");
+    const bool namedFolder = !options.dataDir.empty() || std::getenv(moltrip::kDataFolderVariable);
     if (options.headless && !namedFolder) return nullptr;
-    auto folder = engine::chooseDataFolder(options.dataDir);
-    if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
+    auto folder = engine::chooseDataFolder(options.dataDir, {moltrip::kDataFolderName, moltrip::kDataFolderVariable});
+    if (folder.empty() && !options.headless) folder = engine::platformDataFolder(moltrip::kMakerName, moltrip::kDataFolderName);
     auto saved = std::make_unique<engine::SqliteStore>(folder);
 #ifdef __EMSCRIPTEN__
     return std::make_unique<moltrip::BrowserStore>(std::move(saved));
@@ -95,7 +96,7 @@ class WindowedGame {
         if (!options.record.empty()) recorder_.emplace(seed_, options.scene, game_.store());
         openFirstScene(game_, options);
         engine::WindowOptions window;
-        window.title = "Moltrip";
+        window.title = moltrip::kGameTitle;
         window.width = options.width;
         window.height = options.height;
         window.vsync = options.vsync;
@@ -196,25 +197,10 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
     int wins = 0, losses = 0;
     moltrip::GameManager::PlayerWonEvent.add(&wins, [&] { ++wins; });
     moltrip::GameManager::PlayerLostEvent.add(&losses, [&] { ++losses; });
-    int status = 0;
-    if (options.screenshot.empty()) {
-        // Nothing will be looked at: run the frames without drawing them, which is many times faster.
-        engine::ensureSystem<engine::InputSystem>(game.world());
-        engine::RecordingLinkOpener links;
-        if (!game.world().findService<engine::LinkOpener>()) game.world().setService<engine::LinkOpener>(&links);
-        std::optional<engine::AppLifecycle> app;
-        if (replay) app.emplace(game.world());
-        for (int frame = 0; frame < frames && !(app && app->quitRequested()); ++frame) {
-            if (script) script->apply(game.world());
-            if (replay) replayFrame(*app, frame);
-            game.world().frame(replay ? replay->frames[frame] : options.frameTime);
-        }
-        game.ads().setPauseHandler({});
-        game.world().setService<engine::LinkOpener>(nullptr);
-    } else {
-        status = engine::runHeadless(game.world(), headless);
-        game.ads().setPauseHandler({});
-    }
+    // Nothing will be looked at without a screenshot: the frames run undrawn, many times faster.
+    headless.draw = !options.screenshot.empty();
+    const int status = engine::runHeadless(game.world(), headless);
+    game.ads().setPauseHandler({});
     moltrip::GameManager::PlayerWonEvent.remove(&wins);
     moltrip::GameManager::PlayerLostEvent.remove(&losses);
     std::printf("ran %d frames: %.2f s of game time, scene %d", frames, game.world().time(),
@@ -246,6 +232,7 @@ void browserFrame(void* game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::Log::setProgramName(moltrip::kDataFolderName);
     std::string error;
     const auto options = moltrip::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

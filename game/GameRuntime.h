@@ -12,8 +12,11 @@
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
+#include "engine/paths/PathFollower.h"
+#include "engine/render/Font.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/GameNames.h"
 
 namespace engine {
 class SceneLibrary;
@@ -71,6 +74,8 @@ public:
     }
 
 private:
+    engine::FallbackPath fallbackPath_{tags::kMainRoad};
+    engine::DefaultFont defaultFont_{kDefaultFont};
     engine::Assets assets_;
     engine::TypeRegistry registry_;
     std::unique_ptr<engine::MemoryStore> memoryStore_;

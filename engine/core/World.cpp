@@ -15,13 +15,6 @@ constexpr double kTimeSlack = 1e-6;
 // A guard against a repeating call that would otherwise catch up for ever within one frame.
 constexpr int kMaxCallsPerFrame = 100000;
 
-void collectComponents(Object& object, std::vector<Component*>& out) {
-    object.visitTree([&out](Object& o) {
-        for (const auto& c : o.components()) out.push_back(c.get());
-        return true;
-    });
-}
-
 }  // namespace
 
 World::World() : World(Settings{}) {}

@@ -69,18 +69,6 @@ std::string objectPath(const Object& object) {
     return "'" + path + "'";
 }
 
-// The same composition as the object hierarchy's, so that a collider's frame inside its body is
-// computed from local placements only and does not jitter while the body moves.
-Placement compose(const Placement& parent, const Placement& local) {
-    Placement out;
-    const Vec2 turned =
-        rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y}, parent.rotation);
-    out.position = {parent.position.x + turned.x, parent.position.y + turned.y, 0};
-    out.rotation = parent.rotation + local.rotation;
-    out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
-    return out;
-}
-
 // The frame of `object` in the frame of `bodyObject` (an ancestor or itself), with bodyObject's
 // world scale applied. False when bodyObject is not above it any more.
 bool frameInBody(const Object& object, const Object& bodyObject, Vec2 bodyScale, Placement& out) {
@@ -90,6 +78,8 @@ bool frameInBody(const Object& object, const Object& bodyObject, Vec2 bodyScale,
         return true;
     }
     if (!object.parent() || !frameInBody(*object.parent(), bodyObject, bodyScale, out)) return false;
+    // The hierarchy's own composition, from local placements only, so that a collider's frame inside
+    // its body does not jitter while the body moves.
     out = compose(out, object.localPlacement());
     return true;
 }

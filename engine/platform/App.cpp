@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -288,9 +289,12 @@ int runWindow(World& world, const WindowOptions& options) {
 
 int runHeadless(World& world, const HeadlessOptions& options) {
     try {
-        HeadlessTarget target(options.width, options.height);
-        RenderSystem& render = ensureSystem<RenderSystem>(world);
-        ScopedTarget scopedTarget(render, target);
+        std::optional<HeadlessTarget> target;
+        std::optional<ScopedTarget> scopedTarget;
+        if (options.draw) {
+            target.emplace(options.width, options.height);
+            scopedTarget.emplace(ensureSystem<RenderSystem>(world), *target);
+        }
         AppLifecycle app(world);
         RecordingLinkOpener links;
         ScopedService<LinkOpener> linkService(world, &links);
@@ -304,7 +308,8 @@ int runHeadless(World& world, const HeadlessOptions& options) {
             world.frame(replay ? options.frameDurations[frame] : options.frameSeconds);
         }
         if (!options.screenshot.empty()) {
-            if (!target.savePng(options.screenshot)) return 1;
+            if (!target) throw std::logic_error("a screenshot needs the frames drawn");
+            if (!target->savePng(options.screenshot)) return 1;
             Log::info("screenshot written to " + options.screenshot.string());
         }
     } catch (const std::exception& e) {

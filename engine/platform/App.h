@@ -55,7 +55,7 @@ class AppLifecycle {
 };
 
 struct WindowOptions {
-    std::string title = "Moltrip";
+    std::string title;  // the game names its window
     int width = 0;  // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;
@@ -112,12 +112,15 @@ struct HeadlessOptions {
     int width = 720;  // the output surface, pixels
     int height = 1280;
     std::filesystem::path screenshot;  // a PNG of the last frame is written here when set
+    // False: the frames run without drawing, many times faster, for runs nobody looks at (no
+    // screenshot then).
+    bool draw = true;
     // Called before each frame (from 0): input scripts push events through it.
     std::function<void(AppLifecycle&, int frame)> beforeFrame;
 };
 
-// Runs frames of a fixed duration drawn with the software renderer. Links are recorded, not
-// opened, unless the world already has a LinkOpener. Returns 0, or 1 when the output cannot be
+// Runs frames of a fixed duration drawn with the software renderer, or not drawn at all. Links are
+// recorded, not opened, unless the world already has a LinkOpener. Returns 0, or 1 when the output cannot be
 // made or the screenshot cannot be written (logged).
 int runHeadless(World& world, const HeadlessOptions& options);
 

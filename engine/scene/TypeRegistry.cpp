@@ -54,21 +54,21 @@ std::function<void(Component&)> TypeRegistry::operation(const Component& compone
 void TypeRegistry::insert(TypeInfo info) {
     // Registering a name or a type twice is a mistake in the registration table, not in content.
     if (byName_.count(info.name) || names_.count(info.type)) {
-        std::fprintf(stderr, "moltrip: component type '%s' is registered twice\n", info.name.c_str());
+        std::fprintf(stderr, "component type '%s' is registered twice\n", info.name.c_str());
         std::abort();
     }
     // So is a describe() that names a field or an operation twice: the second would never be read.
     for (std::size_t i = 0; i < info.fields.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (info.fields[i].name == info.fields[j].name) {
-                std::fprintf(stderr, "moltrip: component type '%s' declares the field '%s' twice\n",
+                std::fprintf(stderr, "component type '%s' declares the field '%s' twice\n",
                              info.name.c_str(), info.fields[i].name.c_str());
                 std::abort();
             }
     for (std::size_t i = 0; i < info.methods.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (info.methods[i].name == info.methods[j].name) {
-                std::fprintf(stderr, "moltrip: component type '%s' declares the operation '%s' twice\n",
+                std::fprintf(stderr, "component type '%s' declares the operation '%s' twice\n",
                              info.name.c_str(), info.methods[i].name.c_str());
                 std::abort();
             }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "game/GameNames.h"
 #include "game/levels/GameManager.h"
 #include "game/passengers/Pasanger.h"
 #include "game/passengers/Station.h"
@@ -69,18 +70,18 @@ void PlayerController::GoFromStation() { state = isAccelerating ? State::acceler
 
 void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
     engine::Object& volume = *contact.otherObject;
-    if (volume.compareTag("Station")) {
+    if (volume.compareTag(tags::kStation)) {
         Station* station = volume.getComponent<Station>();
         if (station && station->isActive) {
             state = State::stop;
             station->SpawnPasanger();
             if (pasanger) {
-                invoke("PasangerExit", 0.5f);
-                invoke("GoFromStation", 0.8f);
+                invoke("PasangerExit", kDropOffDelay);
+                invoke("GoFromStation", kDepartureDelay);
             }
         }
     }
-    if (volume.compareTag("Finish")) {
+    if (volume.compareTag(tags::kFinish)) {
         volume.getComponent<engine::AudioSource>()->play();
         GameManager::instance->PlayerWon();
     }

@@ -46,7 +46,7 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& type) {
 void GameManager::onCreate() {
     instance = engine::refTo(*this);
     world().service<engine::KeyValueStore>().writeInt(keys::kLastLevel, currentLevel);
-    if (auto* ads = engine::AdMediation::instance(world())) ads->initialise();
+    engine::AdMediation::instance(world())->initialise();
 }
 
 void GameManager::onStart() {
@@ -68,7 +68,7 @@ void GameManager::PlayerLost() {
 
 void GameManager::requestInterstitial() {
     // Not waited for: the run's end goes on while the advertisement shows.
-    if (auto* ads = engine::AdMediation::instance(world())) ads->showInterstitial();
+    engine::AdMediation::instance(world())->showInterstitial();
 }
 
 void GameManager::ContinueDueAds() {

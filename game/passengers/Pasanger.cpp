@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
+#include "game/GameNames.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/AudioManager.h"
 #include "game/levels/GameManager.h"
@@ -43,16 +44,16 @@ void Pasanger::onFixedUpdate() {
     const engine::Vec3 d = target->position() - p;
     const float length = d.length();
     const engine::Vec3 u = length > 0.00001f ? d / length : engine::Vec3{};
-    // One world unit per second, straight at the target; no arrival test, so at the target it steps
+    // At its walking speed, straight at the target; no arrival test, so at the target it steps
     // past and back within one step.
-    const engine::Vec3 q = p + u * world().deltaTime();
+    const engine::Vec3 q = p + u * (kWalkSpeed * world().deltaTime());
     body->moveTo({q.x, q.y});
 }
 
 void Pasanger::GoToPlayer() { movePoint = engine::refTo(player->object()); }
 
 void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
-    if (!contact.otherObject->compareTag("Player") || isInBus) return;
+    if (!contact.otherObject->compareTag(tags::kPlayer) || isInBus) return;
     isInBus = true;
     player->pasanger = engine::refTo(object());
     player->GoFromStation();

@@ -8,8 +8,8 @@ namespace moltrip {
 
 void CarSpawner::describe(engine::TypeBuilder<CarSpawner>& type) {
     type.field("spawnRate", &CarSpawner::spawnRate)
-        .field("carTemplates", &CarSpawner::carTemplates)
-        .field("path", &CarSpawner::path);
+        .field("carTemplates", &CarSpawner::carTemplates, engine::required)
+        .field("path", &CarSpawner::path, engine::required);
 }
 
 void CarSpawner::onUpdate() {

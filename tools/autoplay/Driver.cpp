@@ -142,6 +142,9 @@ void Driver::gatherTraffic() {
         if (car.road) zonesNow_.push_back(zoneOf(*car.road));
     const int checks = static_cast<int>(kHorizon / frame_) / kCheckEvery;
     trafficAhead_.assign(checks, std::vector<Ahead>(traffic_.size()));
+    taxiAheadFrom_ = follower_->distanceTravelled;
+    const float reachable = controller_->getMaxSpeed() * static_cast<float>(kHorizon) + 1.0f;
+    taxiAhead_.assign(static_cast<std::size_t>(reachable / 0.05f) + 1, Ahead{});
 }
 
 const Box& Driver::carAhead(std::size_t check, std::size_t car) const {
@@ -169,6 +172,17 @@ Box Driver::trafficAt(const TrafficCar& car, double seconds) const {
 }
 
 Box Driver::taxiAt(float distance) const {
+    constexpr float kStep = 0.05f;
+    const float slot = std::round((distance - taxiAheadFrom_) / kStep);
+    if (slot >= 0 && slot < static_cast<float>(taxiAhead_.size())) {
+        Ahead& ahead = taxiAhead_[static_cast<std::size_t>(slot)];
+        if (!ahead.known) {
+            const float at = taxiAheadFrom_ + slot * kStep;
+            const engine::PathPose pose = follower_->path->poseAtDistance(at, follower_->endOfPathMode);
+            ahead = {true, {pose.point, pose.rotation, taxiHalf_}};
+        }
+        return ahead.box;
+    }
     const engine::PathPose pose = follower_->path->poseAtDistance(distance, follower_->endOfPathMode);
     return {pose.point, pose.rotation, taxiHalf_};
 }
@@ -229,6 +243,7 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
     for (int i = 1; i <= frames; ++i) {
         const double t = (i - 1) * frame_;
         const bool hold = t >= plan.holdFrom && t < plan.holdUntil;
+        // The taxi's speed model as its controller runs it: each frame closes a share of the gap.
         if (!stopped) {
             speed = lerp(speed, hold ? maxSpeed : minSpeed, acceleration);
             distance += speed * static_cast<float>(frame_);

@@ -40,7 +40,8 @@ struct Box {
 // distance); 0 or less when they overlap.
 float boxGap(const Box& a, const Box& b);
 
-// The box of an object's solid (non-trigger) BoxCollider in the world; false when it has none.
+// The box of an object's solid (non-trigger) BoxCollider in the world, or of the first child that
+// has one (a traffic car's body sits on a child); false when there is none.
 bool solidBox(const engine::Object& object, Box& out);
 
 class Driver {
@@ -115,6 +116,9 @@ private:
         Box box;
     };
     mutable std::vector<std::vector<Ahead>> trafficAhead_;
+    // The taxi's box along the road ahead, every 5 cm, as the plans of one decision ask for it.
+    mutable std::vector<Ahead> taxiAhead_;
+    float taxiAheadFrom_ = 0;
     const Box& carAhead(std::size_t check, std::size_t car) const;
 };
 

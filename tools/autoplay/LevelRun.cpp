@@ -15,6 +15,7 @@
 #include "game/driving/PlayerController.h"
 #include "game/levels/GameManager.h"
 #include "game/passengers/Station.h"
+#include "game/traffic/CarSpawner.h"
 #include "tools/autoplay/Driver.h"
 
 namespace autoplay {
@@ -170,6 +171,7 @@ LevelFacts levelFacts(const std::filesystem::path& content, int level) {
     if (engine::Object* name = game.world().findByName("City name"))
         if (auto* label = name->getComponent<engine::Label>()) facts.district = label->text;
     facts.stations = static_cast<int>(game.world().findAll<moltrip::Station>().size());
+    facts.lanes = static_cast<int>(game.world().findAll<moltrip::CarSpawner>().size());
     if (auto* taxi = game.world().findFirst<moltrip::PlayerController>())
         if (auto* follower = taxi->object().getComponent<engine::PathFollower>(); follower && follower->path)
             facts.roadLength = follower->path->length();

@@ -39,10 +39,11 @@ struct RunSettings {
 
 RunResult playLevel(const RunSettings& settings);
 
-// What the level's screens say about it: the district's name, its station count, its road length.
+// What the level holds: the district's name, its stations, its lanes of traffic, its road's length.
 struct LevelFacts {
     std::string district;
     int stations = 0;
+    int lanes = 0;  // lanes of cross traffic (one spawner each)
     float roadLength = 0;
 };
 LevelFacts levelFacts(const std::filesystem::path& content, int level);

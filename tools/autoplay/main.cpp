@@ -99,9 +99,9 @@ int run(const Options& options, const char* argv0) {
         lastLevel = game.scenes().sceneCount() - 1;
     }
 
-    std::printf("%-5s %-12s %8s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "level", "district", "stations",
-                "road", "driver", "time", "fares", "closest", "always hold", "never hold", "random");
-    std::printf("%-5s %-12s %8s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "", "", "", "m", "wins", "median s",
+    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "level", "district", "stations",
+                "lanes", "road", "driver", "time", "fares", "closest", "always hold", "never hold", "random");
+    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "", "", "", "", "m", "wins", "median s",
                 "median", "miss m", "wins, road", "wins, road", "wins, road");
     bool enough = true;
     for (int level = options.firstLevel; level <= lastLevel; ++level) {
@@ -166,8 +166,8 @@ int run(const Options& options, const char* argv0) {
         } else {
             std::snprintf(closestText, sizeof closestText, "%.2f", closest);
         }
-        std::printf("%-5d %-12s %8d %6.0f | %-7s %8.1f %7.0f %8s | %-12s %-12s %-12s\n", level, facts.district.c_str(),
-                    facts.stations, facts.roadLength, share(wins).c_str(), median(times), median(fares), closestText,
+        std::printf("%-5d %-12s %8d %5d %6.0f | %-7s %8.1f %7.0f %8s | %-12s %-12s %-12s\n", level,
+                    facts.district.c_str(), facts.stations, facts.lanes, facts.roadLength, share(wins).c_str(), median(times), median(fares), closestText,
                     naiveText(0).c_str(), naiveText(1).c_str(), naiveText(2).c_str());
         std::fflush(stdout);
         if (wins < options.minWins) enough = false;

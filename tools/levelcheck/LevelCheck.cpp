@@ -22,6 +22,7 @@
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/GameRuntime.h"
+#include "game/GameNames.h"
 #include "game/GameTypes.h"
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
@@ -56,17 +57,6 @@ struct Shape {
 };
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-Placement compose(const Placement& parent, const Placement& local) {
-    Placement out;
-    const Vec2 turned = engine::rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y},
-                                       parent.rotation);
-    out.position = {parent.position.x + turned.x, parent.position.y + turned.y,
-                    parent.position.z + local.position.z};
-    out.rotation = parent.rotation + local.rotation;
-    out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
-    return out;
-}
 
 Vec2 apply(const Placement& frame, Vec2 local) {
     const Vec2 turned = engine::rotate({local.x * frame.scale.x, local.y * frame.scale.y}, frame.rotation);
@@ -227,13 +217,9 @@ class Checker {
     void checkSpawners() {
         for (const CarSpawner* spawner : spawners_) {
             const engine::Object& object = spawner->object();
-            if (spawner->carTemplates.empty())
-                report(&object, "CarSpawner has no carTemplates: it has no car to make");
+            // A spawner without templates or a road is refused by the loader (both are required).
             const engine::BezierPath* road = spawner->path.get();
-            if (!road) {
-                report(&object, "CarSpawner has no path: its cars would drive the road tagged \"Main Road\", "
-                                "the player car's route");
-            } else {
+            if (road) {
                 const Vec2 start = road->poseAtDistance(0, engine::EndOfPathMode::stop).point;
                 const float away = (object.position().xy() - start).length();
                 if (away > kSpawnerTolerance)
@@ -317,7 +303,7 @@ class Checker {
     void checkStations() {
         for (const Station* s : stations_) {
             const engine::Object& object = s->object();
-            if (!object.compareTag("Station"))
+            if (!object.compareTag(tags::kStation))
                 report(&object, "Station is not tagged \"Station\": the car never stops here");
             const engine::Object* waiting = s->pasanger.get();
             if (!waiting) continue;
@@ -341,7 +327,7 @@ class Checker {
     const engine::BezierPath* pathOf(const engine::PathFollower& follower) const {
         if (const engine::BezierPath* path = follower.path.get()) return path;
         for (const auto& o : report_.objects)
-            if (o.object->compareTag("Main Road") && activeInFile(*o.object))
+            if (o.object->compareTag(tags::kMainRoad) && activeInFile(*o.object))
                 return o.object->getComponent<engine::BezierPath>();
         return nullptr;
     }
@@ -362,7 +348,7 @@ class Checker {
             for (const engine::Object* o = &collider->object(); o && o != &car; o = o->parent())
                 chain.push_back(o);
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-                frame = compose(frame, (*it)->localPlacement());
+                frame = engine::compose(frame, (*it)->localPlacement());
             if (auto shape = shapeOf(*collider, frame)) shapes.push_back(*shape);
         }
         return shapes;
@@ -432,7 +418,8 @@ class Checker {
         if (!path)
             return report(
                 &carObject,
-                "the car has no path: its PathFollower names none and no object is tagged \"Main Road\"");
+                "the car has no path: its PathFollower names none and no object is tagged \"" +
+                    std::string(tags::kMainRoad) + "\"");
         std::vector<const engine::Collider*> colliders;
         if (const engine::Collider* c = car.carCollider.get()) {
             colliders.push_back(c);
@@ -445,7 +432,7 @@ class Checker {
 
         std::vector<Volume> volumes;
         for (const Station* s : stations_) {
-            const bool stops = s->object().compareTag("Station") && activeInFile(s->object());
+            const bool stops = s->object().compareTag(tags::kStation) && activeInFile(s->object());
             volumes.push_back({s, fixedShapes(s->object(), true), stops});
         }
         // Every passenger of the level, standing where it waits. The car picks up any it touches,

@@ -44,6 +44,7 @@ CALM = ["Templates/Traffic/SmallCarBlue", "Templates/Traffic/SmallCarGreen", "Te
 MIXED = CALM + ["Templates/Traffic/VanRed", "Templates/Traffic/VanWhite"]
 VANS = ["Templates/Traffic/SmallCarBlue", "Templates/Traffic/VanRed", "Templates/Traffic/VanWhite"]
 HEAVY = VANS + ["Templates/Traffic/Bus", "Templates/Traffic/Truck"]
+FAST = VANS + ["Templates/Traffic/SportsCar"]  # sports cars drive at 8.5 m/s, the rest at 6
 
 S = 12  # a usual stretch between waypoints, metres
 
@@ -127,7 +128,7 @@ LEVELS = {
         "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, 0.5), *straight(1),
                   *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.0), *straight(1),
                   *bend(-90, 3), cross(MIXED, 2.0, both=True), *straight(1), *bend(90, 3), *straight(1), station(50),
-                  *straight(1, 8), cross(VANS, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
+                  *straight(1, 8), cross(FAST, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
                   *straight(1), station(55), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "areas": [{"sprite": "Sprites/water.svg", "at": [-30, 120], "size": [16, 24], "order": -130}],
         "scenery": ["tree", "bush", "flowers", "tree"], "weights": [5, 3, 2, 2],
@@ -136,7 +137,7 @@ LEVELS = {
         "district": "BRIDGES", "ground": "#7CC468",
         "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, 0.5), *bend(-45, 2),
                   *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
-                  cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.5),
+                  cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5),
                   *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5, both=True), *straight(1), station(60),
                   *straight(1), river(14), *straight(1), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
@@ -146,19 +147,19 @@ LEVELS = {
         "roadColours": {"kerbColor": "#F6F8FC"},
         "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, 0.5), *straight(1), *bend(90, 3),
                   *straight(1), station(55), *straight(1, 8), cross(HEAVY, 1.0), *straight(2), *bend(-90, 3),
-                  cross(VANS, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5, both=True), *straight(1),
+                  cross(FAST, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5, both=True), *straight(1),
                   *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(HEAVY, 0.5), *straight(1),
-                  *bend(90, 3), cross(VANS, 1.0), *straight(1), station(65), *straight(2), station(),
+                  *bend(90, 3), cross(FAST, 1.0), *straight(1), station(65), *straight(2), station(),
                   *straight(1), FINISH, *straight(1)],
-        "scenery": ["hangar", "plane", "container", "bush"], "weights": [2, 2, 2, 3],
+        "scenery": ["hangar", "plane", "container", "bush"], "weights": [4, 4, 1, 2], "spacing": 3.0,
     },
     10: {
         "district": "NIGHT CITY", "ground": "#2E3A4E",
         "roadColours": {"asphaltColor": "#262A3E", "kerbColor": "#596180", "edgeLineColor": "#C9D1DC"},
-        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(60, 2),
+        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(60, 2),
                   cross(HEAVY, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, 0.0, both=True),
                   *straight(1), *bend(-90, 3), cross(MIXED, 1.5, both=True), *straight(1), *bend(90, 3), station(70),
-                  *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(75, 3), cross(HEAVY, 1.0),
+                  *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(75, 3), cross(HEAVY, 1.0),
                   *bend(-75, 3), *straight(1), station(75), *straight(1, 8), cross(VANS, 0.0), *straight(2),
                   station(90), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["tower", "lamp", "building3", "tower"], "weights": [3, 3, 1, 1],

@@ -89,9 +89,10 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
         // Traffic.
         {"CleanUpOnTheRoute",
          {{"cleanUp", "the car's path runs through this clean-up volume 31.94 units along: it would remove kit"}}},
-        {"SpawnerWithoutTemplatesOrPath",
-         {{"noTemplates", "CarSpawner has no carTemplates"},
-          {"noPath", "CarSpawner has no path: its cars would drive the road tagged \"Main Road\""}}},
+        // A spawner needs both: the loader refuses the file, and the checker passes its message on.
+        {"SpawnerWithoutTemplates",
+         {{"", "object \"noTemplates\", component CarSpawner, field \"carTemplates\": the field is required"}}},
+        {"SpawnerWithoutPath", {{"", "object \"noPath\", component CarSpawner, field \"path\": the field is required"}}},
         {"CarWithoutFollowerOrBody",
          {{"spawner", "car template Checker/Templates/NoFollower has no PathFollower on its top object"},
           {"spawner", "car template Checker/Templates/NoBody has no RigidBody on its top object"}}},
