@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         emscripten_set_main_loop_arg(&browserFrame, game.release(), 0, 0);
+        // Without vsync frames run as fast as they go, as on the desktop, not one per display frame.
+        if (!options->vsync) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
         return 0;
 #else
         WindowedGame game(*options, argv[0]);

@@ -44,6 +44,9 @@
 
   window.Module = {
     canvas: canvas,
+    // A page (or a test) that sets window.moltripArguments before this script runs passes those
+    // command-line options to the game, e.g. ['--no-vsync', '--scene', '1'].
+    arguments: Array.isArray(window.moltripArguments) ? window.moltripArguments.map(String) : [],
     // emscripten reports the download as "Downloading data... (done/total)".
     setStatus: function (text) {
       var parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
