@@ -57,16 +57,17 @@ std::string usage() {
            "  --headless          run without a window or sound, frame by frame\n"
            "  --scene N           open the scene with build index N (default 0, the boot scene)\n"
            "  --scene-file PATH   open a scene file by content path, e.g. Demo/Moments.json\n"
-           "  --frames K          headless: run K frames (default 600)\n"
+           "  --frames K          headless: run K frames (default 600); --no-vsync: close after K\n"
            "  --frame-time S      headless or --no-vsync: seconds per frame, 0.001 to 1 (default 1/60)\n"
            "  --window WxH        the window's size, e.g. 360x640 (headless: the output's pixels)\n"
            "  --no-vsync          window: run frames as fast as they go, each of --frame-time, so a\n"
            "                      window run repeats like a headless one\n"
-           "  --seed S            seed of the random source (default 1)\n"
+           "  --seed S            seed of the random source (headless default 1; a window draws one)\n"
            "  --data-dir DIR      keep saved data in DIR (also MOLTRIP_DATA_DIR)\n"
            "  --content DIR       read the game's content from DIR\n"
            "  --screenshot FILE   headless: write a PNG of the last frame\n"
-           "  --input FILE        headless: play an input script\n"
+           "  --input FILE        headless: play an input script, or a replay frame for frame\n"
+           "  --record FILE       window: record the run's input to a replay file for --input\n"
            "  --verbose           log what happens\n";
 }
 
@@ -107,7 +108,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--scene-file") {
             if (!value(o.sceneFile)) return std::nullopt;
         } else if (a == "--frames") {
-            if (headlessOnly.empty()) headlessOnly = a;
+            o.framesGiven = true;
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.frames) || o.frames < 0) {
                 error = "--frames wants a number of frames, not '" + v + "'";
@@ -126,6 +127,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--seed wants a whole number, not '" + v + "'";
                 return std::nullopt;
             }
+            o.seedGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--content") {
@@ -136,6 +138,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--input") {
             if (headlessOnly.empty()) headlessOnly = a;
             if (!value(o.input)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             if (!parseSize(v, o.width, o.height)) {
@@ -154,12 +158,20 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--no-vsync is for a window; a headless run has no vsync";
         return std::nullopt;
     }
+    if (o.headless && !o.record.empty()) {
+        error = "--record is for a window; a headless run replays with --input";
+        return std::nullopt;
+    }
     if (!o.headless && !headlessOnly.empty()) {
         error = headlessOnly + " only applies to a headless run (add --headless)";
         return std::nullopt;
     }
     if (!o.headless && o.vsync && frameTimeGiven) {
         error = "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)";
+        return std::nullopt;
+    }
+    if (!o.headless && o.vsync && o.framesGiven) {
+        error = "--frames in a window needs --no-vsync (a window on vsync runs until it is closed)";
         return std::nullopt;
     }
     return o;

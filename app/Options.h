@@ -15,15 +15,18 @@ struct Options {
     int scene = 0;                // the build index opened at launch (0: the boot scene)
     std::string sceneFile;        // a scene file to open instead, by content path (the demos)
     int frames = 600;             // headless: how many frames to run
+    bool framesGiven = false;     // a window without vsync closes itself after `frames` frames
     double frameTime = 1.0 / 60;  // headless, or a window without vsync: seconds of game time per frame
     int width = 0;                // the window's size in screen points (headless: the output in pixels);
     int height = 0;               // 0: a portrait window fitted to the display (headless: 720 x 1280)
     bool vsync = true;            // window: false runs frames as fast as they go, each of frameTime
     std::uint64_t seed = 1;
+    bool seedGiven = false;       // a window run without --seed draws one at random
     std::string dataDir;          // where the saved store lives; empty: the user's data folder
     std::string contentDir;       // empty: the content folder found beside the binary or the source tree
     std::string screenshot;       // headless: write a PNG of the last frame here
-    std::string input;            // headless: an input script to play
+    std::string input;            // headless: an input script or a replay to play
+    std::string record;           // window: record the run's input to this replay file
     bool verbose = false;         // log what happens
 };
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,13 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/platform/PrefFolder.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
+#include "game/GameNames.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
+#include "game/Replay.h"
 #include "game/levels/GameManager.h"
 
 namespace {
@@ -33,10 +37,10 @@ namespace {
 // The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
 // tests and tools never touch the player's progress.
 std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options) {
-    const bool namedFolder = !options.dataDir.empty() || std::getenv("MOLTRIP_DATA_DIR");
+    const bool namedFolder = !options.dataDir.empty() || std::getenv(moltrip::kDataFolderVariable);
     if (options.headless && !namedFolder) return nullptr;
-    auto folder = engine::chooseDataFolder(options.dataDir);
-    if (folder.empty() && !options.headless) folder = engine::platformDataFolder();
+    auto folder = engine::chooseDataFolder(options.dataDir, {moltrip::kDataFolderName, moltrip::kDataFolderVariable});
+    if (folder.empty() && !options.headless) folder = engine::platformDataFolder(moltrip::kMakerName, moltrip::kDataFolderName);
     auto saved = std::make_unique<engine::SqliteStore>(folder);
 #ifdef __EMSCRIPTEN__
     return std::make_unique<moltrip::BrowserStore>(std::move(saved));
@@ -45,20 +49,36 @@ std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& op
 #endif
 }
 
+// A window run without --seed draws its seed, and says which, so that the run can be repeated; a
+// replay brings the seed it was recorded with.
+std::uint64_t runSeed(const moltrip::Options& options, const moltrip::Replay* replay) {
+    if (options.seedGiven) return options.seed;
+    if (replay) return replay->seed;
+    if (options.headless) return options.seed;
+    const std::uint64_t seed = std::random_device{}();
+    engine::Log::info("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " repeats it)");
+    return seed;
+}
+
 moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const char* argv0,
-                                       engine::KeyValueStore* store) {
+                                       engine::KeyValueStore* store, std::uint64_t seed,
+                                       const moltrip::Replay* replay = nullptr) {
     moltrip::RuntimeOptions runtime;
     runtime.contentDir = moltrip::findContentDir(options.contentDir, argv0);
-    runtime.seed = options.seed;
+    runtime.seed = seed;
     runtime.sound = !options.headless;
-    runtime.fixedFrames = options.headless || !options.vsync;
+    runtime.fixedFrames = options.headless || !options.vsync || !options.record.empty();
     runtime.store = store;
-    if (!options.headless) runtime.ads = engine::SimulatedAdSettings{};
+    // A replay meets the window's ads, which wait for a tap, as its recording did.
+    if (!options.headless || replay) runtime.ads = engine::SimulatedAdSettings{};
     return runtime;
 }
 
-void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options) {
-    if (options.sceneFile.empty()) {
+void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options, const moltrip::Replay* replay = nullptr) {
+    if (replay) {
+        replay->restoreSaved(game.store());
+        game.openScene(replay->scene);
+    } else if (options.sceneFile.empty()) {
         game.openScene(options.scene);
     } else {
         engine::loadSceneFile(game.world(), game.registry(), game.assets(), options.sceneFile);
@@ -70,20 +90,30 @@ void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options)
 class WindowedGame {
   public:
     WindowedGame(const moltrip::Options& options, const char* argv0)
-        : saved_(openSavedStore(options)), game_(runtimeOptions(options, argv0, saved_.get())) {
+        : saved_(openSavedStore(options)),
+          seed_(runSeed(options, nullptr)),
+          game_(runtimeOptions(options, argv0, saved_.get(), seed_)) {
+        if (!options.record.empty()) recorder_.emplace(seed_, options.scene, game_.store());
         openFirstScene(game_, options);
         engine::WindowOptions window;
-        window.title = "Moltrip";
+        window.title = moltrip::kGameTitle;
         window.width = options.width;
         window.height = options.height;
         window.vsync = options.vsync;
         if (!options.vsync) window.fixedFrameSeconds = options.frameTime;
+        if (options.framesGiven) window.frameLimit = options.frames;
         // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
         // through the same control as Escape and focus loss, so no reason undoes another.
-        window.onLifecycle = [this](engine::AppLifecycle& life, bool open) {
+        window.onLifecycle = [this, record = options.record](engine::AppLifecycle& life, bool open) {
             if (!open) {
                 game_.ads().setPauseHandler({});
+                if (recorder_) saveReplay(record);
                 return;
+            }
+            if (recorder_) {
+                life.setObserver([this](const engine::AppEvent& event) {
+                    recorder_->event(event, game_.world().system<engine::RenderSystem>()->viewport());
+                });
             }
             auto* audio = game_.world().system<engine::AudioSystem>();
             life.pause().addListener([audio](bool paused) {
@@ -96,6 +126,7 @@ class WindowedGame {
             });
             game_.ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
         };
+        if (recorder_) window.beforeFrame = [this](double seconds) { recorder_->frame(seconds); };
         loop_.emplace(game_.world(), window);
     }
 
@@ -110,50 +141,69 @@ class WindowedGame {
     }
 
   private:
+    void saveReplay(const std::string& file) const {
+        if (recorder_->replay().save(file)) {
+            engine::Log::info("replay written to " + file + " (play it with --headless --input " + file + ")");
+        } else {
+            engine::Log::error("the replay cannot be written to " + file);
+        }
+    }
+
     std::unique_ptr<engine::KeyValueStore> saved_;
+    std::uint64_t seed_;
     moltrip::GameRuntime game_;
+    std::optional<moltrip::ReplayRecorder> recorder_;  // with --record
     std::optional<engine::WindowLoop> loop_;  // opened once the first scene is
 };
 
 int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
-    auto saved = openSavedStore(options);
-    moltrip::GameRuntime game(runtimeOptions(options, argv0, saved.get()));
-    openFirstScene(game, options);
-
+    // --input plays a timed input script, or a replay frame for frame with its own seed and saved keys.
+    std::optional<moltrip::Replay> replay;
     std::optional<moltrip::InputScript> script;
-    if (!options.input.empty()) script = moltrip::InputScript::load(options.input);
+    if (!options.input.empty()) {
+        if (moltrip::Replay::isReplay(options.input)) {
+            replay = moltrip::Replay::load(options.input);
+        } else {
+            script = moltrip::InputScript::load(options.input);
+        }
+    }
+    auto saved = openSavedStore(options);
+    const moltrip::Replay* recorded = replay ? &*replay : nullptr;
+    moltrip::GameRuntime game(runtimeOptions(options, argv0, saved.get(), runSeed(options, recorded), recorded));
+    openFirstScene(game, options, recorded);
+
+    // A replay's events reach the game the way the window handed them over, before their frame.
+    std::size_t nextEvent = 0;
+    const auto replayFrame = [&](engine::AppLifecycle& app, int frame) {
+        if (frame == 0) game.ads().setPauseHandler([&app](bool showing) { app.pause().setAdShowing(showing); });
+        while (nextEvent < replay->events.size() && replay->events[nextEvent].frame == frame)
+            app.handle(replay->events[nextEvent++].event);
+    };
+    const int frames = replay ? static_cast<int>(replay->frames.size()) : options.frames;
     engine::HeadlessOptions headless;
     headless.frames = options.frames;
     headless.frameSeconds = options.frameTime;
+    if (replay) headless.frameDurations = replay->frames;
     if (options.width > 0) {
         headless.width = options.width;
         headless.height = options.height;
     }
     headless.screenshot = options.screenshot;
-    headless.beforeFrame = [&](engine::AppLifecycle&, int) {
+    headless.beforeFrame = [&](engine::AppLifecycle& app, int frame) {
         if (script) script->apply(game.world());
+        if (replay) replayFrame(app, frame);
     };
     // What happened, for whoever reads the run's last line.
     int wins = 0, losses = 0;
     moltrip::GameManager::PlayerWonEvent.add(&wins, [&] { ++wins; });
     moltrip::GameManager::PlayerLostEvent.add(&losses, [&] { ++losses; });
-    int status = 0;
-    if (options.screenshot.empty()) {
-        // Nothing will be looked at: run the frames without drawing them, which is many times faster.
-        engine::ensureSystem<engine::InputSystem>(game.world());
-        engine::RecordingLinkOpener links;
-        if (!game.world().findService<engine::LinkOpener>()) game.world().setService<engine::LinkOpener>(&links);
-        for (int frame = 0; frame < options.frames; ++frame) {
-            if (script) script->apply(game.world());
-            game.world().frame(options.frameTime);
-        }
-        game.world().setService<engine::LinkOpener>(nullptr);
-    } else {
-        status = engine::runHeadless(game.world(), headless);
-    }
+    // Nothing will be looked at without a screenshot: the frames run undrawn, many times faster.
+    headless.draw = !options.screenshot.empty();
+    const int status = engine::runHeadless(game.world(), headless);
+    game.ads().setPauseHandler({});
     moltrip::GameManager::PlayerWonEvent.remove(&wins);
     moltrip::GameManager::PlayerLostEvent.remove(&losses);
-    std::printf("ran %d frames: %.2f s of game time, scene %d", options.frames, game.world().time(),
+    std::printf("ran %d frames: %.2f s of game time, scene %d", frames, game.world().time(),
                 game.world().sceneIndex());
     if (auto* manager = moltrip::GameManager::instance.get())
         std::printf(", level %d, run money $%d, won %d, crashed %d", manager->currentLevel, manager->money, wins, losses);
@@ -180,6 +230,7 @@ void browserFrame(void* game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::Log::setProgramName(moltrip::kDataFolderName);
     std::string error;
     const auto options = moltrip::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

@@ -42,6 +42,10 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     world_ = std::make_unique<engine::World>(settings);
     world_->setService<engine::KeyValueStore>(store_);
     world_->setService<engine::Assets>(&assets_);
+    // Components schedule their own declared operations by name.
+    world_->setService<engine::OperationLookup>(&registry_);
+    world_->setService<engine::FallbackPath>(&fallbackPath_);
+    world_->setService<engine::DefaultFont>(&defaultFont_);
     world_->addSystem(std::make_unique<engine::PhysicsWorld>());
     engine::AudioSystem::Options sound;
     sound.enabled = options.sound;

@@ -12,8 +12,11 @@
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
+#include "engine/paths/PathFollower.h"
+#include "engine/render/Font.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/GameNames.h"
 
 namespace engine {
 class SceneLibrary;
@@ -26,8 +29,9 @@ struct RuntimeOptions {
     std::vector<std::filesystem::path> moreContent;  // searched after it: the tests' fixtures
     std::uint64_t seed = 1;               // the random source: the same seed and input repeat a run
     bool sound = false;                   // open the sound device; false runs silent
-    // Frames of a fixed duration (headless runs, a window without vsync): the simulated ad network's
-    // countdowns follow the frames instead of the wall clock, so such runs repeat.
+    // Frames of a fixed duration (headless runs, a window without vsync), or a window run being
+    // recorded: the simulated ad network's countdowns follow the frames instead of the wall clock,
+    // so such runs repeat.
     bool fixedFrames = true;
     engine::KeyValueStore* store = nullptr;  // the saved store; none keeps values in memory
     engine::SimulatedAdSettings ads = headlessAds();
@@ -70,6 +74,8 @@ public:
     }
 
 private:
+    engine::FallbackPath fallbackPath_{tags::kMainRoad};
+    engine::DefaultFont defaultFont_{kDefaultFont};
     engine::Assets assets_;
     engine::TypeRegistry registry_;
     std::unique_ptr<engine::MemoryStore> memoryStore_;

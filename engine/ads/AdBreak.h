@@ -16,6 +16,9 @@ public:
 
 protected:
     void onEnable() override;
+
+private:
+    void Break();
 };
 
 }  // namespace engine

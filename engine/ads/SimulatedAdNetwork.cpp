@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/ads/MainThreadQueue.h"
+#include "engine/core/Event.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -109,12 +110,8 @@ private:
 class SimulatedAdNetwork::Core::Video : public RewardedVideoAd {
 public:
     explicit Video(std::weak_ptr<Core> core) : core_(std::move(core)) {}
-    void subscribeRewarded(const void* owner, RewardHandler handler) override {
-        handlers_.push_back({owner, std::move(handler)});
-    }
-    void unsubscribeRewarded(const void* owner) override {
-        std::erase_if(handlers_, [&](const Subscription& s) { return s.owner == owner; });
-    }
+    void subscribeRewarded(const void* owner, RewardHandler handler) override { rewarded_.add(owner, std::move(handler)); }
+    void unsubscribeRewarded(const void* owner) override { rewarded_.removeAll(owner); }
     void load(const AdRequest&, const std::string& unitId) override {
         if (auto core = core_.lock()) {
             core->note("loadRewardedVideo", unitId);
@@ -129,19 +126,12 @@ public:
         if (core->open(FullScreenAd::rewardedVideo)) loading.state = LoadState::none;
     }
     // Main thread only: every subscription as it stands now, once.
-    void deliver(const AdReward& reward) {
-        const auto subscriptions = handlers_;
-        for (const auto& s : subscriptions) s.handler(*this, reward);
-    }
+    void deliver(const AdReward& reward) { rewarded_.raise(*this, reward); }
     Loading loading;
 
 private:
-    struct Subscription {
-        const void* owner;
-        RewardHandler handler;
-    };
     std::weak_ptr<Core> core_;
-    std::vector<Subscription> handlers_;
+    EventOf<RewardedVideoAd&, const AdReward&> rewarded_;
 };
 
 class SimulatedAdNetwork::Core::Banner : public BannerAd {

@@ -9,11 +9,11 @@ namespace engine {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& type) {
     type.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
+        .field("volume", &AudioSource::volume, between(0, 1))
+        .field("pitch", &AudioSource::pitch, atLeast(0))
         .field("loop", &AudioSource::loop)
         .field("playOnEnable", &AudioSource::playOnEnable)
-        .field("loudnessFollowsPitch", &AudioSource::loudnessFollowsPitch)
+        .field("loudnessFollowsPitch", &AudioSource::loudnessFollowsPitch, between(0, 1))
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop);
 }

@@ -24,6 +24,34 @@
 namespace engine {
 
 class World;
+class Component;
+
+// Finds the operations a component's type declares, by name, so that a component can schedule one
+// of its own (the scene module's type registry is one; the game sets it as a world service).
+class OperationLookup {
+public:
+    virtual ~OperationLookup() = default;
+    // The operation without argument that the component's type declares under this name; empty
+    // when it declares none.
+    virtual std::function<void(Component&)> operation(const Component& component, std::string_view name) const = 0;
+};
+
+namespace detail {
+// The component whose moment, delayed call or bound operation is running, for the message of an
+// empty reference; the world and the bindings open one around each call.
+class RunningScope {
+public:
+    explicit RunningScope(const Component& component) : previous_(current_) { current_ = &component; }
+    ~RunningScope() { current_ = previous_; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+    static const Component* current() { return current_; }
+
+private:
+    inline static thread_local const Component* current_ = nullptr;
+    const Component* previous_;
+};
+}  // namespace detail
 
 class Component : public std::enable_shared_from_this<Component> {
 public:
@@ -50,6 +78,13 @@ public:
     // Delayed calls by name, on scaled game time. Each call schedules an entry of its own; cancelling
     // by name stops every pending and repeating entry of that name on this component. Entries are
     // dropped when the component is removed.
+    //
+    // The name is one of the operations the component's type declares in describe() (a method, or a
+    // delayedCall that scenes cannot bind), so it is written once: invoke("PasangerExit", 0.5f).
+    // A name the type does not declare throws std::logic_error when it is scheduled.
+    void invoke(std::string name, float delay);
+    void invokeRepeating(std::string name, float delay, float interval);
+    // The same with the call given beside its name (engine tests and components without a type).
     void invoke(std::string name, float delay, std::function<void()> call);
     void invokeRepeating(std::string name, float delay, float interval, std::function<void()> call);
     void cancelInvoke(std::string_view name);
@@ -73,6 +108,8 @@ protected:
 private:
     friend class World;
     friend class Object;
+
+    std::function<void()> declaredOperation(std::string_view name);
 
     static constexpr std::uint8_t kFixedMoment = 1, kUpdateMoment = 2, kLateMoment = 4;
     bool wants(std::uint8_t moment) const { return (frameMoments_ & moment) && started_ && isActiveAndEnabled(); }

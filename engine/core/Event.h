@@ -1,16 +1,20 @@
 #pragma once
-// A multicast event with no arguments. Handlers are identified by their owner, so an owner removes
-// exactly its own handler. Raising calls every handler once, in the order they were added; a handler
-// added or removed during a raise takes effect from the next raise.
+// A multicast event. Handlers are identified by their owner, so an owner removes exactly its own
+// handler. Raising calls every handler once, in the order they were added, with the raise's
+// arguments; a handler added or removed during a raise takes effect from the next raise.
+//
+// Event has no arguments (the game's won and lost events); EventOf<Args...> passes some (the ad
+// network's reward notification).
 
 #include <functional>
 #include <vector>
 
 namespace engine {
 
-class Event {
+template <class... Args>
+class EventOf {
 public:
-    using Handler = std::function<void()>;
+    using Handler = std::function<void(Args...)>;
 
     // Adding twice for the same owner adds a second handler, as a multicast list does.
     void add(const void* owner, Handler handler) { handlers_.push_back({owner, std::move(handler)}); }
@@ -24,10 +28,14 @@ public:
             }
         }
     }
+    // Removes every handler of this owner.
+    void removeAll(const void* owner) {
+        std::erase_if(handlers_, [owner](const Entry& entry) { return entry.owner == owner; });
+    }
 
-    void raise() const {
+    void raise(Args... args) const {
         const auto snapshot = handlers_;
-        for (const auto& entry : snapshot) entry.handler();
+        for (const auto& entry : snapshot) entry.handler(args...);
     }
 
     int handlerCount() const { return static_cast<int>(handlers_.size()); }
@@ -44,5 +52,7 @@ private:
     };
     std::vector<Entry> handlers_;
 };
+
+using Event = EventOf<>;
 
 }  // namespace engine

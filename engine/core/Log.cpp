@@ -15,6 +15,11 @@ LogLevel& minimumLevel() {
     return level;
 }
 
+std::string& programName() {
+    static std::string name;
+    return name;
+}
+
 }  // namespace
 
 std::string_view logLevelName(LogLevel level) {
@@ -33,9 +38,13 @@ void Log::write(LogLevel level, std::string_view message) {
         sink()(level, message);
         return;
     }
-    std::fprintf(stderr, "moltrip %.*s: %.*s\n", static_cast<int>(logLevelName(level).size()),
-                 logLevelName(level).data(), static_cast<int>(message.size()), message.data());
+    const std::string& name = programName();
+    std::fprintf(stderr, "%s%s%.*s: %.*s\n", name.c_str(), name.empty() ? "" : " ",
+                 static_cast<int>(logLevelName(level).size()), logLevelName(level).data(),
+                 static_cast<int>(message.size()), message.data());
 }
+
+void Log::setProgramName(std::string name) { programName() = std::move(name); }
 
 void Log::setMinimumLevel(LogLevel level) { minimumLevel() = level; }
 

@@ -21,6 +21,8 @@ public:
     static void warning(std::string_view message) { write(LogLevel::warning, message); }
     static void error(std::string_view message) { write(LogLevel::error, message); }
 
+    // Standard-error lines start with this name ("moltrip warning: ..."); none by default.
+    static void setProgramName(std::string name);
     // Lines below this level are dropped. The default is info.
     static void setMinimumLevel(LogLevel level);
     // Replaces the standard-error writer; an empty sink restores it. Returns the previous sink.

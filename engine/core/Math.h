@@ -53,6 +53,8 @@ inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y,
 
 // Rotates v counter-clockwise by the given angle in degrees.
 inline Vec2 rotate(Vec2 v, float degrees) {
+    // Placements compose through here many times a frame, mostly with no turn or no offset.
+    if (degrees == 0 || (v.x == 0 && v.y == 0)) return v;
     const float r = degreesToRadians(degrees);
     const float c = std::cos(r);
     const float s = std::sin(r);

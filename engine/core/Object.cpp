@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 
 namespace engine {
-namespace {
 
 Placement compose(const Placement& parent, const Placement& local) {
     Placement out;
@@ -17,6 +16,15 @@ Placement compose(const Placement& parent, const Placement& local) {
     out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
     return out;
 }
+
+void collectComponents(Object& tree, std::vector<Component*>& out) {
+    tree.visitTree([&out](Object& o) {
+        for (const auto& c : o.components()) out.push_back(c.get());
+        return true;
+    });
+}
+
+namespace {
 
 float safeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
@@ -29,13 +37,6 @@ Placement relativeTo(const Placement& parent, const Placement& world) {
     out.rotation = world.rotation - parent.rotation;
     out.scale = {safeDivide(world.scale.x, parent.scale.x), safeDivide(world.scale.y, parent.scale.y)};
     return out;
-}
-
-void collectComponents(Object& object, std::vector<Component*>& out) {
-    object.visitTree([&out](Object& o) {
-        for (const auto& c : o.components()) out.push_back(c.get());
-        return true;
-    });
 }
 
 }  // namespace

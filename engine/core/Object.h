@@ -23,6 +23,15 @@ struct Placement {
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
+// A child's placement in its parent's frame, seen from the parent's frame's parent: the parent's
+// scale, then its turn, then its position apply to the child's position; turns and scales multiply.
+Placement compose(const Placement& parent, const Placement& local);
+
+class Component;
+class Object;
+// Every component of an object and its descendants, depth first in child order.
+void collectComponents(Object& tree, std::vector<Component*>& out);
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     explicit Object(std::string name = "Object");

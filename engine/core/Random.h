@@ -1,10 +1,10 @@
 #pragma once
 // The seeded random source. One per world; the seed comes from the command line so runs repeat.
 
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace engine {
@@ -32,7 +32,8 @@ public:
     // Every element has the same chance. The list must not be empty.
     template <class T>
     const T& pick(const std::vector<T>& items) {
-        assert(!items.empty());
+        // Scenes cannot leave such a list empty (the field is required); code that does is wrong.
+        if (items.empty()) throw std::logic_error("a random pick from an empty list");
         return items[static_cast<std::size_t>(range(0, static_cast<int>(items.size())))];
     }
 

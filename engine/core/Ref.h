@@ -4,10 +4,26 @@
 // A Ref never dangles: once its target has been removed (at the end of the frame in which removal
 // was asked for) it reads as empty. Game code keeps Refs, never raw pointers, to anything that
 // another part of the game can remove.
+//
+// Reaching through an empty Ref (-> or *) is a fault of the scene or the code, never a null access:
+// it throws EmptyReferenceError naming the referent's type and the component that was running
+// (its type and its object's name), and the app stops with that message. get() and the bool test
+// are for references that may be empty.
 
 #include <memory>
+#include <stdexcept>
+#include <typeinfo>
 
 namespace engine {
+
+class EmptyReferenceError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+namespace detail {
+[[noreturn]] void emptyReference(const std::type_info& referent);  // engine/core/Component.cpp
+}
 
 template <class T>
 class Ref {
@@ -21,8 +37,12 @@ public:
     Ref(const Ref<U>& other) : target_(other.weak()) {}
 
     T* get() const { return target_.lock().get(); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* target = get();
+        if (!target) detail::emptyReference(typeid(T));
+        return *target;
+    }
     explicit operator bool() const { return !target_.expired(); }
 
     void reset() { target_.reset(); }

@@ -15,13 +15,6 @@ constexpr double kTimeSlack = 1e-6;
 // A guard against a repeating call that would otherwise catch up for ever within one frame.
 constexpr int kMaxCallsPerFrame = 100000;
 
-void collectComponents(Object& object, std::vector<Component*>& out) {
-    object.visitTree([&out](Object& o) {
-        for (const auto& c : o.components()) out.push_back(c.get());
-        return true;
-    });
-}
-
 }  // namespace
 
 World::World() : World(Settings{}) {}
@@ -41,6 +34,22 @@ void World::missingService(const char* type) {
 }
 
 // ---------------------------------------------------------------- the frame
+
+template <class Call>
+void World::runMoment(std::uint8_t moment, Call call) {
+    auto& list = momentLists_[moment == Component::kFixedMoment ? 0 : moment == Component::kUpdateMoment ? 1 : 2];
+    const std::size_t n = list.size();
+    bool leaving = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->wants(moment)) {
+            detail::RunningScope running(*c);
+            call(*c);
+        }
+        leaving = leaving || (c && !(c->frameMoments_ & moment));
+    }
+    if (leaving) std::erase_if(list, [moment](Component* c) { return c && !(c->frameMoments_ & moment); });
+}
 
 void World::frame(double realSeconds) {
     ++frameCount_;
@@ -62,31 +71,15 @@ void World::frame(double realSeconds) {
         accumulator_ -= settings_.fixedStep;
         ++steps;
         inPhysicsStep_ = true;
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kFixedMoment)) c->onFixedUpdate();
-        }
+        runMoment(Component::kFixedMoment, [](Component& c) { c.onFixedUpdate(); });
         for (const auto& s : systems_) s->physicsStep(*this, static_cast<float>(settings_.fixedStep));
         inPhysicsStep_ = false;
     }
     if (accumulator_ < 0) accumulator_ = 0;
 
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kUpdateMoment)) c->onUpdate();
-        }
-    }
+    runMoment(Component::kUpdateMoment, [](Component& c) { c.onUpdate(); });
     runDueCalls();
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wants(Component::kLateMoment)) c->onLateUpdate();
-        }
-    }
+    runMoment(Component::kLateMoment, [](Component& c) { c.onLateUpdate(); });
     for (const auto& s : systems_) s->draw(*this);
     runDueRemovals();
     compactComponents();
@@ -103,6 +96,7 @@ void World::runStarts() {
         for (Component* c : queue) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
+            detail::RunningScope running(*c);
             c->onStart();
         }
     }
@@ -151,7 +145,7 @@ void World::register_(Object& tree) {
             if (c->sequence_ != 0) continue;
             c->object_ = &object;
             c->sequence_ = nextSequence_++;
-            components_.push_back(c.get());
+            track(*c);
         }
         return true;
     });
@@ -160,7 +154,18 @@ void World::register_(Object& tree) {
 void World::register_(Component& component) {
     if (component.sequence_ != 0) return;
     component.sequence_ = nextSequence_++;
+    track(component);
+}
+
+void World::track(Component& component) {
     components_.push_back(&component);
+    for (auto& list : momentLists_) list.push_back(&component);
+}
+
+void World::untrack(Component& component) {
+    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_) std::replace(list.begin(), list.end(), &component, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
 }
 
 void World::createAndEnable(const std::vector<Component*>& list) {
@@ -168,6 +173,7 @@ void World::createAndEnable(const std::vector<Component*>& list) {
     for (Component* c : list) {
         if (c->created_ || c->removalPending_ || !c->object_->activeInHierarchy()) continue;
         c->created_ = true;
+        detail::RunningScope running(*c);
         c->onCreate();
     }
     for (Component* c : list) refreshEnabled(*c);
@@ -175,6 +181,7 @@ void World::createAndEnable(const std::vector<Component*>& list) {
 
 void World::refreshEnabled(Component& c) {
     if (!c.object_ || c.object_->world_ != this || c.sequence_ == 0) return;
+    detail::RunningScope running(c);
     if (!c.created_ && c.object_->activeInHierarchy()) {
         c.created_ = true;
         c.onCreate();
@@ -216,13 +223,19 @@ Object* World::findByName(std::string_view name) const {
 void World::sendTriggerEnter(Object& receiver, const TriggerEnter& contact) {
     const auto components = receiver.components_;  // a handler may add components
     for (const auto& c : components)
-        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) c->onTriggerEnter(contact);
+        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) {
+            detail::RunningScope running(*c);
+            c->onTriggerEnter(contact);
+        }
 }
 
 void World::sendCollisionBegin(Object& receiver, const Collision& collision) {
     const auto components = receiver.components_;
     for (const auto& c : components)
-        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) c->onCollisionBegin(collision);
+        if (c->created_ && c->isActiveAndEnabled() && !c->removalPending_) {
+            detail::RunningScope running(*c);
+            c->onCollisionBegin(collision);
+        }
 }
 
 std::size_t World::componentCount() const {
@@ -271,12 +284,14 @@ void World::runDueCalls() {
             if (it == calls_.end()) continue;  // cancelled by an earlier call of this frame
             if (it->second.interval < 0) {
                 auto call = std::move(it->second.call);
+                detail::RunningScope running(*it->second.owner);
                 calls_.erase(it);
                 call();
             } else {
                 it->second.due += it->second.interval;
                 it->second.lastFrame = frameCount_;
                 auto call = it->second.call;  // the entry may be cancelled while it runs
+                detail::RunningScope running(*it->second.owner);
                 call();
             }
         }
@@ -333,6 +348,7 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
             c->removalPending_ = true;
             if (c->enabledMomentRan_) {
                 c->enabledMomentRan_ = false;
+                detail::RunningScope running(*c);
                 c->onDisable();
             }
         }
@@ -361,6 +377,8 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
         }
     }
     if (!gone.empty()) {
+        for (auto& list : momentLists_)
+            std::replace_if(list.begin(), list.end(), [&](const Component* c) { return gone.contains(c); }, nullptr);
         std::erase_if(calls_, [&](const auto& entry) { return gone.contains(entry.second.owner); });
         std::erase_if(startQueue_, [&](const Component* c) { return gone.contains(c); });
     }
@@ -373,12 +391,12 @@ void World::destroyComponent(Component& component) {
     component.removalPending_ = true;
     if (component.enabledMomentRan_) {
         component.enabledMomentRan_ = false;
+        detail::RunningScope running(component);
         component.onDisable();
     }
     dropCallsOf(component);
     std::erase(startQueue_, &component);
-    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
-    componentsDirty_ = true;
+    untrack(component);
     auto& list = component.object_->components_;
     std::erase_if(list, [&](const auto& c) { return c.get() == &component; });
 }
@@ -386,6 +404,7 @@ void World::destroyComponent(Component& component) {
 void World::compactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_) std::erase(list, static_cast<Component*>(nullptr));
     componentsDirty_ = false;
 }
 

@@ -13,6 +13,7 @@
 //   8. drawing (systems' draw)
 //   9. removals that are due, children included, onDisable first
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -198,6 +199,12 @@ private:
     void destroyObjects(const std::vector<std::shared_ptr<Object>>& trees);
     void destroyComponent(Component& component);
     void compactComponents();
+    void track(Component& component);
+    void untrack(Component& component);
+    // Runs one frame moment over its list, in creation order; components added meanwhile wait for
+    // the next run, and those that do not override the moment leave the list.
+    template <class Call>
+    void runMoment(std::uint8_t moment, Call call);
     void clearForSceneLoad();
     void applyPendingScene();
 
@@ -217,6 +224,10 @@ private:
 
     std::vector<std::shared_ptr<Object>> roots_;
     std::vector<Component*> components_;  // creation order; removed entries are nulled, then compacted
+    // Per frame moment (physics step, frame step, after-frame step), the components that may still
+    // want it, in creation order: one that turns out not to override it leaves its list, so a frame
+    // visits only the components that have work in it.
+    std::array<std::vector<Component*>, 3> momentLists_;
     bool componentsDirty_ = false;
     std::vector<Component*> startQueue_;
     std::uint64_t nextSequence_ = 1;

@@ -11,8 +11,11 @@ void MomentLog::describe(TypeBuilder<MomentLog>& type) {
     type.field("label", &MomentLog::label)
         .field("callAfter", &MomentLog::callAfter)
         .field("removeAfter", &MomentLog::removeAfter)
-        .field("framesToLog", &MomentLog::framesToLog);
+        .field("framesToLog", &MomentLog::framesToLog)
+        .delayedCall("Ping", &MomentLog::Ping);
 }
+
+void MomentLog::Ping() { note("delayed call Ping"); }
 
 void registerDebugTypes(TypeRegistry& registry) { registry.add<MomentLog>("MomentLog"); }
 
@@ -28,7 +31,7 @@ bool MomentLog::logFrame() const { return world().frameCount() < startFrame_ + s
 void MomentLog::onStart() {
     startFrame_ = world().frameCount();
     note("start");
-    if (callAfter >= 0) invoke("Ping", callAfter, [this] { note("delayed call Ping"); });
+    if (callAfter >= 0) invoke("Ping", callAfter);
     if (removeAfter >= 0) {
         char delay[32];
         std::snprintf(delay, sizeof delay, "%.2f", removeAfter);

@@ -31,6 +31,7 @@ protected:
     void onCollisionBegin(const Collision& collision) override;
 
 private:
+    void Ping();
     void note(const std::string& moment) const;
     bool logFrame() const;
     std::uint64_t startFrame_ = 0;

@@ -13,7 +13,9 @@ void PathFollower::describe(TypeBuilder<PathFollower>& type) {
 void PathFollower::onStart() {
     // A path given before the start (by the scene, or by a spawner that placed a copy) stays.
     if (path) return;
-    if (Object* road = world().findWithTag("Main Road")) path = refTo(road->getComponent<BezierPath>());
+    const FallbackPath* fallback = world().findService<FallbackPath>();
+    if (!fallback || fallback->tag.empty()) return;
+    if (Object* road = world().findWithTag(fallback->tag)) path = refTo(road->getComponent<BezierPath>());
 }
 
 void PathFollower::onUpdate() {

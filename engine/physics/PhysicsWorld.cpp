@@ -13,6 +13,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
+// Box2D 2.4 times every step, every island and every time-of-impact pass with gettimeofday for a
+// profile (b2World::GetProfile) that nothing here reads; with one island per moving car that was a
+// quarter of a physics step. These definitions take the place of the library's timer: the library
+// calls its timer through the dynamic linker, which picks the program's definitions first (and a
+// static Box2D archive never pulls in its own, since these satisfy every reference to it). The
+// profile then reads 0; tests/engine/physics/Box2dTimerTest.cpp checks that the library uses these.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+
 namespace engine {
 namespace {
 
@@ -59,18 +69,6 @@ std::string objectPath(const Object& object) {
     return "'" + path + "'";
 }
 
-// The same composition as the object hierarchy's, so that a collider's frame inside its body is
-// computed from local placements only and does not jitter while the body moves.
-Placement compose(const Placement& parent, const Placement& local) {
-    Placement out;
-    const Vec2 turned =
-        rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y}, parent.rotation);
-    out.position = {parent.position.x + turned.x, parent.position.y + turned.y, 0};
-    out.rotation = parent.rotation + local.rotation;
-    out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
-    return out;
-}
-
 // The frame of `object` in the frame of `bodyObject` (an ancestor or itself), with bodyObject's
 // world scale applied. False when bodyObject is not above it any more.
 bool frameInBody(const Object& object, const Object& bodyObject, Vec2 bodyScale, Placement& out) {
@@ -80,6 +78,8 @@ bool frameInBody(const Object& object, const Object& bodyObject, Vec2 bodyScale,
         return true;
     }
     if (!object.parent() || !frameInBody(*object.parent(), bodyObject, bodyScale, out)) return false;
+    // The hierarchy's own composition, from local placements only, so that a collider's frame inside
+    // its body does not jitter while the body moves.
     out = compose(out, object.localPlacement());
     return true;
 }
@@ -369,6 +369,38 @@ struct PhysicsWorld::Impl {
         dirty = true;
     }
 
+    // A body placed by code (a path follower, every frame) jumps there with SetTransform, which keeps
+    // every contact's timing: what it overlaps where it lands is reported in the same step. But
+    // SetTransform re-inserts the body into Box2D's tree with bounds only 0.1 larger than its
+    // shapes, as if it stood still, so a car moving 0.1 a step was re-inserted every step. Before the
+    // jump, each shape's bounds are moved the way Box2D moves them for a body that travels by
+    // velocity (stretched ahead along the travel); SetTransform then finds them large enough and
+    // leaves the tree alone, and the tree changes only every few steps. The travel handed to Box2D is
+    // capped so that the stretch stays within what SetTransform accepts (Box2D re-inserts when the
+    // bounds exceed a shape's by more than 5 times its margin).
+    void stretchBoundsAhead(b2Body& body, const b2Transform& to) {
+        if (!body.IsEnabled()) return;
+        constexpr float kMaxTravel = 0.95f * 4 * b2_aabbExtension / b2_aabbMultiplier;
+        const b2Vec2 travel = to.p - body.GetTransform().p;
+        const b2Vec2 capped(std::clamp(travel.x, -kMaxTravel, kMaxTravel),
+                            std::clamp(travel.y, -kMaxTravel, kMaxTravel));
+        // b2ContactManager's broad phase is public; the world itself is ours and not const.
+        b2BroadPhase& broadPhase = const_cast<b2ContactManager&>(world.GetContactManager()).m_broadPhase;
+        for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+            const int children = f->GetShape()->GetChildCount();
+            for (int child = 0; child < children; ++child) {
+                // A fixture's proxies are public b2FixtureProxy records whose first member is the
+                // box GetAABB returns.
+                const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(f->GetAABB(child));
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, to, child);
+                // Still inside its bounds: SetTransform leaves the tree alone anyway.
+                if (broadPhase.GetFatAABB(proxy.proxyId).Contains(box)) continue;
+                broadPhase.MoveProxy(proxy.proxyId, box, capped);
+            }
+        }
+    }
+
     // Code moved the object, the settings changed, or a move or velocity was asked for.
     void syncBody(RigidBody& rb, float step) {
         auto& s = rb.state_;
@@ -379,6 +411,7 @@ struct PhysicsWorld::Impl {
         if ((position != s.lastPosition || p.rotation != s.lastRotation) && finite(position) &&
             std::isfinite(p.rotation)) {
             const float angle = degreesToRadians(p.rotation);
+            stretchBoundsAhead(*body, b2Transform(toBox2d(position), b2Rot(angle)));
             body->SetTransform(toBox2d(position), angle);
             wakeAround(*body);  // SetTransform leaves a sleeping body asleep
             s.lastPosition = position;
@@ -630,8 +663,9 @@ struct PhysicsWorld::Impl {
     // A collider whose fields, scale or place inside its body changed is rebuilt.
     void syncCollider(Collider& c) {
         auto& s = c.state_;
+        Placement p;
         if (s.ownBody) {
-            const Placement p = c.object().worldPlacement();
+            p = c.object().worldPlacement();
             const Vec2 position = p.position.xy();
             if ((position != s.lastPosition || p.rotation != s.lastRotation) && finite(position) &&
                 std::isfinite(p.rotation)) {
@@ -650,19 +684,25 @@ struct PhysicsWorld::Impl {
         b2Body* body = s.owner ? s.owner->state_.body : s.ownBody;
         if (!body || (!s.fixture && !s.failed)) return;
         Placement frame;
-        if (!colliderFrame(c, frame)) {
+        if (s.ownBody) {
+            frame.scale = p.scale;  // what colliderFrame gives, without composing the placement again
+        } else if (!colliderFrame(c, frame)) {
             dirty = true;  // moved to another parent: find its body again
             return;
         }
+        if (frame.position.xy() != s.builtPosition || frame.rotation != s.builtRotation ||
+            frame.scale != s.builtScale || c.isTrigger != s.builtTrigger || c.category != s.builtCategory ||
+            c.collidesWith != s.builtCollidesWith || !sameOutline(c, s.builtOutline)) {
+            destroyFixture(c);
+            buildFixture(c, *body);
+        }
+    }
+
+    static bool sameOutline(const Collider& c, const ColliderOutline& built) {
         ColliderOutline outline;
         std::string ignored;
         c.outline(outline, ignored);
-        if (outline == s.builtOutline && frame.position.xy() == s.builtPosition &&
-            frame.rotation == s.builtRotation && frame.scale == s.builtScale && c.isTrigger == s.builtTrigger &&
-            c.category == s.builtCategory && c.collidesWith == s.builtCollidesWith)
-            return;
-        destroyFixture(c);
-        buildFixture(c, *body);
+        return outline == built;
     }
 
     // ---------------------------------------------------------------- kinematic overlaps

@@ -9,9 +9,9 @@ namespace engine {
 
 void RigidBody::describe(TypeBuilder<RigidBody>& type) {
     type.field("type", &RigidBody::type)
-        .field("mass", &RigidBody::mass)
-        .field("linearDamping", &RigidBody::linearDamping)
-        .field("angularDamping", &RigidBody::angularDamping)
+        .field("mass", &RigidBody::mass, atLeast(0))
+        .field("linearDamping", &RigidBody::linearDamping, atLeast(0))
+        .field("angularDamping", &RigidBody::angularDamping, atLeast(0))
         .field("fixedRotation", &RigidBody::fixedRotation);
 }
 

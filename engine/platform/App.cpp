@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/platform/X11Errors.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/render/RenderSystem.h"
 
@@ -70,6 +72,7 @@ void AppLifecycle::setPlayerPaused(bool paused) {
 }
 
 void AppLifecycle::handle(const AppEvent& e) {
+    if (observer_) observer_(e);
     switch (e.kind) {
         case AppEvent::Kind::quit:
             quit_ = true;
@@ -111,6 +114,7 @@ namespace {
 struct WindowCloser {
     void operator()(SDL_Window* window) const {
         SDL_DestroyWindow(window);
+        finishX11Window();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
@@ -140,7 +144,9 @@ struct WindowLoop::State {
           hapticsService(world, haptics.get()),
           pauseService(world, &app.pause()),
           onLifecycle(options.onLifecycle),
+          beforeFrame(options.beforeFrame),
           fixedFrameSeconds(options.fixedFrameSeconds),
+          frameLimit(options.frameLimit),
           quitAfterSeconds(options.quitAfterSeconds) {
         SDL_AddEventWatch(&State::watch, this);
     }
@@ -168,7 +174,9 @@ struct WindowLoop::State {
     ScopedService<Haptics> hapticsService;
     ScopedService<PauseControl> pauseService;
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
+    std::function<void(double seconds)> beforeFrame;
     double fixedFrameSeconds;
+    int frameLimit;
     double quitAfterSeconds;
     Uint64 opened = SDL_GetPerformanceCounter();
     Uint64 last = opened;
@@ -201,6 +209,7 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
         return;
     }
     SDL_SetWindowMinimumSize(window.get(), 90, 160);
+    watchX11Window(window.get());
     try {
         state_ = std::make_unique<State>(world, std::move(window), options);
         Log::info(std::string("drawing with the ") + state_->target.rendererName() + " renderer" +
@@ -239,6 +248,7 @@ bool WindowLoop::frame() {
     try {
         if (s.quitAfterSeconds > 0 && secondsBetween(s.opened, SDL_GetPerformanceCounter()) >= s.quitAfterSeconds)
             return false;
+        if (s.frameLimit > 0 && s.frames >= static_cast<std::uint64_t>(s.frameLimit)) return false;
         WindowMetrics metrics;
         SDL_GetWindowSize(s.window.get(), &metrics.windowWidth, &metrics.windowHeight);
         s.target.outputSize(metrics.outputWidth, metrics.outputHeight);
@@ -248,11 +258,17 @@ bool WindowLoop::frame() {
             if (auto translated = translateEvent(event, metrics)) s.app.handle(*translated);
         }
         if (s.app.quitRequested()) return false;
+        if (x11WindowLost()) {
+            Log::warning("the window was closed by another program; the game ends");
+            return false;
+        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = secondsBetween(s.last, now);
         s.last = now;
-        s.world.frame(s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame));
+        const double seconds = s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame);
+        if (s.beforeFrame) s.beforeFrame(seconds);
+        s.world.frame(seconds);
         ++s.frames;
         return true;
     } catch (const std::exception& e) {
@@ -273,21 +289,27 @@ int runWindow(World& world, const WindowOptions& options) {
 
 int runHeadless(World& world, const HeadlessOptions& options) {
     try {
-        HeadlessTarget target(options.width, options.height);
-        RenderSystem& render = ensureSystem<RenderSystem>(world);
-        ScopedTarget scopedTarget(render, target);
+        std::optional<HeadlessTarget> target;
+        std::optional<ScopedTarget> scopedTarget;
+        if (options.draw) {
+            target.emplace(options.width, options.height);
+            scopedTarget.emplace(ensureSystem<RenderSystem>(world), *target);
+        }
         AppLifecycle app(world);
         RecordingLinkOpener links;
         ScopedService<LinkOpener> linkService(world, &links);
         RecordingHaptics haptics;
         ScopedService<Haptics> hapticsService(world, &haptics);
         ScopedService<PauseControl> pauseService(world, &app.pause());
-        for (int frame = 0; frame < options.frames && !app.quitRequested(); ++frame) {
+        const bool replay = !options.frameDurations.empty();
+        const int frames = replay ? static_cast<int>(options.frameDurations.size()) : options.frames;
+        for (int frame = 0; frame < frames && !app.quitRequested(); ++frame) {
             if (options.beforeFrame) options.beforeFrame(app, frame);
-            world.frame(options.frameSeconds);
+            world.frame(replay ? options.frameDurations[frame] : options.frameSeconds);
         }
         if (!options.screenshot.empty()) {
-            if (!target.savePng(options.screenshot)) return 1;
+            if (!target) throw std::logic_error("a screenshot needs the frames drawn");
+            if (!target->savePng(options.screenshot)) return 1;
             Log::info("screenshot written to " + options.screenshot.string());
         }
     } catch (const std::exception& e) {

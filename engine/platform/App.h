@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/platform/AppEvents.h"
@@ -32,6 +33,8 @@ class AppLifecycle {
     explicit AppLifecycle(World& world);
 
     void handle(const AppEvent& event);
+    // Told every event before it is handled (a recording of the run keeps them).
+    void setObserver(std::function<void(const AppEvent&)> observer) { observer_ = std::move(observer); }
     void handle(const InputEvent& event) { handle(AppEvent{AppEvent::Kind::input, event}); }
 
     bool quitRequested() const { return quit_; }
@@ -47,11 +50,12 @@ class AppLifecycle {
     World& world_;
     InputSystem& input_;
     PauseControl pause_;
+    std::function<void(const AppEvent&)> observer_;
     bool quit_ = false;
 };
 
 struct WindowOptions {
-    std::string title = "Moltrip";
+    std::string title;  // the game names its window
     int width = 0;  // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;
@@ -59,9 +63,12 @@ struct WindowOptions {
     // once (uncapped; pair it with vsync off), so a window run repeats like a headless one and shows
     // how fast frames can go. 0: frames of measured real time, at most about 60 a second.
     double fixedFrameSeconds = 0;
+    int frameLimit = 0;  // > 0: the window closes itself after this many frames (a benchmark's run)
     double quitAfterSeconds = 0;  // real seconds after which the window closes itself; 0 for never
     // Called once the window and its services are ready and once more before it closes (false).
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
+    // Called with each frame's duration, in real seconds, just before the frame runs.
+    std::function<void(double seconds)> beforeFrame;
 };
 
 // A window that runs the world one frame per call of frame(), so that either the app's own loop
@@ -100,15 +107,20 @@ int runWindow(World& world, const WindowOptions& options = {});
 struct HeadlessOptions {
     int frames = 60;
     double frameSeconds = 1.0 / 60;
+    // When set, frame i lasts frameDurations[i] seconds and there are as many frames (a replay).
+    std::vector<double> frameDurations;
     int width = 720;  // the output surface, pixels
     int height = 1280;
     std::filesystem::path screenshot;  // a PNG of the last frame is written here when set
+    // False: the frames run without drawing, many times faster, for runs nobody looks at (no
+    // screenshot then).
+    bool draw = true;
     // Called before each frame (from 0): input scripts push events through it.
     std::function<void(AppLifecycle&, int frame)> beforeFrame;
 };
 
-// Runs frames of a fixed duration drawn with the software renderer. Links are recorded, not
-// opened, unless the world already has a LinkOpener. Returns 0, or 1 when the output cannot be
+// Runs frames of a fixed duration drawn with the software renderer, or not drawn at all. Links are
+// recorded, not opened, unless the world already has a LinkOpener. Returns 0, or 1 when the output cannot be
 // made or the screenshot cannot be written (logged).
 int runHeadless(World& world, const HeadlessOptions& options);
 

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-std::filesystem::path platformDataFolder() {
-    char* path = SDL_GetPrefPath("varnesk", "moltrip");
+std::filesystem::path platformDataFolder(const std::string& maker, const std::string& application) {
+    char* path = SDL_GetPrefPath(maker.c_str(), application.c_str());
     if (!path) {
         Log::warning(std::string("the platform gives no data folder: ") + SDL_GetError());
         return {};

@@ -8,7 +8,9 @@
 namespace engine {
 
 void CameraShake::describe(TypeBuilder<CameraShake>& type) {
-    type.field("strength", &CameraShake::strength).field("seconds", &CameraShake::seconds).field("reach", &CameraShake::reach);
+    type.field("strength", &CameraShake::strength, atLeast(0))
+        .field("seconds", &CameraShake::seconds, atLeast(0))
+        .field("reach", &CameraShake::reach, atLeast(0));
 }
 
 void CameraShake::onEnable() {

@@ -1,6 +1,6 @@
 #pragma once
-// A TrueType font asset ("Fonts/DejaVuSans-Bold.ttf"). The file is kept in memory; the renderer
-// opens it at the pixel sizes it draws.
+// A TrueType font asset ("Fonts/Sans.ttf"). The file is kept in memory; the renderer opens it at
+// the pixel sizes it draws.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +28,10 @@ class Font : public std::enable_shared_from_this<Font> {
     std::string bytes_;
 };
 
-// The font a label uses when its scene gives none.
-inline constexpr const char* kDefaultFontPath = "Fonts/DejaVuSans-Bold.ttf";
+// The font a label uses when its scene gives none: a content path the game names, as a world
+// service. Without it such labels are not drawn (logged once).
+struct DefaultFont {
+    std::string path;
+};
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 void LineRenderer::describe(TypeBuilder<LineRenderer>& type) {
     type.field("points", &LineRenderer::points)
         .field("worldSpace", &LineRenderer::worldSpace)
-        .field("width", &LineRenderer::width)
+        .field("width", &LineRenderer::width, atLeast(0))
         .field("color", &LineRenderer::color)
         .field("loop", &LineRenderer::loop)
         .field("sortingOrder", &LineRenderer::sortingOrder);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
@@ -15,6 +17,9 @@ namespace {
 
 // Pictures not drawn for this many frames are freed (about five seconds at 60 frames per second).
 constexpr std::uint64_t kUnusedFrames = 300;
+// Pictures kept beyond this many bytes go, least recently drawn first, even when they were drawn
+// within kUnusedFrames: a window resized again and again asks for every picture at every new size.
+constexpr std::size_t kCachedBytes = std::size_t{64} << 20;
 // A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
 // a row it is rasterised at exactly that size.
@@ -148,6 +153,7 @@ void Painter::beginFrame(const Viewport& viewport) {
 }
 
 void Painter::endFrame() {
+    if (cachedBytes_ > kCachedBytes) trimToBudget();
     if (frame_ % 60 != 0) return;
     evict(turned_, frame_, [this](CachedTexture& e) { destroyTexture(e.texture); });
     evict(sprites_, frame_, [this](CachedTexture& e) { destroyTexture(e.texture); });
@@ -155,13 +161,59 @@ void Painter::endFrame() {
         destroyTexture(e.picture.fill);
         destroyTexture(e.picture.outline);
     });
+    // Text sizes follow the window's size: each new size opens the font anew, and the sizes of a
+    // window dragged to and fro would pile up for ever.
+    evict(fonts_, frame_, [](OpenFont& e) {
+        if (e.handle) TTF_CloseFont(e.handle);
+    });
+    for (auto it = shapes_.begin(); it != shapes_.end();)
+        it = frame_ - it->second.lastUsed > kUnusedFrames ? shapes_.erase(it) : std::next(it);
     for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
         it = frame_ - it->second.last > kUnusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
+}
+
+std::size_t Painter::pixelBytes(SDL_Texture* texture) {
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return 0;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+void Painter::trimToBudget() {
+    // The pictures not drawn in this frame, oldest first, go until a quarter of the budget is free.
+    struct Old {
+        std::uint64_t lastUsed;
+        int cache;  // 0 sprites, 1 turned, 2 texts
+        std::string key;
+    };
+    std::vector<Old> old;
+    for (const auto& [key, entry] : sprites_)
+        if (entry.lastUsed < frame_) old.push_back({entry.lastUsed, 0, key});
+    for (const auto& [key, entry] : turned_)
+        if (entry.lastUsed < frame_) old.push_back({entry.lastUsed, 1, key});
+    for (const auto& [key, entry] : texts_)
+        if (entry.lastUsed < frame_) old.push_back({entry.lastUsed, 2, key});
+    std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.lastUsed < b.lastUsed; });
+    for (const Old& o : old) {
+        if (cachedBytes_ <= kCachedBytes / 4 * 3) break;
+        if (o.cache == 2) {
+            auto it = texts_.find(o.key);
+            destroyTexture(it->second.picture.fill);
+            destroyTexture(it->second.picture.outline);
+            texts_.erase(it);
+        } else {
+            auto& cache = o.cache == 0 ? sprites_ : turned_;
+            auto it = cache.find(o.key);
+            destroyTexture(it->second.texture);
+            cache.erase(it);
+        }
+    }
 }
 
 Painter::Stats Painter::stats() const {
     Stats s = stats_;
     s.cachedPictures = static_cast<int>(sprites_.size() + texts_.size() + turned_.size());
+    s.openFonts = static_cast<int>(fonts_.size());
+    s.cachedBytes = cachedBytes_;
     return s;
 }
 
@@ -196,24 +248,75 @@ void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
     // becomes a row of half-covered pixels.
     auto fill = [this](const Mesh& mesh, float alphaFactor, SDL_BlendMode mode) {
         if (mesh.empty()) return;
-        spans_.clear();
-        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
-            appendSpans(mesh.vertices[static_cast<std::size_t>(mesh.indices[i])].position,
-                        mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 1])].position,
-                        mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 2])].position, spans_);
-        mergeSpans(spans_);
-        if (spans_.empty()) return;
-        SDL_Color c{0, 0, 0, 0};
-        for (const SDL_Vertex& v : mesh.vertices)
-            if (v.color.a > c.a) c = v.color;
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b,
-                               static_cast<Uint8>(static_cast<float>(c.a) * alphaFactor));
-        SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_Color c;
+        spansOf(mesh, rows_, c);
+        if (!rows_.empty()) fillSpans(rows_, c, alphaFactor, mode, 0, 0);
     };
     fill(core, 1.0f, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     fill(edges, 0.5f, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& color) const {
+    out.clear();
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        appendSpans(mesh.vertices[static_cast<std::size_t>(mesh.indices[i])].position,
+                    mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 1])].position,
+                    mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 2])].position, out);
+    mergeSpans(out);
+    color = SDL_Color{0, 0, 0, 0};
+    for (const SDL_Vertex& v : mesh.vertices)
+        if (v.color.a > color.a) color = v.color;
+}
+
+void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
+                        int dx, int dy) {
+    // Only the rows on the output: spans are ordered by row.
+    const int top = viewport_.outputHeight > 0 ? -dy : std::numeric_limits<int>::min();
+    const int bottom = viewport_.outputHeight > 0 ? viewport_.outputHeight - dy : std::numeric_limits<int>::max();
+    auto first = std::lower_bound(spans.begin(), spans.end(), top,
+                                  [](const SDL_Rect& r, int row) { return r.y < row; });
+    auto last = std::lower_bound(first, spans.end(), bottom, [](const SDL_Rect& r, int row) { return r.y < row; });
+    if (first == last) return;
+    spans_.assign(first, last);
+    if (dx != 0 || dy != 0)
+        for (SDL_Rect& r : spans_) {
+            r.x += dx;
+            r.y += dy;
+        }
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b,
+                           static_cast<Uint8>(static_cast<float>(color.a) * alphaFactor));
+    SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
+    if (!software_) {
+        // The GPU takes the triangles as they are, moved by the exact offset.
+        auto moved = [&](const Mesh& mesh) -> const Mesh& {
+            scratch_.vertices = mesh.vertices;
+            scratch_.indices = mesh.indices;
+            for (SDL_Vertex& v : scratch_.vertices) {
+                v.position.x += offset.x;
+                v.position.y += offset.y;
+            }
+            return scratch_;
+        };
+        if (shape.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        drawMesh(moved(shape.core));
+        if (shape.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        drawMesh(moved(shape.edges));
+        return;
+    }
+    if (!shape.spansMade) {
+        spansOf(shape.core, shape.coreSpans, shape.coreColor);
+        spansOf(shape.edges, shape.edgeSpans, shape.edgeColor);
+        shape.spansMade = true;
+    }
+    const int dx = static_cast<int>(std::lround(offset.x));
+    const int dy = static_cast<int>(std::lround(offset.y));
+    fillSpans(shape.coreSpans, shape.coreColor, 1.0f, shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, dx, dy);
+    fillSpans(shape.edgeSpans, shape.edgeColor, 0.5f, SDL_BLENDMODE_BLEND, dx, dy);
 }
 
 void Painter::polyline(const std::vector<Vec2>& points, float width, Color color, bool closed) {
@@ -224,25 +327,58 @@ void Painter::polyline(const std::vector<Vec2>& points, float width, Color color
     drawShape(scratch_, scratchEdges_, opaque(color) && width >= 1.0f);
 }
 
+PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind, std::initializer_list<float> values,
+                                    bool& fresh) {
+    // The map's move is left out of the key: the shape is drawn moved by it.
+    std::string key = kind;
+    char number[32];
+    for (float v : {toOutput.a, toOutput.b, toOutput.c, toOutput.d}) {
+        std::snprintf(number, sizeof number, " %a", static_cast<double>(v));
+        key += number;
+    }
+    for (float v : values) {
+        std::snprintf(number, sizeof number, " %a", static_cast<double>(v));
+        key += number;
+    }
+    auto [it, inserted] = shapes_.try_emplace(std::move(key));
+    it->second.lastUsed = frame_;
+    fresh = inserted;
+    return it->second.shape;
+}
+
 void Painter::roundedRect(const Affine& toOutput, Vec2 size, float radius, Color fill) {
     if (fill.a <= 0 || size.x <= 0 || size.y <= 0) return;
-    const float scale = toOutput.uniformScale();
-    std::vector<Vec2> outline = roundedRectangle(size, radius, segmentsFor(radius * scale));
-    for (Vec2& p : outline) p = toOutput.apply(p);
-    scratch_.clear();
-    scratchEdges_.clear();
-    appendConvexFill(scratch_, outline, fill, 1.0f, &scratchEdges_);
-    drawShape(scratch_, scratchEdges_, opaque(fill));
+    bool fresh = false;
+    PreparedShape& shape = cachedShape(toOutput, "fill", {size.x, size.y, radius, fill.r, fill.g, fill.b, fill.a}, fresh);
+    if (fresh) {
+        Affine linear = toOutput;
+        linear.tx = linear.ty = 0;
+        const float scale = toOutput.uniformScale();
+        std::vector<Vec2> outline = roundedRectangle(size, radius, segmentsFor(radius * scale));
+        for (Vec2& p : outline) p = linear.apply(p);
+        appendConvexFill(shape.core, outline, fill, 1.0f, &shape.edges);
+        shape.opaque = opaque(fill);
+    }
+    drawPrepared(shape, {toOutput.tx, toOutput.ty});
 }
 
 void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius, float width, Color color) {
     if (color.a <= 0 || width <= 0) return;
-    const float scale = toOutput.uniformScale();
-    // The stroke lies inside the rectangle, so that an outlined panel keeps its size.
-    const Vec2 inner{size.x - width, size.y - width};
-    std::vector<Vec2> outline = roundedRectangle(inner, radius - width * 0.5f, segmentsFor(radius * scale));
-    for (Vec2& p : outline) p = toOutput.apply(p);
-    polyline(outline, width * scale, color, true);
+    bool fresh = false;
+    PreparedShape& shape =
+        cachedShape(toOutput, "outline", {size.x, size.y, radius, width, color.r, color.g, color.b, color.a}, fresh);
+    if (fresh) {
+        Affine linear = toOutput;
+        linear.tx = linear.ty = 0;
+        const float scale = toOutput.uniformScale();
+        // The stroke lies inside the rectangle, so that an outlined panel keeps its size.
+        const Vec2 inner{size.x - width, size.y - width};
+        std::vector<Vec2> outline = roundedRectangle(inner, radius - width * 0.5f, segmentsFor(radius * scale));
+        for (Vec2& p : outline) p = linear.apply(p);
+        appendStrip(shape.core, outline, width * scale, color, true, 1.0f, &shape.edges);
+        shape.opaque = opaque(color) && width * scale >= 1.0f;
+    }
+    drawPrepared(shape, {toOutput.tx, toOutput.ty});
 }
 
 void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint) {
@@ -380,6 +516,7 @@ SDL_Texture* Painter::makeTexture(SDL_Surface* surface) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    cachedBytes_ += pixelBytes(texture);
     Source source;
     source.id = nextSourceId_++;
     if (software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
@@ -396,6 +533,7 @@ SDL_Texture* Painter::makeTexture(SDL_Surface* surface) {
 
 void Painter::destroyTexture(SDL_Texture* texture) {
     if (!texture) return;
+    cachedBytes_ -= std::min(cachedBytes_, pixelBytes(texture));
     if (auto it = sources_.find(texture); it != sources_.end()) {
         if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
         sources_.erase(it);
@@ -450,6 +588,7 @@ TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
     const std::string key =
         std::to_string(font.id()) + ':' + std::to_string(pixelSize) + ':' + std::to_string(outlineWidth);
     auto [it, added] = fonts_.try_emplace(key);
+    it->second.lastUsed = frame_;
     if (!added) return it->second.handle;
     it->second.font = font.shared_from_this();
     SDL_RWops* rw = SDL_RWFromConstMem(font.bytes().data(), static_cast<int>(font.bytes().size()));

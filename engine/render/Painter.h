@@ -7,6 +7,7 @@
 #include <SDL_render.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,31 @@ void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>
 // Joins spans of the same row that touch or overlap; the result is ordered by row, then by x.
 void mergeSpans(std::vector<SDL_Rect>& spans);
 
+// A shape made once and drawn many times, moved by whole pixels (a road while the camera follows the
+// car): its triangles in output pixels at offset 0 for SDL_RenderGeometry, and, on the software
+// renderer, the rows of pixels they cover, made on first use. Neither is rebuilt per frame.
+struct PreparedShape {
+    Mesh core;
+    Mesh edges;  // the soft edges (appendStrip, appendConvexFill)
+    bool opaque = false;
+
+    void clear() {
+        core.clear();
+        edges.clear();
+        coreSpans.clear();
+        edgeSpans.clear();
+        spansMade = false;
+    }
+
+  private:
+    friend class Painter;
+    bool spansMade = false;
+    std::vector<SDL_Rect> coreSpans;  // ordered by row, then by x
+    std::vector<SDL_Rect> edgeSpans;
+    SDL_Color coreColor{0, 0, 0, 0};
+    SDL_Color edgeColor{0, 0, 0, 0};
+};
+
 class Painter {
   public:
     explicit Painter(SDL_Renderer* renderer);
@@ -62,6 +88,9 @@ class Painter {
     // drawn without blending.
     void drawShape(const Mesh& core, const Mesh& edges, bool opaque);
     void polyline(const std::vector<Vec2>& points, float width, Color color, bool closed = false);
+    // A prepared shape moved by an offset in output pixels (rounded to whole pixels on the software
+    // renderer); only its rows on the output are drawn there.
+    void drawPrepared(PreparedShape& shape, Vec2 offset);
     // Rectangles of a given size centred on the origin of a frame that toOutput maps to output pixels.
     void roundedRect(const Affine& toOutput, Vec2 size, float radius, Color fill);
     void roundedRectOutline(const Affine& toOutput, Vec2 size, float radius, float width, Color color);
@@ -87,6 +116,8 @@ class Painter {
         int textsRendered = 0;
         int picturesTurned = 0;  // software renderer: turned copies made
         int cachedPictures = 0;
+        int openFonts = 0;  // a font at one pixel size and outline
+        std::size_t cachedBytes = 0;  // pixels of the cached pictures
     };
     Stats stats() const;
 
@@ -102,6 +133,7 @@ class Painter {
     struct OpenFont {
         std::shared_ptr<const Font> font;  // keeps the bytes the font library reads from
         TTF_Font* handle = nullptr;
+        std::uint64_t lastUsed = 0;
     };
     struct Source {
         SDL_Surface* pixels = nullptr;  // kept on the software renderer, to turn pictures from
@@ -111,10 +143,17 @@ class Painter {
     // Makes a texture of the surface, which it frees or keeps (software renderer).
     SDL_Texture* makeTexture(SDL_Surface* surface);
     void destroyTexture(SDL_Texture* texture);
+    static std::size_t pixelBytes(SDL_Texture* texture);
+    // Frees the least recently drawn pictures until the cache is well within its budget.
+    void trimToBudget();
     SDL_Texture* rasterised(const Sprite& sprite, int width, int height);
     SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
                         SDL_Rect& where);
     void copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint);
+    // Rows of pixels of a mesh (software renderer), and the strongest colour among its vertices.
+    void spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& color) const;
+    void fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
+                   int dx, int dy);
 
     SDL_Renderer* renderer_;
     bool software_ = false;
@@ -131,9 +170,20 @@ class Painter {
     std::unordered_map<std::string, CachedTexture> sprites_;
     std::unordered_map<std::string, CachedText> texts_;
     std::unordered_map<std::string, OpenFont> fonts_;
+    std::size_t cachedBytes_ = 0;
     Mesh scratch_;
     Mesh scratchEdges_;
-    std::vector<SDL_Rect> spans_;
+    // Rounded rectangles of the user interface, by their map's scale and turn, size and colour:
+    // drawn moved by the map's move, so a panel is built once, not every frame.
+    struct CachedShape {
+        PreparedShape shape;
+        std::uint64_t lastUsed = 0;
+    };
+    PreparedShape& cachedShape(const Affine& toOutput, const char* kind, std::initializer_list<float> values,
+                               bool& fresh);
+    std::unordered_map<std::string, CachedShape> shapes_;
+    std::vector<SDL_Rect> rows_;   // a shape's rows before they are cut to the output
+    std::vector<SDL_Rect> spans_;  // the rows handed to SDL
     Stats stats_;
 };
 

@@ -30,7 +30,9 @@ const Font* RenderSystem::defaultFont(World& world) {
     Assets* assets = world.findService<Assets>();
     try {
         if (!assets) throw AssetError("the world has no Assets service");
-        defaultFont_ = assets->load<Font>(kDefaultFontPath);
+        const DefaultFont* font = world.findService<DefaultFont>();
+        if (!font || font->path.empty()) throw AssetError("the world names no DefaultFont");
+        defaultFont_ = assets->load<Font>(font->path);
     } catch (const std::exception& e) {
         defaultFontMissing_ = true;
         Log::error(std::string("labels without a font cannot be drawn: ") + e.what());

@@ -28,7 +28,7 @@ class RenderSystem : public WorldSystem {
     void setOverlay(std::string text) { overlay_ = std::move(text); }
     const std::string& overlay() const { return overlay_; }
 
-    // The font for labels that name none: kDefaultFontPath through the world's Assets service.
+    // The font for labels that name none: the world's DefaultFont, through its Assets service.
     const Font* defaultFont(World& world);
 
     void draw(World& world) override;

@@ -73,78 +73,123 @@ void RoadRenderer::draw(const DrawContext& context) {
     // Roads of one sorting order are drawn together, layer by layer (every kerb, then every
     // asphalt, then every line), so that where roads cross, one road's kerb does not run across the
     // other's asphalt. The first of them in creation order draws the group.
+    if (!context.camera) return;
     std::vector<RoadRenderer*> group;
     for (RoadRenderer* road : context.world.findAll<RoadRenderer>())
         if (road->enabled() && road->sortingOrder == sortingOrder) group.push_back(road);
     if (group.empty() || group.front() != this) return;
-    std::vector<std::vector<Vec2>> lines(group.size());
-    for (std::size_t i = 0; i < group.size(); ++i) lines[i] = group[i]->visibleCentreLine(context);
-    for (int layer = 0; layer < 3; ++layer)
-        for (std::size_t i = 0; i < group.size(); ++i)
-            if (!lines[i].empty()) group[i]->drawLayer(context, lines[i], layer);
+    std::vector<RoadRenderer*> shown;
+    for (RoadRenderer* road : group)
+        if (road->prepare(context) && road->visible(context)) shown.push_back(road);
+    const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
+    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers[0], offset);
+    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers[1], offset);
+    for (RoadRenderer* road : shown) {
+        context.painter.drawPrepared(road->shapes_.layers[2], offset);
+        context.painter.drawPrepared(road->shapes_.layers[3], offset);
+    }
 }
 
-std::vector<Vec2> RoadRenderer::visibleCentreLine(const DrawContext& context) const {
-    std::vector<Vec2> line;
-    if (const BezierPath* road = path.get()) {
-        line = road->worldPolyline();
-    } else {
-        for (const Vec3& p : points) line.push_back(p.xy());
-    }
-    if (!context.camera || line.size() < 2) return {};
+bool RoadRenderer::prepare(const DrawContext& context) {
     const Affine& map = context.worldToOutput;
+    Source source;
+    if (const BezierPath* road = path.get()) {
+        source.line = road->worldPolyline();
+    } else {
+        source.line.reserve(points.size());
+        for (const Vec3& p : points) source.line.push_back(p.xy());
+    }
+    if (source.line.size() < 2) return false;
+    source.a = map.a;
+    source.b = map.b;
+    source.c = map.c;
+    source.d = map.d;
+    source.width = width;
+    source.kerbWidth = kerbWidth;
+    source.edgeLineWidth = edgeLineWidth;
+    source.edgeLineInset = edgeLineInset;
+    source.markingWidth = markingWidth;
+    source.dashLength = dashLength;
+    source.dashGap = dashGap;
+    source.opacity = inheritedOpacity(object());
+    source.lanes = lanes;
+    source.loop = loop;
+    source.asphaltColor = asphaltColor;
+    source.kerbColor = kerbColor;
+    source.edgeLineColor = edgeLineColor;
+    source.markingColor = markingColor;
+    if (shapes_.built && shapes_.source == source) return true;
+
+    Affine linear = map;
+    linear.tx = 0;
+    linear.ty = 0;
     std::vector<Vec2> centre;
-    centre.reserve(line.size());
+    centre.reserve(source.line.size());
     Vec2 low{1e30f, 1e30f}, high{-1e30f, -1e30f};
-    for (const Vec2& p : line) {
-        const Vec2 q = map.apply(p);
+    for (const Vec2& p : source.line) {
+        const Vec2 q = linear.apply(p);
         centre.push_back(q);
         low = {std::min(low.x, q.x), std::min(low.y, q.y)};
         high = {std::max(high.x, q.x), std::max(high.y, q.y)};
     }
-    const float reach = (width * 0.5f + kerbWidth) * map.uniformScale();
-    const Viewport& v = context.viewport;
-    if (high.x + reach < v.x || high.y + reach < v.y || low.x - reach > v.x + kReferenceWidth * v.scale ||
-        low.y - reach > v.y + kReferenceHeight * v.scale)
-        return {};
-    return centre;
+    const float reach = (width * 0.5f + std::max(kerbWidth, 0.0f)) * map.uniformScale() + 2;
+    shapes_.low = {low.x - reach, low.y - reach};
+    shapes_.high = {high.x + reach, high.y + reach};
+    shapes_.source = std::move(source);
+    buildLayers(centre);
+    shapes_.built = true;
+    return true;
 }
 
-void RoadRenderer::drawLayer(const DrawContext& context, const std::vector<Vec2>& centre, int layer) const {
-    const float scale = context.worldToOutput.uniformScale();
-    const float opacity = inheritedOpacity(object());
-    auto faded = [opacity](Color c) {
-        c.a *= opacity;
+bool RoadRenderer::visible(const DrawContext& context) const {
+    const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
+    const Viewport& v = context.viewport;
+    return !(shapes_.high.x + offset.x < v.x || shapes_.high.y + offset.y < v.y ||
+             shapes_.low.x + offset.x > v.x + kReferenceWidth * v.scale ||
+             shapes_.low.y + offset.y > v.y + kReferenceHeight * v.scale);
+}
+
+void RoadRenderer::buildLayers(const std::vector<Vec2>& centre) {
+    const Source& s = shapes_.source;
+    const float scale = std::sqrt(std::fabs(s.a * s.d - s.b * s.c));
+    auto faded = [&](Color c) {
+        c.a *= s.opacity;
         return c;
     };
-    Painter& painter = context.painter;
-    if (layer == 0) {
-        if (kerbWidth > 0) painter.polyline(centre, (width + 2 * kerbWidth) * scale, faded(kerbColor), loop);
-        return;
-    }
-    if (layer == 1) {
-        painter.polyline(centre, width * scale, faded(asphaltColor), loop);
-        return;
-    }
-    if (edgeLineWidth > 0) {
+    auto strip = [&](PreparedShape& shape, const std::vector<Vec2>& line, float pixels, Color color) {
+        appendStrip(shape.core, line, pixels, color, loop, 1.0f, &shape.edges);
+    };
+    for (PreparedShape& layer : shapes_.layers) layer.clear();
+
+    PreparedShape& kerb = shapes_.layers[0];
+    const Color kerbFill = faded(kerbColor);
+    if (kerbWidth > 0 && kerbFill.a > 0) strip(kerb, centre, (width + 2 * kerbWidth) * scale, kerbFill);
+    kerb.opaque = kerbFill.a >= 0.999f && (width + 2 * kerbWidth) * scale >= 1.0f;
+
+    PreparedShape& asphalt = shapes_.layers[1];
+    const Color asphaltFill = faded(asphaltColor);
+    if (asphaltFill.a > 0) strip(asphalt, centre, width * scale, asphaltFill);
+    asphalt.opaque = asphaltFill.a >= 0.999f && width * scale >= 1.0f;
+
+    PreparedShape& lines = shapes_.layers[2];
+    if (edgeLineWidth > 0 && faded(edgeLineColor).a > 0) {
         const float offset = (width * 0.5f - edgeLineInset) * scale;
-        painter.polyline(offsetPolyline(centre, offset, loop), edgeLineWidth * scale, faded(edgeLineColor),
-                         loop);
-        painter.polyline(offsetPolyline(centre, -offset, loop), edgeLineWidth * scale, faded(edgeLineColor),
-                         loop);
+        strip(lines, offsetPolyline(centre, offset, loop), edgeLineWidth * scale, faded(edgeLineColor));
+        strip(lines, offsetPolyline(centre, -offset, loop), edgeLineWidth * scale, faded(edgeLineColor));
     }
-    if (markingWidth > 0 && lanes > 1) {
-        Mesh mesh, edges;
-        const Color marking = faded(markingColor);
+    lines.opaque = faded(edgeLineColor).a >= 0.999f && edgeLineWidth * scale >= 1.0f;
+    PreparedShape& markings = shapes_.layers[3];
+    const Color marking = faded(markingColor);
+    markings.opaque = marking.a >= 0.999f && markingWidth * scale >= 1.0f;
+    if (markingWidth > 0 && lanes > 1 && marking.a > 0) {
         for (int k = 1; k < lanes; ++k) {
             const float offset =
                 (-width * 0.5f + width * static_cast<float>(k) / static_cast<float>(lanes)) * scale;
             const std::vector<Vec2> divider =
                 std::fabs(offset) < 1e-3f ? centre : offsetPolyline(centre, offset, loop);
             for (const auto& piece : dashPieces(divider, dashLength * scale, dashGap * scale, loop))
-                appendStrip(mesh, piece, markingWidth * scale, marking, false, 1.0f, &edges);
+                appendStrip(markings.core, piece, markingWidth * scale, marking, false, 1.0f, &markings.edges);
         }
-        painter.drawShape(mesh, edges, marking.a >= 0.999f && markingWidth * scale >= 1.0f);
     }
 }
 

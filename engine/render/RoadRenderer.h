@@ -1,14 +1,18 @@
 #pragma once
 // Draws a road along a line of world points: a kerb, the asphalt, solid edge lines and dashed
 // lane markings. The line is the sampled polyline of `path` when one is set, else `points`, world
-// positions (the object's placement does not move them).
+// positions (the object's placement does not move them). Its shapes are built once, in output pixels
+// (Painter's PreparedShape), and only moved while the camera follows the car; a change of the line,
+// the fields, the opacity or the camera's scale builds them again.
 
+#include <array>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/paths/BezierPath.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/Painter.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -41,8 +45,37 @@ class RoadRenderer : public Drawable {
     void draw(const DrawContext& context) override;
 
   private:
-    std::vector<Vec2> visibleCentreLine(const DrawContext& context) const;  // empty when off the output
-    void drawLayer(const DrawContext& context, const std::vector<Vec2>& centre, int layer) const;
+    // What the road's shapes were made from: its centre line, the drawing map without its move
+    // (scale and turn), and the fields and opacity. A difference rebuilds them.
+    struct Source {
+        std::vector<Vec2> line;  // world units
+        float a = 0, b = 0, c = 0, d = 0;
+        float width = 0, kerbWidth = 0, edgeLineWidth = 0, edgeLineInset = 0, markingWidth = 0, dashLength = 0,
+              dashGap = 0, opacity = 0;
+        int lanes = 0;
+        bool loop = false;
+        Color asphaltColor, kerbColor, edgeLineColor, markingColor;
+        friend bool operator==(const Source&, const Source&) = default;
+    };
+    // The road's shapes (kerb, asphalt, edge lines, lane markings: one colour each) in output pixels
+    // with the map's move left out, built once and drawn every frame moved by it; a copy of the
+    // component builds its own.
+    struct Shapes {
+        Shapes() = default;
+        Shapes(const Shapes&) {}
+        Shapes& operator=(const Shapes&) { return *this; }
+        bool built = false;
+        Source source;
+        std::array<PreparedShape, 4> layers;
+        Vec2 low, high;  // the bounds of every shape
+    };
+
+    // The road's shapes for this frame's map; false when the road has no line.
+    bool prepare(const DrawContext& context);
+    bool visible(const DrawContext& context) const;
+    void buildLayers(const std::vector<Vec2>& centre);
+
+    Shapes shapes_;
 };
 
 // Pieces of a polyline that lie on the dashes of a dash-gap pattern starting with a dash at its

@@ -66,7 +66,8 @@ MethodArgument readArgument(const nlohmann::json& arg, ArgumentKind kind, const 
 
 std::string namesOf(const TypeInfo& type) {
     std::string out;
-    for (const auto& m : type.methods) out += (out.empty() ? "" : ", ") + m.name;
+    for (const auto& m : type.methods)
+        if (m.bindable) out += (out.empty() ? "" : ", ") + m.name;
     return out;
 }
 

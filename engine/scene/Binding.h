@@ -19,7 +19,10 @@ struct Binding {
 
     // Calls the operation when the target still exists.
     void invoke() const {
-        if (Component* c = target.get(); c && call) call(*c, argument);
+        Component* c = target.get();
+        if (!c || !call) return;
+        detail::RunningScope running(*c);
+        call(*c, argument);
     }
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Templates named by a content path at run time ("Templates/Cars/2"), read through the world's
+// Templates named by a content path at run time ("Cars/2"), read through the world's
 // assets, so each file is read once and then shared.
 
 #include <memory>

@@ -2,8 +2,9 @@
 // The one error a scene, template or build-list file is refused with. Its message names the file
 // and, where they apply, the object, the component and the field:
 //
-//   Scenes/Level1.json: object "car", component PlayerController, field "maxSpeed": expected a number, found
-//   "fast" Scenes/Level1.json:12:5: bad JSON: syntax error while parsing object key - unexpected '}'
+//   Scenes/Level1.json: object "car", component PlayerController, field "maxSpeed": expected a number,
+//   found "fast"
+//   Scenes/Level1.json:12:5: bad JSON: syntax error while parsing object key - unexpected '}'
 //
 // A fault inside a template names the template's file, followed by where it was used:
 //

@@ -1,6 +1,5 @@
 #include "engine/scene/SceneLoader.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/scene/JsonDocument.h"
+#include "engine/core/TypeName.h"
 #include "engine/scene/TreeCopy.h"
 
 namespace engine {
@@ -32,14 +32,6 @@ constexpr std::string_view kInstanceKeys[] = {"id",     "template",         "nam
                                               "scale",  "surviveSceneLoad", "components", "overrides"};
 constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
 constexpr std::string_view kOverrideKeys[] = {"object", "type", "enabled", "fields"};
-
-std::string demangle(const char* name) {
-    int status = 0;
-    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    std::string out = status == 0 && plain ? plain : name;
-    std::free(plain);
-    return out;
-}
 
 std::string joinNames(const std::vector<std::string>& names) {
     std::string out;
@@ -131,6 +123,8 @@ public:
                                 : std::to_string(names.size()) + ": " + joinNames(names)));
         }
         resolveReferences();
+        // A template may leave a required field to the scenes that use it; a scene is what runs.
+        if (kind_ == FileKind::scene) checkRequiredFields();
         out.objects = std::move(order_);
         return out;
     }
@@ -577,6 +571,21 @@ private:
             if (!component) fail(missingComponent(id, typeNameOf(p), index, *target, matches));
             p.setComponent(component->shared_from_this());
         }
+    }
+
+    // ---- phase 4: what the code uses without looking first
+
+    void checkRequiredFields() {
+        for (const auto& [id, object] : order_)
+            for (const auto& component : object->components()) {
+                const TypeInfo* type = registry_.find(*component);
+                if (!type) continue;
+                for (const FieldInfo& field : type->fields) {
+                    if (!field.isUnset || !field.isUnset(*component)) continue;
+                    moveTo(id, type->name, field.name);
+                    fail("the field is required, and the file leaves it empty");
+                }
+            }
     }
 
     const TypeRegistry& registry_;

@@ -5,6 +5,28 @@
 
 namespace engine {
 
+namespace {
+
+// 0.5, 1, 1e-06: the shortest text that reads back as the number.
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+void detail::checkRange(double value, const FieldRule& rule) {
+    const bool low = rule.minimum && value < *rule.minimum;
+    const bool high = rule.maximum && value > *rule.maximum;
+    if (!low && !high) return;
+    std::string allowed = rule.minimum && rule.maximum
+                              ? "within " + shortNumber(*rule.minimum) + ".." + shortNumber(*rule.maximum)
+                          : rule.minimum ? "at least " + shortNumber(*rule.minimum)
+                                         : "at most " + shortNumber(*rule.maximum);
+    throw FieldError(shortNumber(value) + " is out of range: the value must be " + allowed);
+}
+
 const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
     for (const auto& f : fields)
         if (f.name == fieldName) return &f;
@@ -12,29 +34,41 @@ const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
 }
 
 const MethodInfo* TypeInfo::findMethod(std::string_view methodName) const {
+    const MethodInfo* found = findOperation(methodName);
+    return found && found->bindable ? found : nullptr;
+}
+
+const MethodInfo* TypeInfo::findOperation(std::string_view operationName) const {
     for (const auto& m : methods)
-        if (m.name == methodName) return &m;
+        if (m.name == operationName) return &m;
     return nullptr;
+}
+
+std::function<void(Component&)> TypeRegistry::operation(const Component& component, std::string_view name) const {
+    const TypeInfo* type = find(component);
+    const MethodInfo* found = type ? type->findOperation(name) : nullptr;
+    if (!found || found->argument != ArgumentKind::none) return {};
+    return [call = found->call](Component& c) { call(c, MethodArgument{}); };
 }
 
 void TypeRegistry::insert(TypeInfo info) {
     // Registering a name or a type twice is a mistake in the registration table, not in content.
     if (byName_.count(info.name) || names_.count(info.type)) {
-        std::fprintf(stderr, "moltrip: component type '%s' is registered twice\n", info.name.c_str());
+        std::fprintf(stderr, "component type '%s' is registered twice\n", info.name.c_str());
         std::abort();
     }
     // So is a describe() that names a field or an operation twice: the second would never be read.
     for (std::size_t i = 0; i < info.fields.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (info.fields[i].name == info.fields[j].name) {
-                std::fprintf(stderr, "moltrip: component type '%s' declares the field '%s' twice\n",
+                std::fprintf(stderr, "component type '%s' declares the field '%s' twice\n",
                              info.name.c_str(), info.fields[i].name.c_str());
                 std::abort();
             }
     for (std::size_t i = 0; i < info.methods.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (info.methods[i].name == info.methods[j].name) {
-                std::fprintf(stderr, "moltrip: component type '%s' declares the operation '%s' twice\n",
+                std::fprintf(stderr, "component type '%s' declares the operation '%s' twice\n",
                              info.name.c_str(), info.methods[i].name.c_str());
                 std::abort();
             }

@@ -17,10 +17,19 @@
 //
 // A field's type M needs a FieldCodec<M> (engine/scene/FieldCodec.h); a method takes no argument or
 // one int, bool, float or std::string argument.
+//
+// A field may carry a rule that the loader holds every scene to:
+//
+//     type.field("breakLights", &PlayerController::breakLights, engine::required)
+//         .field("acceleration", &PlayerController::acceleration, engine::between(0, 1));
+//
+// `required` is for what the code uses without looking first (a reference, an asset, a list it picks
+// from): a scene that leaves it empty is refused. A range holds a number, or each number of a list.
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -40,6 +49,35 @@ using MethodArgument = std::variant<std::monostate, int, bool, float, std::strin
 
 enum class ArgumentKind { none, integer, boolean, number, text };
 
+// What a scene must give a field; see the example at the top.
+struct FieldRule {
+    bool required = false;            // the scene must set it to something: not null, not empty
+    std::optional<double> minimum;    // numbers: the smallest allowed value
+    std::optional<double> maximum;    // numbers: the largest allowed value
+};
+inline const FieldRule required{true, std::nullopt, std::nullopt};
+inline FieldRule atLeast(double minimum) { return {false, minimum, std::nullopt}; }
+inline FieldRule between(double minimum, double maximum) { return {false, minimum, maximum}; }
+
+namespace detail {
+// Throws FieldError when the value breaks the rule's range.
+void checkRange(double value, const FieldRule& rule);
+template <class M>
+concept Number = std::is_arithmetic_v<M> && !std::is_same_v<M, bool>;
+template <class M>
+concept NumberList = requires { typename M::value_type; } && Number<typename M::value_type> &&
+                     std::is_same_v<M, std::vector<typename M::value_type>>;
+template <class M>
+concept CanBeUnset = requires(const M& value) { value.empty(); } || requires(const M& value) { !value; };
+template <class M>
+bool isUnset(const M& value) {
+    if constexpr (requires { value.empty(); })
+        return value.empty();
+    else
+        return !value;
+}
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     std::string typeName;  // for messages and tools: "float", "Ref<Object>", ...
@@ -49,12 +87,16 @@ struct FieldInfo {
     std::function<void(Component&, const RefRemap&)> remap;
     // The field's value in the file's notation, for tools; empty when the field's codec has no write.
     std::function<void(const Component&, const WriteContext&, nlohmann::json& out)> write;
+    FieldRule rule;
+    // For a required field: whether the component's value is still empty.
+    std::function<bool(const Component&)> isUnset;
 };
 
 struct MethodInfo {
     std::string name;
     ArgumentKind argument = ArgumentKind::none;
     std::function<void(Component&, const MethodArgument&)> call;
+    bool bindable = true;  // false: only the component schedules it on itself (delayedCall)
 };
 
 struct TypeInfo {
@@ -66,7 +108,10 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
 
     const FieldInfo* findField(std::string_view fieldName) const;
+    // An operation that scenes may bind.
     const MethodInfo* findMethod(std::string_view methodName) const;
+    // Any declared operation, bindable or not.
+    const MethodInfo* findOperation(std::string_view operationName) const;
 };
 
 template <class T>
@@ -77,13 +122,31 @@ public:
     // The member may be declared in a base class of T (fields shared by related component types).
     template <class M, class Owner>
         requires std::is_base_of_v<Owner, T>
-    TypeBuilder& field(std::string name, M Owner::*member) {
+    TypeBuilder& field(std::string name, M Owner::*member, FieldRule rule = {}) {
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<M>::typeName();
-        f.read = [member](Component& c, const nlohmann::json& value, ReadContext& context) {
-            FieldCodec<M>::read(value, static_cast<T&>(c).*member, context);
+        if (rule.required) {
+            if constexpr (detail::CanBeUnset<M>)
+                f.isUnset = [member](const Component& c) { return detail::isUnset(static_cast<const T&>(c).*member); };
+            else
+                throw std::logic_error("field " + f.name + ": only references, assets, lists and strings can be required");
+        }
+        if (rule.minimum || rule.maximum) {
+            if constexpr (!detail::Number<M> && !detail::NumberList<M>)
+                throw std::logic_error("field " + f.name + ": only numbers and lists of numbers have a range");
+        }
+        f.read = [member, rule](Component& c, const nlohmann::json& value, ReadContext& context) {
+            M& out = static_cast<T&>(c).*member;
+            FieldCodec<M>::read(value, out, context);
+            if (!rule.minimum && !rule.maximum) return;
+            if constexpr (detail::Number<M>) {
+                detail::checkRange(static_cast<double>(out), rule);
+            } else if constexpr (detail::NumberList<M>) {
+                for (const auto& item : out) detail::checkRange(static_cast<double>(item), rule);
+            }
         };
+        f.rule = rule;
         f.remap = [member](Component& c, const RefRemap& remap) { FieldCodec<M>::remap(static_cast<T&>(c).*member, remap); };
         if constexpr (detail::Writable<M>) {
             f.write = [member](const Component& c, const WriteContext& context, nlohmann::json& out) {
@@ -97,6 +160,13 @@ public:
     TypeBuilder& method(std::string name, void (T::*fn)()) {
         info_.methods.push_back({std::move(name), ArgumentKind::none,
                                  [fn](Component& c, const MethodArgument&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    // An operation the component schedules on itself by name (Component::invoke) and that scenes
+    // cannot bind: `type.delayedCall("PasangerExit", &PlayerController::PasangerExit)`.
+    TypeBuilder& delayedCall(std::string name, void (T::*fn)()) {
+        method(std::move(name), fn);
+        info_.methods.back().bindable = false;
         return *this;
     }
     TypeBuilder& method(std::string name, void (T::*fn)(int)) { return withArgument<int>(std::move(name), ArgumentKind::integer, fn); }
@@ -123,7 +193,7 @@ private:
     TypeInfo& info_;
 };
 
-class TypeRegistry {
+class TypeRegistry : public OperationLookup {
 public:
     // Adds a component type under a name. T must be default-constructible and copyable, and have
     // `static void describe(TypeBuilder<T>&)`. A name or type added twice is a programming error.
@@ -143,6 +213,9 @@ public:
     const TypeInfo* find(std::type_index type) const;
     const TypeInfo* find(const Component& component) const { return find(std::type_index(typeid(component))); }
     std::vector<const TypeInfo*> all() const;
+
+    // A declared operation without argument of the component's type (delayed calls by name).
+    std::function<void(Component&)> operation(const Component& component, std::string_view name) const override;
 
 private:
     void insert(TypeInfo info);

@@ -22,7 +22,7 @@ const std::vector<std::pair<const char*, VerticalAlign>>& EnumNames<VerticalAlig
 void Label::describe(TypeBuilder<Label>& type) {
     type.field("text", &Label::text)
         .field("font", &Label::font)
-        .field("size", &Label::size)
+        .field("size", &Label::size, atLeast(0))
         .field("color", &Label::color)
         .field("align", &Label::align)
         .field("verticalAlign", &Label::verticalAlign)

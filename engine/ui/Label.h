@@ -27,7 +27,7 @@ struct EnumNames<VerticalAlign> {
 class Label : public UiGraphic {
   public:
     std::string text;
-    std::shared_ptr<const Font> font;  // none: Fonts/DejaVuSans-Bold.ttf
+    std::shared_ptr<const Font> font;  // none: the world's DefaultFont
     float size = 36;                   // the font's pixel size, in reference pixels
     Color color{1, 1, 1, 1};
     TextAlign align = TextAlign::center;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "game/GameNames.h"
 #include "game/levels/GameManager.h"
 #include "game/passengers/Pasanger.h"
 #include "game/passengers/Station.h"
@@ -11,16 +12,18 @@ namespace moltrip {
 
 void PlayerController::describe(engine::TypeBuilder<PlayerController>& type) {
     type.field("state", &PlayerController::state)
-        .field("maxSpeed", &PlayerController::maxSpeed)
-        .field("minSpeed", &PlayerController::minSpeed)
-        .field("acceleration", &PlayerController::acceleration)
-        .field("breakLights", &PlayerController::breakLights)
-        .field("audioSource", &PlayerController::audioSource)
-        .field("carCollider", &PlayerController::carCollider)
+        .field("maxSpeed", &PlayerController::maxSpeed, engine::atLeast(0))
+        .field("minSpeed", &PlayerController::minSpeed, engine::atLeast(0))
+        .field("acceleration", &PlayerController::acceleration, engine::between(0, 1))
+        .field("breakLights", &PlayerController::breakLights, engine::required)
+        .field("audioSource", &PlayerController::audioSource, engine::required)
+        .field("carCollider", &PlayerController::carCollider, engine::required)
         .method("HandleAccelerationInout", &PlayerController::HandleAccelerationInout)
         .method("StartMove", &PlayerController::StartMove)
         .method("GoFromStation", &PlayerController::GoFromStation)
-        .method("Continue", &PlayerController::Continue);
+        .method("Continue", &PlayerController::Continue)
+        .delayedCall("PasangerExit", &PlayerController::PasangerExit)
+        .delayedCall("EnableCarCollider", &PlayerController::EnableCarCollider);
 }
 
 void PlayerController::onCreate() { follower = engine::refTo(getComponent<engine::PathFollower>()); }
@@ -67,18 +70,18 @@ void PlayerController::GoFromStation() { state = isAccelerating ? State::acceler
 
 void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
     engine::Object& volume = *contact.otherObject;
-    if (volume.compareTag("Station")) {
+    if (volume.compareTag(tags::kStation)) {
         Station* station = volume.getComponent<Station>();
         if (station && station->isActive) {
             state = State::stop;
             station->SpawnPasanger();
             if (pasanger) {
-                invoke("PasangerExit", 0.5f, [this] { PasangerExit(); });
-                invoke("GoFromStation", 0.8f, [this] { GoFromStation(); });
+                invoke("PasangerExit", kDropOffDelay);
+                invoke("GoFromStation", kDepartureDelay);
             }
         }
     }
-    if (volume.compareTag("Finish")) {
+    if (volume.compareTag(tags::kFinish)) {
         volume.getComponent<engine::AudioSource>()->play();
         GameManager::instance->PlayerWon();
     }
@@ -102,7 +105,7 @@ void PlayerController::Continue() {
     follower->setEnabled(true);
     follower->speed = minSpeed;  // the next frame step replaces it with currentSpeed
     carCollider->setEnabled(false);
-    invoke("EnableCarCollider", 3.0f, [this] { EnableCarCollider(); });
+    invoke("EnableCarCollider", 3.0f);
 }
 
 void PlayerController::EnableCarCollider() { carCollider->setEnabled(true); }

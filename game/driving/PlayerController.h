@@ -20,6 +20,11 @@ public:
     // Stored as a 32-bit integer; a scene may hold a value outside the three, which changes nothing.
     enum class State : std::int32_t { accelerate = 0, decelerate = 1, stop = 2 };
 
+    // A stop with a rider aboard, in game seconds from the stop: the rider gets off, then the car
+    // leaves (the level checker times the waiting passengers' walks by these).
+    static constexpr float kDropOffDelay = 0.5f;
+    static constexpr float kDepartureDelay = 0.8f;
+
     State state = State::accelerate;        // the level's flow expects stop until StartMove
     engine::Ref<engine::Object> breakLights;  // shown while braking or stopped
     engine::Ref<engine::Object> pasanger;     // the carried passenger; none when empty

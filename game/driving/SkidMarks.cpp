@@ -27,7 +27,9 @@ engine::Ref<engine::LineRenderer> copyOf(engine::World& world, const engine::Lin
 }  // namespace
 
 void SkidMarks::describe(engine::TypeBuilder<SkidMarks>& type) {
-    type.field("left", &SkidMarks::left).field("right", &SkidMarks::right);
+    type.field("left", &SkidMarks::left)
+        .field("right", &SkidMarks::right)
+        .delayedCall("ContinueSkid", &SkidMarks::ContinueSkid);
 }
 
 void SkidMarks::onCreate() {
@@ -45,7 +47,7 @@ void SkidMarks::onUpdate() {
         }
         // One more schedule in every skidding frame, as many as the frames so far, up to the cap.
         if (pendingInvokes("ContinueSkid") < kMaxSchedules)
-            invokeRepeating("ContinueSkid", 0, kPointInterval, [this] { ContinueSkid(); });
+            invokeRepeating("ContinueSkid", 0, kPointInterval);
     } else {
         cancelInvoke("ContinueSkid");
         skidStarted = false;

@@ -18,11 +18,11 @@ namespace moltrip {
 class PlayerController;
 
 class SkidMarks : public engine::Component {
-public:
+  public:
     engine::Ref<engine::LineRenderer> left;   // the left wheel's line; its object marks the wheel
     engine::Ref<engine::LineRenderer> right;  // the right wheel's line; its object marks the wheel
 
-    static constexpr float kSkidSpeed = 2.0f;  // world units per second; a skid needs strictly more
+    static constexpr float kSkidSpeed = 2.0f;      // world units per second; a skid needs strictly more
     static constexpr float kPointInterval = 0.1f;  // seconds between the points of a schedule
     // A released car from top speed skids for at most 8 frames, so at most 8 schedules run at once.
     static constexpr int kMaxSchedules = 32;
@@ -33,15 +33,15 @@ public:
 
     static void describe(engine::TypeBuilder<SkidMarks>& type);
 
-protected:
+  protected:
     void onCreate() override;
     void onUpdate() override;
 
-private:
+  private:
     engine::Ref<engine::LineRenderer> leftMark;   // the copy of left made when the latest skid began
     engine::Ref<engine::LineRenderer> rightMark;  // the copy of right made when the latest skid began
-    engine::Ref<engine::Object> leftWheel;   // the object whose placement marks the left wheel
-    engine::Ref<engine::Object> rightWheel;  // and the right one
+    engine::Ref<engine::Object> leftWheel;        // the object whose placement marks the left wheel
+    engine::Ref<engine::Object> rightWheel;       // and the right one
     bool isSkidding = false;
     bool skidStarted = false;
     engine::Ref<PlayerController> player;

@@ -24,7 +24,7 @@ void put(const engine::World& world, int carIndex, Target& target) {
 
 }  // namespace
 
-std::string carTemplatePath(int carIndex) { return "Templates/Cars/" + std::to_string(carIndex); }
+std::string carTemplatePath(int carIndex) { return "Cars/" + std::to_string(carIndex); }
 
 void putCarPicture(const engine::World& world, int carIndex, engine::Image& target) { put(world, carIndex, target); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The cars' pictures: car i is the template "Templates/Cars/<i>", whose root's sprite renderer holds
+// The cars' pictures: car i is the template "Cars/<i>", whose root's sprite renderer holds
 // the car as seen from above. The garage's buttons and the chosen-car displays take their pictures
 // from there, so a car's look has one home.
 

@@ -16,13 +16,16 @@ void CarPlace::describe(engine::TypeBuilder<CarPlace>& type) {
 
 void CarPlace::UpdateCar() {
     const int carId = world().service<engine::KeyValueStore>().readInt(keys::kCarId, 0);
-    if (useUI) {
-        if (auto* image = getComponent<engine::Image>()) return putCarPicture(world(), carId, *image);
+    auto* image = useUI ? getComponent<engine::Image>() : nullptr;
+    auto* renderer = useUI ? nullptr : getComponent<engine::SpriteRenderer>();
+    if (image) {
+        putCarPicture(world(), carId, *image);
+    } else if (renderer) {
+        putCarPicture(world(), carId, *renderer);
     } else {
-        if (auto* renderer = getComponent<engine::SpriteRenderer>()) return putCarPicture(world(), carId, *renderer);
+        engine::Log::error("CarPlace on \"" + object().name() + "\": the object has no " +
+                           (useUI ? "Image" : "SpriteRenderer") + " to show the car on");
     }
-    engine::Log::error("CarPlace on \"" + object().name() + "\": the object has no " +
-                       (useUI ? "Image" : "SpriteRenderer") + " to show the car on");
 }
 
 }  // namespace moltrip

@@ -34,8 +34,8 @@ int addMoneySaturating(int a, int b) {
 }
 
 void GameManager::describe(engine::TypeBuilder<GameManager>& type) {
-    type.field("currentLevel", &GameManager::currentLevel)
-        .field("nextLevel", &GameManager::nextLevel)
+    type.field("currentLevel", &GameManager::currentLevel, engine::atLeast(0))
+        .field("nextLevel", &GameManager::nextLevel, engine::atLeast(0))
         .method("SaveMoney_Ads", &GameManager::SaveMoney_Ads)
         .method("SaveMoney_NoAds", &GameManager::SaveMoney_NoAds)
         .method("WatchAd", &GameManager::WatchAd)
@@ -46,7 +46,7 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& type) {
 void GameManager::onCreate() {
     instance = engine::refTo(*this);
     world().service<engine::KeyValueStore>().writeInt(keys::kLastLevel, currentLevel);
-    if (auto* ads = engine::AdMediation::instance(world())) ads->initialise();
+    engine::AdMediation::instance(world())->initialise();
 }
 
 void GameManager::onStart() {
@@ -68,7 +68,7 @@ void GameManager::PlayerLost() {
 
 void GameManager::requestInterstitial() {
     // Not waited for: the run's end goes on while the advertisement shows.
-    if (auto* ads = engine::AdMediation::instance(world())) ads->showInterstitial();
+    engine::AdMediation::instance(world())->showInterstitial();
 }
 
 void GameManager::ContinueDueAds() {

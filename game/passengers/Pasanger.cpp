@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
+#include "game/GameNames.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/AudioManager.h"
 #include "game/levels/GameManager.h"
@@ -17,11 +18,12 @@ namespace moltrip {
 void Pasanger::describe(engine::TypeBuilder<Pasanger>& type) {
     type.field("startReplica", &Pasanger::startReplica)
         .field("endReplica", &Pasanger::endReplica)
-        .field("sprites", &Pasanger::sprites)
+        .field("sprites", &Pasanger::sprites, engine::required)
         .field("money", &Pasanger::money)
-        .field("moneyEffect", &Pasanger::moneyEffect)
+        .field("moneyEffect", &Pasanger::moneyEffect, engine::required)
         .field("movePoint", &Pasanger::movePoint)
-        .method("ActivatePasanger", &Pasanger::ActivatePasanger);
+        .method("ActivatePasanger", &Pasanger::ActivatePasanger)
+        .delayedCall("InstantiateEndReplica", &Pasanger::InstantiateEndReplica);
 }
 
 void Pasanger::onCreate() {
@@ -31,9 +33,8 @@ void Pasanger::onCreate() {
 
 void Pasanger::onStart() {
     object().setRotation(0);
-    // Each look equally likely; it does not change later. A passenger given no looks keeps the
-    // picture its renderer has (the level checker reports the empty list).
-    if (!sprites.empty()) getComponent<engine::SpriteRenderer>()->sprite = world().random().pick(sprites);
+    // Each look equally likely; it does not change later.
+    getComponent<engine::SpriteRenderer>()->sprite = world().random().pick(sprites);
 }
 
 void Pasanger::onFixedUpdate() {
@@ -43,16 +44,16 @@ void Pasanger::onFixedUpdate() {
     const engine::Vec3 d = target->position() - p;
     const float length = d.length();
     const engine::Vec3 u = length > 0.00001f ? d / length : engine::Vec3{};
-    // One world unit per second, straight at the target; no arrival test, so at the target it steps
+    // At its walking speed, straight at the target; no arrival test, so at the target it steps
     // past and back within one step.
-    const engine::Vec3 q = p + u * world().deltaTime();
+    const engine::Vec3 q = p + u * (kWalkSpeed * world().deltaTime());
     body->moveTo({q.x, q.y});
 }
 
 void Pasanger::GoToPlayer() { movePoint = engine::refTo(player->object()); }
 
 void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
-    if (!contact.otherObject->compareTag("Player") || isInBus) return;
+    if (!contact.otherObject->compareTag(tags::kPlayer) || isInBus) return;
     isInBus = true;
     player->pasanger = engine::refTo(object());
     player->GoFromStation();
@@ -64,7 +65,7 @@ void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
 
 void Pasanger::SayEndReplica() {
     endReplica = PhrasesManager::instance->GetPhrase();
-    invoke("InstantiateEndReplica", 0.3f, [this] { InstantiateEndReplica(); });
+    invoke("InstantiateEndReplica", 0.3f);
 }
 
 void Pasanger::InstantiateEndReplica() {

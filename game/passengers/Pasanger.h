@@ -19,6 +19,8 @@ class PlayerController;
 
 class Pasanger : public engine::Component {
 public:
+    static constexpr float kWalkSpeed = 1.0f;  // world units per second, straight at the walk target
+
     std::string startReplica;  // the opening line; empty unless the scene stores one
     std::string endReplica;    // the parting phrase, chosen at the drop-off
     std::vector<std::shared_ptr<const engine::Sprite>> sprites;  // the looks to choose from; at least one

@@ -6,11 +6,9 @@ namespace moltrip {
 
 engine::Ref<PhrasesManager> PhrasesManager::instance;
 
-void PhrasesManager::describe(engine::TypeBuilder<PhrasesManager>& type) { type.field("phrases", &PhrasesManager::phrases); }
+void PhrasesManager::describe(engine::TypeBuilder<PhrasesManager>& type) { type.field("phrases", &PhrasesManager::phrases, engine::required); }
 
 std::string PhrasesManager::GetPhrase() {
-    // An empty list is a level mistake (the level checker reports it); a silent passenger beats a crash.
-    if (phrases.empty()) return "";
     return world().random().pick(phrases);
 }
 

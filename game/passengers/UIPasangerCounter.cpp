@@ -7,7 +7,7 @@
 namespace moltrip {
 
 void UIPasangerCounter::describe(engine::TypeBuilder<UIPasangerCounter>& type) {
-    type.field("divisor", &UIPasangerCounter::divisor);
+    type.field("divisor", &UIPasangerCounter::divisor, engine::required);
 }
 
 void UIPasangerCounter::onStart() {

@@ -10,24 +10,27 @@ namespace moltrip {
 engine::Ref<UIManager> UIManager::instance;
 
 void UIManager::describe(engine::TypeBuilder<UIManager>& type) {
-    type.field("startReplicaCanvas", &UIManager::startReplicaCanvas)
-        .field("startReplicaText", &UIManager::startReplicaText)
-        .field("messageTemplate", &UIManager::messageTemplate)
-        .field("wonPanel", &UIManager::wonPanel)
-        .field("levelCompleteText", &UIManager::levelCompleteText)
-        .field("moneyEarnedText", &UIManager::moneyEarnedText)
-        .field("currentLevelText", &UIManager::currentLevelText)
-        .field("nextLevelText", &UIManager::nextLevelText)
-        .field("losePanel", &UIManager::losePanel)
-        .field("menuPanel", &UIManager::menuPanel)
+    type.field("startReplicaCanvas", &UIManager::startReplicaCanvas, engine::required)
+        .field("startReplicaText", &UIManager::startReplicaText, engine::required)
+        .field("messageTemplate", &UIManager::messageTemplate, engine::required)
+        .field("wonPanel", &UIManager::wonPanel, engine::required)
+        .field("levelCompleteText", &UIManager::levelCompleteText, engine::required)
+        .field("moneyEarnedText", &UIManager::moneyEarnedText, engine::required)
+        .field("currentLevelText", &UIManager::currentLevelText, engine::required)
+        .field("nextLevelText", &UIManager::nextLevelText, engine::required)
+        .field("losePanel", &UIManager::losePanel, engine::required)
+        .field("menuPanel", &UIManager::menuPanel, engine::required)
         .field("garagePanel", &UIManager::garagePanel)
-        .field("cityPanel", &UIManager::cityPanel)
+        .field("cityPanel", &UIManager::cityPanel, engine::required)
         .field("storeWebHost", &UIManager::storeWebHost)
         .method("HideMenu", &UIManager::HideMenu)
         .method("HideLosePanel", &UIManager::HideLosePanel)
         .method("StartReplicaActivate", &UIManager::StartReplicaActivate)
         .method("OpenGarage", &UIManager::OpenGarage)
-        .method("CloseGarage", &UIManager::CloseGarage);
+        .method("CloseGarage", &UIManager::CloseGarage)
+        .delayedCall("ShowWonPanelAfterTime", &UIManager::ShowWonPanelAfterTime)
+        .delayedCall("ShowLosePanelAfterTime", &UIManager::ShowLosePanelAfterTime)
+        .delayedCall("HideStartReplica", &UIManager::HideStartReplica);
 }
 
 void UIManager::onCreate() {
@@ -52,9 +55,9 @@ void UIManager::onDisable() {
 }
 
 // Scheduled shows and hides are never cancelled: each runs when its delay ends.
-void UIManager::OnPlayerWon() { invoke("ShowWonPanelAfterTime", 1.0f, [this] { ShowWonPanelAfterTime(); }); }
+void UIManager::OnPlayerWon() { invoke("ShowWonPanelAfterTime", 1.0f); }
 
-void UIManager::OnPlayerLost() { invoke("ShowLosePanelAfterTime", 1.0f, [this] { ShowLosePanelAfterTime(); }); }
+void UIManager::OnPlayerLost() { invoke("ShowLosePanelAfterTime", 1.0f); }
 
 void UIManager::ShowWonPanelAfterTime() {
     wonPanel->setActive(true);
@@ -74,7 +77,7 @@ void UIManager::HideMenu() {
 void UIManager::StartReplicaActivate(std::string text) {
     startReplicaText->setText(std::move(text));
     startReplicaCanvas->setActive(true);
-    invoke("HideStartReplica", 2.0f, [this] { HideStartReplica(); });
+    invoke("HideStartReplica", 2.0f);
 }
 
 void UIManager::HideStartReplica() { startReplicaCanvas->setActive(false); }

@@ -8,8 +8,8 @@ namespace moltrip {
 
 void CarSpawner::describe(engine::TypeBuilder<CarSpawner>& type) {
     type.field("spawnRate", &CarSpawner::spawnRate)
-        .field("carTemplates", &CarSpawner::carTemplates)
-        .field("path", &CarSpawner::path);
+        .field("carTemplates", &CarSpawner::carTemplates, engine::required)
+        .field("path", &CarSpawner::path, engine::required);
 }
 
 void CarSpawner::onUpdate() {
@@ -20,7 +20,8 @@ void CarSpawner::onUpdate() {
     if (!carTemplates.empty()) {
         const auto& chosen = world().random().pick(carTemplates);
         if (chosen) {
-            engine::Object& car = engine::instantiate(world(), *chosen, object().worldPlacement().position, 0);
+            engine::Object& car =
+                engine::instantiate(world(), *chosen, object().worldPlacement().position, 0);
             // The copy's follower has not started yet, so it keeps this road and drives it from its
             // start at its first advance.
             if (auto* follower = car.getComponent<engine::PathFollower>()) follower->path = path;

@@ -16,10 +16,10 @@
 namespace moltrip {
 
 class CarSpawner : public engine::Component {
-public:
+  public:
     float spawnRate = 0;  // seconds to wait for the next car; the scene's value governs only the first
     std::vector<std::shared_ptr<const engine::Template>> carTemplates;  // each carries a path follower
-    engine::Ref<engine::BezierPath> path;  // the road the cars follow
+    engine::Ref<engine::BezierPath> path;                               // the road the cars follow
 
     static void describe(engine::TypeBuilder<CarSpawner>& type);
 
@@ -27,10 +27,10 @@ public:
     static constexpr float kMinGap = 0.6f;
     static constexpr float kMaxGap = 1.6f;
 
-protected:
+  protected:
     void onUpdate() override;
 
-private:
+  private:
     float timer = 0;  // seconds gathered since the last car (or since the scene started)
 };
 

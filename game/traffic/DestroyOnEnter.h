@@ -9,10 +9,10 @@
 namespace moltrip {
 
 class DestroyOnEnter : public engine::Component {
-public:
+  public:
     static void describe(engine::TypeBuilder<DestroyOnEnter>&) {}
 
-protected:
+  protected:
     // A collider whose object has no parent removes nothing.
     void onTriggerEnter(const engine::TriggerEnter& contact) override;
 };

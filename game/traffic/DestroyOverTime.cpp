@@ -5,7 +5,7 @@
 namespace moltrip {
 
 void DestroyOverTime::describe(engine::TypeBuilder<DestroyOverTime>& type) {
-    type.field("lifeTime", &DestroyOverTime::lifeTime);
+    type.field("lifeTime", &DestroyOverTime::lifeTime, engine::atLeast(0));
 }
 
 void DestroyOverTime::onEnable() { world().remove(object(), lifeTime); }

@@ -8,12 +8,12 @@
 namespace moltrip {
 
 class DestroyOverTime : public engine::Component {
-public:
+  public:
     float lifeTime = 1;  // seconds of game time from enabling to removal
 
     static void describe(engine::TypeBuilder<DestroyOverTime>& type);
 
-protected:
+  protected:
     // A later enabling asks for another removal; the object goes at the earliest one.
     void onEnable() override;
 };

@@ -9,12 +9,12 @@
 namespace moltrip {
 
 class Pin : public engine::Component {
-public:
+  public:
     static void describe(engine::TypeBuilder<Pin>&) {}
 
     static constexpr float kRemovalDelay = 1.0f;  // seconds from the knock to the object's removal
 
-protected:
+  protected:
     void onTriggerEnter(const engine::TriggerEnter& contact) override;
 };
 

@@ -28,12 +28,14 @@ TEST(Options, GoodValuesAreTaken) {
     }
 
     // A window of a given size, uncapped on fixed frames; headless, the size is the output's.
-    const auto window = moltrip::parseOptions({"--window", "360x640", "--no-vsync", "--frame-time", "0.02"}, error);
+    const auto window = moltrip::parseOptions(
+        {"--window", "360x640", "--no-vsync", "--frame-time", "0.02", "--frames", "300"}, error);
     ASSERT_TRUE(window) << error;
     EXPECT_EQ(window->width, 360);
     EXPECT_EQ(window->height, 640);
     EXPECT_FALSE(window->vsync);
     EXPECT_DOUBLE_EQ(window->frameTime, 0.02);
+    EXPECT_TRUE(window->framesGiven);  // closes itself after 300 frames
     const auto output = moltrip::parseOptions({"--headless", "--window", "90x8192"}, error);
     ASSERT_TRUE(output) << error;
     EXPECT_EQ(output->height, 8192);
@@ -71,7 +73,7 @@ TEST(Options, BadValuesGetOneClearError) {
         {{"--window", "360x640x2"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '360x640x2'"},
         {{"--window", "-360x640"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '-360x640'"},
         // Options that would change nothing where they are given are refused, not ignored.
-        {{"--frames", "10"}, "--frames only applies to a headless run (add --headless)"},
+        {{"--frames", "10"}, "--frames in a window needs --no-vsync (a window on vsync runs until it is closed)"},
         {{"--no-vsync", "--screenshot", "a.png"}, "--screenshot only applies to a headless run (add --headless)"},
         {{"--input", "run.json"}, "--input only applies to a headless run (add --headless)"},
         {{"--frame-time", "0.02"}, "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)"},

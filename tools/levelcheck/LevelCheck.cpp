@@ -17,15 +17,20 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PolygonCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/GameRuntime.h"
+#include "game/GameNames.h"
 #include "game/GameTypes.h"
 #include "game/driving/PlayerController.h"
+#include "game/driving/SkidMarks.h"
 #include "game/passengers/Pasanger.h"
-#include "game/passengers/PhrasesManager.h"
 #include "game/passengers/Station.h"
+#include "game/traffic/CarSpawner.h"
+#include "game/traffic/DestroyOnEnter.h"
+#include "game/traffic/DestroyOverTime.h"
 
 namespace moltrip::levelcheck {
 
@@ -41,6 +46,9 @@ namespace {
 // outlines meet.
 constexpr float kPolygonSkin = 0.01f;
 
+// How far a spawner may stand from its road's first point, in world units.
+constexpr float kSpawnerTolerance = 0.05f;
+
 struct Shape {
     bool circle = false;
     Vec2 center;
@@ -49,17 +57,6 @@ struct Shape {
 };
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-Placement compose(const Placement& parent, const Placement& local) {
-    Placement out;
-    const Vec2 turned = engine::rotate({local.position.x * parent.scale.x, local.position.y * parent.scale.y},
-                                       parent.rotation);
-    out.position = {parent.position.x + turned.x, parent.position.y + turned.y,
-                    parent.position.z + local.position.z};
-    out.rotation = parent.rotation + local.rotation;
-    out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
-    return out;
-}
 
 Vec2 apply(const Placement& frame, Vec2 local) {
     const Vec2 turned = engine::rotate({local.x * frame.scale.x, local.y * frame.scale.y}, frame.rotation);
@@ -177,13 +174,12 @@ class Checker {
                 if (auto* s = dynamic_cast<const Station*>(c.component)) stations_.push_back(s);
                 if (auto* p = dynamic_cast<const Pasanger*>(c.component)) passengers_.push_back(p);
                 if (auto* car = dynamic_cast<const PlayerController*>(c.component)) cars_.push_back(car);
-                if (auto* phrases = dynamic_cast<const PhrasesManager*>(c.component))
-                    phraseLists_.push_back(phrases);
+                if (auto* spawner = dynamic_cast<const CarSpawner*>(c.component)) spawners_.push_back(spawner);
+                if (auto* cleanUp = dynamic_cast<const DestroyOnEnter*>(c.component)) cleanUps_.push_back(cleanUp);
             }
         }
-        checkPhrases();
         checkCars();
-        checkPassengers();
+        checkSpawners();
         checkStations();
         if (!cars_.empty()) checkRoute(*cars_.front());
         return std::move(result_);
@@ -197,28 +193,106 @@ class Checker {
     void report(const engine::Object* object, std::string message) {
         result_.problems.push_back({report_.contents.file, idOf(object), std::move(message)});
     }
-
-    void checkPhrases() {
-        for (const PhrasesManager* list : phraseLists_)
-            if (list->phrases.empty())
-                report(&list->object(), "phrases is empty: a passenger who gets off has nothing to say");
+    void warn(const engine::Object* object, std::string message) {
+        result_.problems.push_back({report_.contents.file, idOf(object), std::move(message), true});
     }
 
     void checkCars() {
-        for (const PlayerController* car : cars_)
+        for (const PlayerController* car : cars_) {
             if (!(car->getMaxSpeed() > car->getMinSpeed()))
                 report(&car->object(), "PlayerController maxSpeed (" + fixed(car->getMaxSpeed()) +
                                            ") is not above minSpeed (" + fixed(car->getMinSpeed()) +
                                            "): the engine sound's pitch divides by their difference");
+            if (car->getComponent<SkidMarks>() && car->getMinSpeed() > SkidMarks::kSkidSpeed)
+                warn(&car->object(), "PlayerController minSpeed (" + fixed(car->getMinSpeed()) +
+                                         ") is above the skid speed (" + fixed(SkidMarks::kSkidSpeed) +
+                                         "): a released car skids for ever, held to " +
+                                         std::to_string(SkidMarks::kMaxSchedules) + " schedules and " +
+                                         std::to_string(SkidMarks::kMaxPoints) + " points per line");
+        }
     }
 
-    void checkPassengers() {
-        for (const Pasanger* p : passengers_) {
-            if (p->sprites.empty())
-                report(&p->object(), "Pasanger has no sprites: the passenger has no look to show");
-            if (!p->moneyEffect)
-                report(&p->object(), "Pasanger has no moneyEffect: paying the fare would fail");
+    // ---------------------------------------------------------------- traffic
+
+    void checkSpawners() {
+        for (const CarSpawner* spawner : spawners_) {
+            const engine::Object& object = spawner->object();
+            // A spawner without templates or a road is refused by the loader (both are required).
+            const engine::BezierPath* road = spawner->path.get();
+            if (road) {
+                const Vec2 start = road->poseAtDistance(0, engine::EndOfPathMode::stop).point;
+                const float away = (object.position().xy() - start).length();
+                if (away > kSpawnerTolerance)
+                    report(&object, "CarSpawner stands " + fixed(away) + " units away from the start of its road " +
+                                        idOf(&road->object()) + ": its cars jump onto the road");
+            }
+            for (const auto& look : spawner->carTemplates)
+                if (look) {
+                    checkCarTemplate(object, *look);
+                    if (road) checkLifetime(object, *look, *road);
+                }
         }
+    }
+
+    void checkCarTemplate(const engine::Object& spawner, const engine::Template& look) {
+        const engine::Object& top = look.root();
+        const std::string name = "car template " + look.path();
+        if (!top.getComponent<engine::PathFollower>())
+            report(&spawner, name + " has no PathFollower on its top object: the car never leaves the spawner");
+        if (!top.getComponent<engine::RigidBody>())
+            report(&spawner, name + " has no RigidBody on its top object: the crash cannot knock it away");
+        std::vector<const engine::Object*> pending{&top};
+        bool anyCollider = false;
+        while (!pending.empty()) {
+            const engine::Object* o = pending.back();
+            pending.pop_back();
+            for (const auto& child : o->children()) pending.push_back(child.get());
+            if (o->getComponents<engine::Collider>().empty()) continue;
+            anyCollider = true;
+            if (o->parent() != &top)
+                report(&spawner, name + " has a collider on " + (o == &top ? "its top object" : "\"" + o->name() + "\"") +
+                                     ", not on a direct child of its top object: a clean-up volume would not "
+                                     "remove the whole car");
+        }
+        if (!anyCollider)
+            report(&spawner, name + " has no collider: it never crashes and no clean-up volume removes it");
+    }
+
+    // A car that removes itself after a while must be able to drive its whole road first.
+    void checkLifetime(const engine::Object& spawner, const engine::Template& look, const engine::BezierPath& road) {
+        const auto* follower = look.root().getComponent<engine::PathFollower>();
+        const auto* lifetime = look.root().getComponent<DestroyOverTime>();
+        if (!follower || !lifetime || !(follower->speed > 0)) return;
+        const double drive = road.length() / follower->speed;
+        if (drive >= lifetime->lifeTime)
+            report(&spawner, "car template " + look.path() + " takes " + fixed(drive) + " s to drive road " +
+                                 idOf(&road.object()) + " but removes itself after " + fixed(lifetime->lifeTime) +
+                                 " s: its cars vanish on the road");
+    }
+
+    // Clean-up volumes remove what enters them: the car's path must never touch one.
+    struct CleanUpVolume {
+        const engine::Object* object;
+        std::vector<Shape> shapes;
+        bool touched = false;
+    };
+
+    std::vector<CleanUpVolume> cleanUpVolumes(const std::vector<const engine::Collider*>& carColliders) const {
+        std::vector<CleanUpVolume> volumes;
+        for (const DestroyOnEnter* cleanUp : cleanUps_) {
+            const engine::Object& object = cleanUp->object();
+            if (!activeInFile(object)) continue;
+            CleanUpVolume volume{&object, {}};
+            for (const engine::Collider* c : object.getComponents<engine::Collider>()) {
+                const bool meets = std::any_of(carColliders.begin(), carColliders.end(), [&](const engine::Collider* car) {
+                    return (c->collidesWith & car->category) && (car->collidesWith & c->category);
+                });
+                if (c->enabled() && c->isTrigger && meets)
+                    if (auto shape = shapeOf(*c, c->object().worldPlacement())) volume.shapes.push_back(*shape);
+            }
+            if (!volume.shapes.empty()) volumes.push_back(std::move(volume));
+        }
+        return volumes;
     }
 
     static const Pasanger* waitingOf(const Station& station) {
@@ -229,7 +303,7 @@ class Checker {
     void checkStations() {
         for (const Station* s : stations_) {
             const engine::Object& object = s->object();
-            if (!object.compareTag("Station"))
+            if (!object.compareTag(tags::kStation))
                 report(&object, "Station is not tagged \"Station\": the car never stops here");
             const engine::Object* waiting = s->pasanger.get();
             if (!waiting) continue;
@@ -253,7 +327,7 @@ class Checker {
     const engine::BezierPath* pathOf(const engine::PathFollower& follower) const {
         if (const engine::BezierPath* path = follower.path.get()) return path;
         for (const auto& o : report_.objects)
-            if (o.object->compareTag("Main Road") && activeInFile(*o.object))
+            if (o.object->compareTag(tags::kMainRoad) && activeInFile(*o.object))
                 return o.object->getComponent<engine::BezierPath>();
         return nullptr;
     }
@@ -274,7 +348,7 @@ class Checker {
             for (const engine::Object* o = &collider->object(); o && o != &car; o = o->parent())
                 chain.push_back(o);
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-                frame = compose(frame, (*it)->localPlacement());
+                frame = engine::compose(frame, (*it)->localPlacement());
             if (auto shape = shapeOf(*collider, frame)) shapes.push_back(*shape);
         }
         return shapes;
@@ -344,7 +418,8 @@ class Checker {
         if (!path)
             return report(
                 &carObject,
-                "the car has no path: its PathFollower names none and no object is tagged \"Main Road\"");
+                "the car has no path: its PathFollower names none and no object is tagged \"" +
+                    std::string(tags::kMainRoad) + "\"");
         std::vector<const engine::Collider*> colliders;
         if (const engine::Collider* c = car.carCollider.get()) {
             colliders.push_back(c);
@@ -357,7 +432,7 @@ class Checker {
 
         std::vector<Volume> volumes;
         for (const Station* s : stations_) {
-            const bool stops = s->object().compareTag("Station") && activeInFile(s->object());
+            const bool stops = s->object().compareTag(tags::kStation) && activeInFile(s->object());
             volumes.push_back({s, fixedShapes(s->object(), true), stops});
         }
         // Every passenger of the level, standing where it waits. The car picks up any it touches,
@@ -383,6 +458,7 @@ class Checker {
         std::vector<Event> events;
         std::vector<bool> within(volumes.size(), false);
         std::vector<bool> touched(standing.size(), false);
+        std::vector<CleanUpVolume> cleanUps = cleanUpVolumes(colliders);
         const double length = path->length();
         const int steps = static_cast<int>(std::ceil(length / timings_.marchStep));
         for (int i = 0; i <= steps; ++i) {
@@ -395,6 +471,11 @@ class Checker {
                 if (now && !within[v]) events.push_back({d, true, v});
                 within[v] = now;
             }
+            for (CleanUpVolume& cleanUp : cleanUps)
+                if (!cleanUp.touched && touchesAny(shapes, cleanUp.shapes)) {
+                    cleanUp.touched = true;
+                    reportCleanUpOnRoute(*cleanUp.object, colliders, d);
+                }
             for (std::size_t w = 0; w < standing.size(); ++w)
                 if (!touched[w] && touchesAny(shapes, standingShapes[w])) {
                     touched[w] = true;
@@ -483,6 +564,16 @@ class Checker {
         }
     }
 
+    void reportCleanUpOnRoute(const engine::Object& volume, const std::vector<const engine::Collider*>& colliders,
+                              double distance) {
+        std::string removed;
+        for (const engine::Collider* c : colliders)
+            if (const engine::Object* parent = c->object().parent()) removed = idOf(parent);
+        report(&volume, "the car's path runs through this clean-up volume " + fixed(distance) + " units along: " +
+                            (removed.empty() ? std::string("it lies on the route")
+                                             : "it would remove " + removed + ", the car collider's parent, with the car"));
+    }
+
     void measureWalk(Stop& stop, const Pasanger& called, const engine::Object& carObject,
                      const std::vector<const engine::Collider*>& colliders,
                      const engine::BezierPath& path) const {
@@ -526,7 +617,8 @@ class Checker {
     std::vector<const Station*> stations_;
     std::vector<const Pasanger*> passengers_;
     std::vector<const PlayerController*> cars_;
-    std::vector<const PhrasesManager*> phraseLists_;
+    std::vector<const CarSpawner*> spawners_;
+    std::vector<const DestroyOnEnter*> cleanUps_;
     SceneCheck result_;
 };
 
@@ -552,7 +644,7 @@ std::string routeLine(const std::string& file, const Stop& stop) {
 std::string toLine(const Problem& problem) {
     std::string line = problem.file + ": ";
     if (!problem.object.empty()) line += problem.object + ": ";
-    return line + problem.message;
+    return line + (problem.warning ? "warning: " : "") + problem.message;
 }
 
 SceneCheck checkScene(const engine::SceneReport& report, const Timings& timings) {
@@ -563,8 +655,12 @@ SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath
     try {
         return checkScene(loader.check(contentPath), timings);
     } catch (const std::exception& e) {
+        // The loader's message starts with the file, which the problem's line names already.
+        std::string message = e.what();
+        const std::string file = contentPath + ": ";
+        if (message.rfind(file, 0) == 0) message.erase(0, file.size());
         SceneCheck refused;
-        refused.problems.push_back({contentPath, "", e.what()});
+        refused.problems.push_back({contentPath, "", std::move(message)});
         return refused;
     }
 }
@@ -637,12 +733,14 @@ int run(const std::vector<std::string>& args, const fs::path& binary, std::ostre
             for (const Stop& stop : check.route) out << routeLine(p, stop) << "\n";
     }
     for (const Problem& p : problems) out << toLine(p) << "\n";
+    const auto warnings = std::count_if(problems.begin(), problems.end(), [](const Problem& p) { return p.warning; });
+    const auto failures = static_cast<std::ptrdiff_t>(problems.size()) - warnings;
     out << "levelcheck: " << paths.size() << (paths.size() == 1 ? " scene, " : " scenes, ")
-        << (problems.empty()
-                ? std::string("no problems")
-                : std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems"))
-        << "\n";
-    return problems.empty() ? 0 : 1;
+        << (failures == 0 ? std::string("no problems")
+                          : std::to_string(failures) + (failures == 1 ? " problem" : " problems"));
+    if (warnings > 0) out << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
+    out << "\n";
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace moltrip::levelcheck

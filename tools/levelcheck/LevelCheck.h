@@ -3,7 +3,11 @@
 // every mistake of a level that the game itself would not catch until it is played: a station
 // whose passenger has nowhere to ride to, a waiting passenger standing where its timing breaks the
 // stop, a stop where the car would wait for ever, a car whose top speed is not above its crawl
-// speed, a phrases list with nothing to say.
+// speed; for traffic, a clean-up volume on the car's route, a car template the spawner or the
+// clean-up cannot work with, a spawner standing away from its road's start, a road longer than its
+// cars live; and, as a warning, a crawl speed above the skid speed, which makes a skid that never
+// ends. What one field can say for itself (a required reference left empty, a number out of its
+// range) the scene loader refuses, and the checker reports the loader's message.
 //
 // The car's route is worked out from the scene: the car is moved along its path in small steps,
 // with its collider, to find where it first touches each station's trigger volume; from there the
@@ -14,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/driving/PlayerController.h"
+#include "game/passengers/Pasanger.h"
 
 namespace moltrip::levelcheck {
 
@@ -22,6 +29,8 @@ struct Problem {
     std::string file;    // the scene's content path
     std::string object;  // the object's id in the file ("station2", "kit/taxi"); empty: the whole scene
     std::string message;
+    // Scene values the game bounds but a level should not use; they do not fail the check.
+    bool warning = false;
 };
 
 // "file: object: message", the tool's output line.
@@ -29,13 +38,13 @@ std::string toLine(const Problem& problem);
 
 // The numbers the timing rules follow (seconds, world units and world units per second).
 struct Timings {
-    double dropOff = 0.5;    // after the stop, the rider gets off
-    double departure = 0.8;  // after the stop, the car leaves when it carried a rider
-    double walkSpeed = 1.0;  // a passenger's walk
+    double dropOff = PlayerController::kDropOffDelay;      // after the stop, the rider gets off
+    double departure = PlayerController::kDepartureDelay;  // after the stop, the car leaves with a rider
+    double walkSpeed = Pasanger::kWalkSpeed;               // a passenger's walk
     // Passengers move and contacts are found once a physics step, and a waiting passenger steps
     // back and forth across its spot: the walking window keeps this many steps of walk clear on
     // both sides.
-    double physicsStep = 0.02;
+    double physicsStep = engine::World::Settings{}.fixedStep;
     int marginSteps = 2;
     // The car stands a few frames past where it first touches a volume: the touch is found in the
     // next physics step, and the path follower moves once more before it reads the speed of 0.

@@ -11,7 +11,9 @@
 #include "engine/ads/AdScreen.h"
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Log.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr double kFrame = 1.0 / 60;
 // A world with the simulated network wired as the app wires it, on a clock the test moves.
 struct Ads {
     double now = 100;
+    engine::TypeRegistry types;  // ad breaks schedule their declared Break by name
     World world;
     SimulatedAdNetwork& network;
 
@@ -40,6 +43,8 @@ struct Ads {
               std::make_unique<SimulatedAdNetwork>(world, settings, [this] { return now; }))) {
         world.setService<AdNetworkClient>(&network);
         world.setService<AdScreen>(&network);
+        engine::registerEngineTypes(types);
+        world.setService<engine::OperationLookup>(&types);
     }
     // Frames of real time; the clock moves with them.
     void run(double seconds) {
@@ -275,12 +280,15 @@ TEST(AdMediation, HoldsEachRequestUntilTheBreakAndPacesInterstitials) {
     EXPECT_TRUE(runEnd(ads, mediation));
     EXPECT_EQ(ads.count("showInterstitial"), 2);
 
-    // A rewarded video counts as a full-screen ad: the minute runs from its close.
+    // A rewarded video (the game's continue) counts as a full-screen ad: the minute runs from its close.
+    const auto showVideo = [&] {
+        ads.network.settings().closesAtOnce = false;
+        ads.network.rewardedVideo().load({}, "unit-v");
+        ads.run(kFrame);
+        ads.network.rewardedVideo().show();
+    };
     ads.run(59);
-    ads.network.settings().closesAtOnce = false;
-    ads.network.rewardedVideo().load({}, "unit-v");
-    ads.run(kFrame);
-    ads.network.rewardedVideo().show();
+    showVideo();
     ads.run(11);
     EXPECT_TRUE(ads.network.tap());
     ads.run(2);
@@ -292,10 +300,7 @@ TEST(AdMediation, HoldsEachRequestUntilTheBreakAndPacesInterstitials) {
 
     // Never over another full-screen ad.
     ads.run(61);
-    ads.network.settings().closesAtOnce = false;
-    ads.network.rewardedVideo().load({}, "unit-v");
-    ads.run(kFrame);
-    ads.network.rewardedVideo().show();
+    showVideo();
     mediation.showInterstitial();
     EXPECT_FALSE(mediation.breakInPlay());
     EXPECT_EQ(ads.count("showInterstitial"), 3);

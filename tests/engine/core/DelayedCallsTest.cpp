@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace {
 
@@ -110,6 +112,46 @@ TEST(DelayedCalls, ACallThatSchedulesItselfWithNoDelayRunsOncePerFrame) {
     f.caller->invoke("again", 0.0f, again);
     f.frames(3);
     EXPECT_EQ(runs, 3);
+}
+
+// A component that schedules its own declared operations by name, as the game's components do.
+class Lamp : public Component {
+public:
+    int flashes = 0;
+    int blinks = 0;
+    void Flash() { ++flashes; }
+    static void describe(engine::TypeBuilder<Lamp>& type) {
+        type.method("Flash", &Lamp::Flash).delayedCall("Blink", &Lamp::Blink);
+    }
+
+private:
+    void Blink() { ++blinks; }
+};
+
+// The name is written once: it is the operation's declared name. A name the type does not declare
+// is refused when it is scheduled, and an operation only the component schedules is not bindable.
+TEST(DelayedCalls, ByNameRunTheDeclaredOperationAndRefuseAnUndeclaredName) {
+    engine::TypeRegistry types;
+    types.add<Lamp>("Lamp");
+    World world;
+    world.setService<engine::OperationLookup>(&types);
+    Lamp& lamp = world.createObject("lamp").addComponent<Lamp>();
+    world.frame(0.1);
+
+    lamp.invoke("Flash", 0.15f);
+    lamp.invokeRepeating("Blink", 0, 0.1f);
+    for (int i = 0; i < 3; ++i) world.frame(0.1);
+    EXPECT_EQ(lamp.flashes, 1);
+    const int blinks = lamp.blinks;
+    EXPECT_GE(blinks, 3);
+    lamp.cancelInvoke("Blink");
+    world.frame(0.1);
+    EXPECT_EQ(lamp.blinks, blinks);
+
+    EXPECT_THROW(lamp.invoke("Flahs", 1), std::logic_error);
+    EXPECT_EQ(lamp.pendingInvokes("Flahs"), 0);
+    EXPECT_NE(types.find("Lamp")->findMethod("Flash"), nullptr);
+    EXPECT_EQ(types.find("Lamp")->findMethod("Blink"), nullptr);
 }
 
 }  // namespace

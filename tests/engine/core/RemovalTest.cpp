@@ -47,6 +47,32 @@ private:
     bool asked_ = false;
 };
 
+// Uses its reference without looking, as game components do with what their scene sets.
+class Follower : public Component {
+public:
+    Ref<Object> leader;
+    void onUpdate() override { object().setPosition(leader->position()); }
+};
+
+// A reference to a removed object reads as empty; reaching through it stops the game with the
+// referent's type and the name of the object whose component used it, never a null access.
+TEST(Removal, AnEmptyReferenceUsedAnywayStopsWithTheReferentAndTheHolder) {
+    World world;
+    Object& leader = world.createObject("leader");
+    Object& car = world.createObject("taxi");
+    car.addComponent<Follower>().leader = engine::refTo(leader);
+    world.frame(0.02);
+    world.remove(leader);
+    world.frame(0.02);  // the follower still reads it this frame; it goes at the frame's end
+    EXPECT_EQ(car.getComponent<Follower>()->leader.get(), nullptr);
+    try {
+        world.frame(0.02);
+        FAIL() << "the empty reference was used without a word";
+    } catch (const engine::EmptyReferenceError& e) {
+        EXPECT_STREQ(e.what(), "an empty reference to engine::Object was used by (anonymous namespace)::Follower on \"taxi\"");
+    }
+}
+
 TEST(Removal, TakesEffectAtTheEndOfTheFrameWithChildrenAndDisableFirst) {
     std::vector<std::string> journal;
     World world;

@@ -123,6 +123,16 @@ TEST(Assets, PathsThatLeaveTheContentFolderAreRefused) {
     } catch (const engine::AssetError& e) {
         EXPECT_NE(std::string(e.what()).find("Cars/9"), std::string::npos) << "a missing asset is named";
     }
+
+    // A second folder (the tests' fixtures) is searched after the first, under the same rule.
+    const fs::path fixtures = root.parent_path() / "fixtures";
+    fs::create_directories(fixtures / "Cars");
+    std::ofstream(fixtures / "Cars" / "0.json") << "{}";
+    std::ofstream(fixtures / "Cars" / "7.json") << "{}";
+    assets.addRoot(fixtures);
+    EXPECT_EQ(assets.resolve("Cars/0", ".json"), fs::weakly_canonical(root / "Cars" / "0.json"));
+    EXPECT_EQ(assets.resolve("Cars/7", ".json"), fs::weakly_canonical(fixtures / "Cars" / "7.json"));
+    EXPECT_THROW(assets.resolve("../fixtures/Cars/7.json"), engine::AssetError);
 }
 
 }  // namespace

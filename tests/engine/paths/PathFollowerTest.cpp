@@ -71,8 +71,11 @@ TEST(PathFollower, AdvancesBySpeedTimesFrameThenPlacesAndFacesAlongThePath) {
     }
 }
 
+// The tag is the game's: it hands it to the world. Without it a follower with no path stays put.
 TEST(PathFollower, WithoutAPathItTakesTheMainRoadAtStart) {
     World world;
+    engine::FallbackPath fallback{"Main Road"};
+    world.setService(&fallback);
     straightRoad(world);
     BezierPath& main = straightRoad(world, "Main Road");
     Object& o = car(world);
@@ -84,6 +87,8 @@ TEST(PathFollower, WithoutAPathItTakesTheMainRoadAtStart) {
 
 TEST(PathFollower, APathSetBeforeStartStays) {
     World world;
+    engine::FallbackPath fallback{"Main Road"};
+    world.setService(&fallback);
     straightRoad(world, "Main Road");
     BezierPath& side = straightRoad(world);
     side.object().setPosition({0, 20, 0});

@@ -7,6 +7,7 @@
 
 #include "PhysicsTestSupport.h"
 #include "engine/core/Assets.h"
+#include "engine/paths/PathFollower.h"
 #include "engine/paths/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/SceneLoader.h"
@@ -22,6 +23,8 @@ TEST(DemoScene, PlayerCarMeetsStationPassengerTrafficAndFinish) {
     const char* root = std::getenv("MOLTRIP_CONTENT");
     Assets assets(root ? root : "content");
     World world;
+    engine::FallbackPath mainRoad{"Main Road"};  // the traffic car takes the road tagged so
+    world.setService(&mainRoad);
     PhysicsWorld::addTo(world);
     loadSceneFile(world, registry, assets, "Demo/Physics.json");
 

@@ -29,7 +29,8 @@ TEST_F(Layers, APairMeetsOnlyWhenEachAdmitsTheOther) {
     for (const LayerCase& c : kLayerCases) {
         for (BodyType carKind : carKinds) {
             for (bool trigger : {true, false}) {
-                SCOPED_TRACE(std::string(c.label) + (carKind == BodyType::dynamic ? ", dynamic" : ", kinematic") +
+                SCOPED_TRACE(std::string(c.label) +
+                             (carKind == BodyType::dynamic ? ", dynamic" : ", kinematic") +
                              (trigger ? ", trigger" : ", solid"));
                 World fresh;
                 PhysicsWorld::addTo(fresh);

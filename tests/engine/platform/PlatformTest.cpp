@@ -296,7 +296,7 @@ TEST(PrefFolder, IsTheGamesOwnFolder) {
     // SDL makes the folder; keep it out of the user's home.
     const auto home = std::filesystem::temp_directory_path() / "moltrip_pref_test";
     setenv("XDG_DATA_HOME", home.string().c_str(), 1);
-    const auto folder = platformDataFolder();
+    const auto folder = platformDataFolder("varnesk", "moltrip");
     if (folder.empty()) GTEST_SKIP() << "no data folder on this machine";
     EXPECT_NE(folder.string().find("moltrip"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(folder));

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Painter.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -290,6 +293,53 @@ TEST(SpriteDrawing, VectorSpritesAreRasterisedOnceAtTheirDrawnSize) {
     EXPECT_LE(scene.target.painter().stats().spritesRasterised, 3 + 5);
 }
 
+// Text is drawn at pixel sizes that follow the window's size, and each size opens the font anew: a
+// window resized to a thousand sizes must not keep a thousand fonts open.
+TEST(TextDrawing, FontsOfSizesNoLongerDrawnAreClosed) {
+    const char* content = std::getenv("MOLTRIP_CONTENT");
+    const auto font = Font::fromFile(std::filesystem::path(content ? content : "content") / "Fonts/DejaVuSans.ttf",
+                                     "Fonts/DejaVuSans.ttf");
+    HeadlessTarget target(200, 200);
+    Painter& painter = target.painter();
+    const auto frameAt = [&](int pixelSize, const std::string& text) {
+        painter.beginFrame(Viewport::fit(200, 200));
+        EXPECT_NE(painter.text(*font, pixelSize, text, 2), nullptr);
+        painter.endFrame();
+    };
+    for (int size = 10; size < 610; ++size) frameAt(size, "$120");
+    // Only the sizes of the last few seconds of frames stay open, two fonts each (fill and outline).
+    EXPECT_LE(painter.stats().openFonts, 2 * 400) << painter.stats().openFonts;
+    // A label whose text changes every frame keeps its size's font open.
+    for (int frame = 0; frame < 400; ++frame) frameAt(24, "$" + std::to_string(frame));
+    EXPECT_EQ(painter.stats().openFonts, 2);
+}
+
+// A window resized again and again asks for each picture at each new size; what is kept of them has
+// a ceiling, whatever the window does, and what is drawn now is kept.
+TEST(SpriteDrawing, PicturesKeptForManySizesStayWithinABudget) {
+    HeadlessTarget target(200, 200);
+    Painter& painter = target.painter();
+    const auto picture = solid("#ff0000");
+    const auto small = solid("#0000ff");
+    std::size_t most = 0;
+    // Each size holds for a few frames, long enough for the picture to be made at exactly that size.
+    for (int frame = 0; frame < 3 * 300; ++frame) {
+        const int size = 400 + frame / 3;
+        painter.beginFrame(Viewport::fit(200, 200));
+        EXPECT_NE(painter.spriteTexture(*picture, static_cast<float>(size), static_cast<float>(size)), nullptr);
+        EXPECT_NE(painter.spriteTexture(*small, 40, 40), nullptr);
+        painter.endFrame();
+        most = std::max(most, painter.stats().cachedBytes);
+    }
+    // The sizes of the last 300 frames, of up to 700 x 700 pixels, would be about 170 MB.
+    EXPECT_LE(most, std::size_t{70} << 20) << most;
+    const int made = painter.stats().spritesRasterised;
+    painter.beginFrame(Viewport::fit(200, 200));
+    painter.spriteTexture(*small, 40, 40);
+    painter.endFrame();
+    EXPECT_EQ(painter.stats().spritesRasterised, made);
+}
+
 TEST(LineDrawing, PointsAreWorldPositionsWhateverTheObjectDoes) {
     Scene scene;
     Object& carrier = scene.world.createObject("wheel");
@@ -307,6 +357,21 @@ TEST(LineDrawing, PointsAreWorldPositionsWhateverTheObjectDoes) {
     EXPECT_TRUE(near(scene.at({0, 2}), kRed));
     EXPECT_TRUE(near(scene.at({-2, 0.5f}), kBackground));
     EXPECT_TRUE(near(scene.at({2, 2}), kBackground));
+}
+
+TEST(LineDrawing, OutOfWorldSpaceThePointsMoveWithTheirObject) {
+    Scene scene;
+    Object& carrier = scene.world.createObject("sign");
+    auto& line = carrier.addComponent<LineRenderer>();
+    line.worldSpace = false;
+    line.color = {1, 0, 0, 1};
+    line.width = 0.4f;
+    line.points = {{0, 0, 0}, {4, 0, 0}};
+    carrier.setLocalPosition({-2, 3, 0});
+    carrier.setLocalRotation(-90);  // the line now runs down from (-2, 3)
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({-2, 1}), kRed));
+    EXPECT_TRUE(near(scene.at({1, 0}), kBackground)) << "not where the points alone would lie";
 }
 
 TEST(LineDrawing, PointCountAndWrites) {
@@ -368,6 +433,37 @@ TEST(RoadDrawing, AsphaltKerbAndMarkings) {
     EXPECT_TRUE(near(scene.at({road.width * 0.5f + road.kerbWidth * 0.5f, 0}), road.kerbColor));
     EXPECT_TRUE(near(scene.at({road.width * 0.5f - road.edgeLineInset, 0}), road.edgeLineColor, 0.15f));
     EXPECT_TRUE(near(scene.at({4, 0}), kBackground));
+}
+
+TEST(RoadDrawing, KeptShapesFollowTheCameraAndEveryChange) {
+    // A road's shapes are built once and moved with the camera; anything that changes its look
+    // builds them again, in the same frame.
+    Scene scene;
+    auto& road = scene.world.createObject("road").addComponent<RoadRenderer>();
+    road.points = {{0, -20, 0}, {0, 20, 0}};
+    road.lanes = 1;
+    scene.frame();
+    ASSERT_TRUE(near(scene.at({0, 0}), road.asphaltColor));
+
+    scene.camera->object().setPosition({0.9f, 5, -10});  // the camera follows a car
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 5}), road.asphaltColor));
+    EXPECT_TRUE(near(scene.at({road.width * 0.5f + road.kerbWidth * 0.5f, 5}), road.kerbColor));
+    EXPECT_TRUE(near(scene.at({4, 5}), kBackground));
+
+    road.asphaltColor = kGreen;
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 5}), kGreen));
+
+    road.points = {{3, -20, 0}, {3, 20, 0}};
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({3, 5}), kGreen));
+    EXPECT_TRUE(near(scene.at({-1, 5}), kBackground));
+
+    scene.camera->orthographicSize *= 2;  // a zoom builds them at the new scale
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({3, 5}), kGreen));
+    EXPECT_TRUE(near(scene.at({3 + road.width * 0.5f + road.kerbWidth * 0.5f, 5}), road.kerbColor, 0.15f));
 }
 
 TEST(SpriteAsset, ReadsSizesFromTheDrawing) {

@@ -89,6 +89,22 @@ std::vector<BadFile> badFiles() {
          R"({"objects": [{"id": "p", "template": "T"}, {"id": "a", "components": [{"type": "Probe", "fields": {"target": "p/nose"}}]}]})",
          {{"T.json", R"({"objects": [{"id": "root"}]})"}}, "Scenes/Test.json", "a", "target",
          "the template instance \"p\" has no object \"nose\""},
+        // ---- rules declared with the fields
+        {"a required reference left out", R"({"objects": [{"id": "a", "components": [{"type": "Needy", "fields": {"stops": ["a"]}}]}]})",
+         {}, "Scenes/Test.json", "a", "target", "the field is required, and the file leaves it empty"},
+        {"a required reference set to null", R"({"objects": [{"id": "a", "components": [{"type": "Needy", "fields": {"target": null, "stops": ["a"]}}]}]})",
+         {}, "Scenes/Test.json", "a", "target", "the field is required"},
+        {"a required list left empty", R"({"objects": [{"id": "a", "components": [{"type": "Needy", "fields": {"target": "a", "stops": []}}]}]})",
+         {}, "Scenes/Test.json", "a", "stops", "the field is required"},
+        {"a required field empty inside an instance", R"({"objects": [{"id": "p", "template": "T"}]})",
+         {{"T.json", R"({"objects": [{"id": "root"}, {"id": "body", "parent": "root", "components": [{"type": "Needy", "fields": {"stops": ["root"]}}]}]})"}},
+         "Scenes/Test.json", "p/body", "target", "the field is required"},
+        {"a fraction above 1", R"({"objects": [{"id": "a", "components": [{"type": "Needy", "fields": {"target": "a", "stops": ["a"], "fraction": 1.5}}]}]})",
+         {}, "Scenes/Test.json", "a", "fraction", "1.5 is out of range: the value must be within 0..1"},
+        {"a negative mass", R"({"objects": [{"id": "a", "components": [{"type": "Needy", "fields": {"target": "a", "stops": ["a"], "mass": -2}}]}]})",
+         {}, "Scenes/Test.json", "a", "mass", "-2 is out of range: the value must be at least 0"},
+        {"a list item out of range", R"({"objects": [{"id": "a", "components": [{"type": "Needy", "fields": {"target": "a", "stops": ["a"], "rates": [1, -0.5]}}]}]})",
+         {}, "Scenes/Test.json", "a", "rates", "-0.5 is out of range"},
         // ---- parents
         {"unknown parent", R"({"objects": [{"id": "a", "parent": "b"}]})", {}, "Scenes/Test.json", "a", "parent",
          "no object in this file has the id \"b\""},
@@ -259,6 +275,15 @@ TEST_F(SceneFixture, NestingBeyondAnyContentFileIsRefusedNamingTheFile) {
     // The limit itself is a depth that a file may reach.
     EXPECT_NO_THROW(engine::parseJsonDocument(nested(engine::kMaxJsonNesting), "limit.json"));
     EXPECT_THROW(engine::parseJsonDocument(nested(engine::kMaxJsonNesting + 1), "limit.json"), engine::SceneError);
+}
+
+// A template may leave a required field to the scene that uses it: it is the scene that runs. A
+// template copied at run time keeps its own, and the empty reference stops the game when used.
+TEST_F(SceneFixture, ATemplateMayLeaveARequiredFieldToTheSceneThatUsesIt) {
+    content.write("T.json", R"({"objects": [{"id": "root", "components": [{"type": "Needy", "fields": {"stops": ["root"]}}]}]})");
+    const auto scene = readScene(R"({"objects": [{"id": "goal"},
+        {"id": "p", "template": "T", "overrides": [{"type": "Needy", "fields": {"target": "goal"}}]}]})");
+    EXPECT_EQ(the<Needy>(scene, "p").target.get(), scene.find("goal"));
 }
 
 TEST_F(SceneFixture, AMissingSceneFileIsNamed) {

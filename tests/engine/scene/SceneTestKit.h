@@ -91,6 +91,24 @@ public:
     }
 };
 
+// Fields with rules: references the code uses without looking, and numbers with their ranges.
+class Needy : public Component {
+public:
+    Ref<Object> target;
+    std::vector<Ref<Object>> stops;
+    float fraction = 0.5f;
+    float mass = 1;
+    std::vector<float> rates;
+
+    static void describe(TypeBuilder<Needy>& type) {
+        type.field("target", &Needy::target, engine::required)
+            .field("stops", &Needy::stops, engine::required)
+            .field("fraction", &Needy::fraction, engine::between(0, 1))
+            .field("mass", &Needy::mass, engine::atLeast(0))
+            .field("rates", &Needy::rates, engine::atLeast(0));
+    }
+};
+
 // The operations that bindings call, one per argument kind.
 class Counter : public Component {
 public:
@@ -156,6 +174,7 @@ inline const engine::TypeRegistry& types() {
         r.add<Line>("Line");
         r.add<Circle>("Circle");
         r.add<Journal>("Journal");
+        r.add<Needy>("Needy");
         return r;
     }();
     return registry;

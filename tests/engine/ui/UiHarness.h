@@ -46,11 +46,13 @@ struct Recorder : Component {
 };
 
 struct Ui {
+    DefaultFont font{"Fonts/DejaVuSans-Bold.ttf"};
     explicit Ui(int width = 720, int height = 1280)
         : assets(std::getenv("MOLTRIP_CONTENT") ? std::getenv("MOLTRIP_CONTENT") : "content"),
           target(width, height) {
         registerRenderAssets(assets);
         world.setService<Assets>(&assets);
+        world.setService<DefaultFont>(&font);
         render = &world.addSystem(std::make_unique<RenderSystem>());
         render->setTarget(&target);
         input = &world.addSystem(std::make_unique<InputSystem>());

@@ -15,8 +15,10 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpriteCopy.h"
+#include "game/driving/PlayerController.h"
 #include "game/garage/CarPictures.h"
 #include "game/garage/UICarChoose.h"
 #include "game/garage/UICarPicManager.h"
@@ -152,6 +154,39 @@ TEST(Garage, FirstLaunchShowsEveryCarLockedAndCarZeroOnTheRoad) {
     EXPECT_TRUE(garage.lockShown(0));
 }
 
+// Taps in the garage stay in the garage: opening it, pressing a car, the card and the dimmed screen
+// around it, and closing it leave the menu up and the taxi standing; the next tap on the menu starts.
+TEST(Garage, TapsInTheGarageNeitherStartTheRunNorReachTheRoad) {
+    Garage garage;
+    garage.game.store().writeInt(keys::kMoney, 1000);
+    garage.game.open(1);
+    auto& input = *garage.game.world().system<engine::InputSystem>();
+    const auto tap = [&](engine::Vec2 at) {  // reference pixels, y down
+        input.push(engine::InputEvent::down(at));
+        garage.game.frames(1);
+        input.push(engine::InputEvent::up(at));
+        garage.game.frames(1);
+    };
+    auto& taxi = *garage.game.find("Taxi")->getComponent<PlayerController>();
+    const auto standing = [&] {
+        return garage.game.find("Menu")->activeSelf() && taxi.state == PlayerController::State::stop;
+    };
+    tap({116, 1080});  // the menu's garage button
+    ASSERT_TRUE(garage.game.find("Garage")->activeSelf());
+    garage.game.seconds(0.5);  // the card pops in
+    tap({156, 875});           // car 3
+    EXPECT_EQ(garage.state(3), keys::carChosen);
+    tap({360, 160});   // the card's title
+    tap({700, 1170});  // the dimmed screen beside the card
+    EXPECT_TRUE(standing());
+    tap({360, 1060});  // DONE
+    EXPECT_FALSE(garage.game.find("Garage")->activeSelf());
+    EXPECT_TRUE(standing());
+    EXPECT_EQ(garage.onTheRoad(), garage.picture(3));
+    tap({360, 500});
+    EXPECT_FALSE(garage.game.find("Menu")->activeSelf());
+}
+
 // The garage shows the saved states as they were stored: 2 and other values show as chosen, a
 // negative one as locked, and each is written back unchanged.
 TEST(Garage, SetUpShowsTheSavedStatesAndWritesThemBackUnchanged) {
@@ -236,8 +271,20 @@ TEST(Garage, ASavedCarWithoutAPictureIsLoggedAndTheGameGoesOn) {
     garage.game.store().writeInt(keys::kCarId, 99);
     garage.game.open(1);
     ASSERT_EQ(garage.game.world().sceneIndex(), 1);
-    EXPECT_TRUE(log.contains("Templates/Cars/99")) << log.text();
+    EXPECT_TRUE(log.contains("Cars/99")) << log.text();
     EXPECT_EQ(garage.onTheRoad(), garage.picture(0));
+}
+
+// A car button made while no garage is open has no manager: its press does nothing.
+TEST(Garage, AButtonWithoutAManagerIgnoresItsPress) {
+    Garage garage;
+    garage.game.open(1);
+    auto& stray = garage.game.world().createObject("Stray button").addComponent<UICarChoose>();
+    EXPECT_FALSE(stray.manager);
+    garage.game.store().writeInt(keys::kMoney, 5000);
+    stray.PressButton();
+    EXPECT_EQ(garage.saved(keys::kMoney), 5000);
+    EXPECT_EQ(garage.saved(keys::kCarId), kNothing);
 }
 
 // Buying and choosing go through the real saved store: after a restart the same car drives and the

@@ -21,12 +21,15 @@ TEST(WholeLevel, EachShippedLevelIsWonByItsRecordedScript) {
         int fares;  // every passenger of the level delivered
         int next;
     };
-    for (const Case c : {Case{1, 75, 2}, Case{2, 110, 1}}) {
+    for (const Case c : {Case{1, 75, 2}, Case{2, 110, 3}, Case{10, 360, 1}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         testing::GameHarness game;
         // The script's holds reach the press surface through the input phase, as in the app.
         game.world().addSystem(std::make_unique<engine::InputSystem>());
         game.open(c.level);
+        // The trip bar names this level and the one the won panel leads to.
+        EXPECT_EQ(game.find("Current level text")->getComponent<engine::Label>()->text, std::to_string(c.level));
+        EXPECT_EQ(game.find("Next level text")->getComponent<engine::Label>()->text, std::to_string(c.next));
         game.play("Input/Level" + std::to_string(c.level) + ".json");
         int wins = 0;
         int losses = 0;

@@ -188,7 +188,7 @@ TEST(ScreenManager, TheLevelLabelsShowTheNumbersReadAtTheStart) {
         const char* current;
         const char* next;
     };
-    for (const Case& c : {Case{1, "1", "2"}, Case{2, "2", "1"}, Case{-1, "3", "1"}}) {
+    for (const Case& c : {Case{1, "1", "2"}, Case{2, "2", "3"}, Case{10, "10", "1"}, Case{-1, "3", "1"}}) {
         SCOPED_TRACE(c.current);
         Level level(c.buildIndex < 0 ? "TestTrack.json" : "");
         if (c.buildIndex >= 0) level.game.open(c.buildIndex);

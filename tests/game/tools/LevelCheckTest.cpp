@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/paths/PathFollower.h"
@@ -61,12 +66,14 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
            "the car can stop here with nobody waiting and nobody aboard, 2.43 units along "
            "its path, and would wait for ever"}}},
         {"SpeedsReversed", {{"kit/taxi", "PlayerController maxSpeed (1.00) is not above minSpeed (2.00)"}}},
-        {"NoPhrases", {{"kit", "phrases is empty"}}},
+        // What one field says for itself is the loader's to refuse.
+        {"NoPhrases", {{"", "object \"kit\", component PhrasesManager, field \"phrases\": the field is required"}}},
         {"StationOffTheRoad",
          {{"station4",
            "the car's path never enters this station's volume: its passenger p4 is never picked up"}}},
         {"UntaggedStation", {{"station3", "is not tagged \"Station\": the car never stops here"}}},
-        {"PassengerWithoutLookOrFare", {{"p1", "has no sprites"}, {"p1", "has no moneyEffect"}}},
+        {"PassengerWithoutLookOrFare",
+         {{"", "object \"p1\", component Pasanger, field \"sprites\": the field is required"}}},
         // The car picks up p2 on its way, so p1 never gets off, and the car then reaches station3
         // empty.
         {"PassengerOnTheRoad",
@@ -79,6 +86,24 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
         {"NotAPassenger",
          {{"station1", "pasanger signpost carries no Pasanger component"},
           {"station1", "would wait for ever"}}},
+        // Traffic.
+        {"CleanUpOnTheRoute",
+         {{"cleanUp", "the car's path runs through this clean-up volume 31.94 units along: it would remove kit"}}},
+        // A spawner needs both: the loader refuses the file, and the checker passes its message on.
+        {"SpawnerWithoutTemplates",
+         {{"", "object \"noTemplates\", component CarSpawner, field \"carTemplates\": the field is required"}}},
+        {"SpawnerWithoutPath", {{"", "object \"noPath\", component CarSpawner, field \"path\": the field is required"}}},
+        {"CarWithoutFollowerOrBody",
+         {{"spawner", "car template Checker/Templates/NoFollower has no PathFollower on its top object"},
+          {"spawner", "car template Checker/Templates/NoBody has no RigidBody on its top object"}}},
+        {"ColliderNotOnAChild",
+         {{"spawner", "Checker/Templates/ColliderOnTop has a collider on its top object, not on a direct child"},
+          {"spawner", "Checker/Templates/ColliderTooDeep has a collider on \"Body\", not on a direct child"}}},
+        {"RoadLongerThanACarsLife",
+         {{"spawner", "car template Templates/Traffic/Bus takes 33.33 s to drive road road but removes itself "
+                      "after 20.00 s"}}},
+        {"SpawnerAwayFromItsRoad", {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
+        {"SkidsForEver", {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
     };
     for (const Case& c : cases) {
         const std::string fixture = std::string("Checker/") + c.fixture + ".json";
@@ -98,7 +123,9 @@ TEST(LevelCheck, ARefusedFileIsOneProblemNamingIt) {
     const auto problems = problemsOf("build.json");
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].file, "build.json");
-    EXPECT_NE(problems[0].message.find("build.json"), std::string::npos) << problems[0].message;
+    // The line names the file once, before the loader's reason.
+    EXPECT_EQ(levelcheck::toLine(problems[0]).find("build.json"), 0u) << problems[0].message;
+    EXPECT_EQ(problems[0].message.find("build.json"), std::string::npos) << problems[0].message;
 }
 
 struct Command {
@@ -112,6 +139,17 @@ Command levelcheckCommand(std::vector<std::string> args) {
     return {status, out.str(), err.str()};
 }
 
+TEST(LevelCheck, AScenePermittingANeverEndingSkidIsOnlyAWarning) {
+    const auto problems = problemsOf("Checker/SkidsForEver.json");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].warning);
+    EXPECT_NE(levelcheck::toLine(problems[0]).find("kit/taxi: warning: "), std::string::npos);
+    const Command command = levelcheckCommand({"--content", testing::contentDir().string(), "--content",
+                                               testing::testContentDir().string(), "Checker/SkidsForEver"});
+    EXPECT_EQ(command.status, 0) << command.out;
+    EXPECT_NE(command.out.find("1 scene, no problems, 1 warning"), std::string::npos) << command.out;
+}
+
 TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
     const std::string content = testing::contentDir().string();
     const Command shipped = levelcheckCommand({"--content", content});
@@ -122,7 +160,8 @@ TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
     const Command broken = levelcheckCommand(
         {"--content", content, "--content", fixtures, "Checker/NoPhrases.json", "Checker/WaitsForEver"});
     EXPECT_EQ(broken.status, 1);
-    EXPECT_NE(broken.out.find("Checker/NoPhrases.json: kit: phrases is empty"), std::string::npos)
+    EXPECT_NE(broken.out.find("Checker/NoPhrases.json: object \"kit\", component PhrasesManager, field \"phrases\""),
+              std::string::npos)
         << broken.out;
     EXPECT_NE(broken.out.find("Checker/WaitsForEver.json: station0: the car can stop here"),
               std::string::npos)
@@ -138,6 +177,30 @@ TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
         EXPECT_EQ(usage.status, 2) << args.front();
         EXPECT_FALSE(usage.err.empty()) << args.front();
     }
+}
+
+// The level kit without the car's brake lights: every level that uses it is refused, naming the
+// car inside the kit, instead of the game crashing at the first frame.
+TEST(LevelCheck, AFieldTheGameNeedsLeftOutOfTheKitRefusesEveryLevel) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("moltrip-kit-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Templates");
+    std::ifstream in(testing::contentDir() / "Templates" / "LevelKit.json");
+    std::string kit((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string line = "\"breakLights\": \"brakes\",";
+    ASSERT_NE(kit.find(line), std::string::npos);
+    kit.erase(kit.find(line), line.size());
+    std::ofstream(folder / "Templates" / "LevelKit.json") << kit;
+    fs::copy_file(testing::contentDir() / "build.json", folder / "build.json");
+
+    const Command check = levelcheckCommand({"--content", folder.string(), "--content", testing::contentDir().string()});
+    fs::remove_all(folder);
+    EXPECT_EQ(check.status, 1) << check.out << check.err;
+    for (const char* level : {"Scenes/Level1.json", "Scenes/Level2.json"})
+        EXPECT_NE(check.out.find(std::string(level) +
+                                 ": object \"kit/taxi\", component PlayerController, field \"breakLights\": the field is required"),
+                  std::string::npos)
+            << check.out;
 }
 
 // The checker's route of each shipped level against the game driven at full speed, the worst case

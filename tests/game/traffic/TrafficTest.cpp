@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/InputSystem.h"
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
@@ -40,7 +42,8 @@ struct Traffic {
         path.rebuild();
         return path;
     }
-    CarSpawner& spawner(engine::BezierPath& path, engine::Vec3 at, std::vector<std::string> looks, float rate = 0) {
+    CarSpawner& spawner(engine::BezierPath& path, engine::Vec3 at, std::vector<std::string> looks,
+                        float rate = 0) {
         Object& o = game.world().createObject("Spawner");
         o.setPosition(at);
         auto& s = o.addComponent<CarSpawner>();
@@ -171,7 +174,8 @@ TEST(DestroyOnEnter, RemovesTheEnteringCollidersParentAndWhatLiesUnderIt) {
 TEST(DestroyOnEnter, ACarThatReachesTheVolumeGoesWhole) {
     Traffic t;
     auto& path = t.road("Road", {-10, 0}, {10, 0});
-    engine::instantiate(t.game.world(), *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/CleanUp"),
+    engine::instantiate(t.game.world(),
+                        *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/CleanUp"),
                         {8, 0, 0}, 0);
     auto car = engine::refTo(t.car("Truck", path));
     t.game.seconds(2.5);
@@ -183,8 +187,9 @@ TEST(DestroyOnEnter, ACarThatReachesTheVolumeGoesWhole) {
 TEST(Pin, ReactsToThePlayerCarOnceAndIgnoresTraffic) {
     Traffic t;
     t.game.openFile("TestTrack.json");
-    Object& pin = engine::instantiate(t.game.world(), *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/Cone"),
-                                      {0, 6, 0}, 0);
+    Object& pin = engine::instantiate(
+        t.game.world(), *t.game.runtime().assets().load<engine::Template>("Templates/Traffic/Cone"),
+        {0, 6, 0}, 0);
     auto pinRef = engine::refTo(pin);
     auto& sound = *pin.getComponent<engine::AudioSource>();
 
@@ -241,26 +246,38 @@ TEST(DisableFollowerOnCrash, TwoTrafficCarsThatHitEachOtherBothReactOnce) {
     EXPECT_FALSE(a.getComponent<engine::PathFollower>()->enabled());
 }
 
-TEST(DestroyOverTime, TheDefaultLifetimeIsOneSecondAndZeroGoesAtTheEndOfTheFrame) {
+// (A lifetime of 0 is tested with the crash reaction.)
+TEST(DestroyOverTime, TheDefaultLifetimeIsOneSecond) {
     testing::GameHarness game;
-    for (float lifeTime : {1.0f, 0.0f}) {
-        SCOPED_TRACE(lifeTime);
-        Object& object = game.world().createObject("short-lived");
-        auto ref = engine::refTo(object);
-        auto& timer = object.addComponent<DestroyOverTime>();
-        if (lifeTime == 0) {
-            timer.lifeTime = 0;
-            timer.setEnabled(false);
-            timer.setEnabled(true);  // each enabling asks again; the earliest removal wins
-            game.frames(1);
-            EXPECT_FALSE(ref);
-            continue;
-        }
-        EXPECT_EQ(timer.lifeTime, 1.0f);
-        game.seconds(0.95);
-        EXPECT_TRUE(ref);
-        game.seconds(0.1);
-        EXPECT_FALSE(ref);
+    Object& object = game.world().createObject("short-lived");
+    auto ref = engine::refTo(object);
+    EXPECT_EQ(object.addComponent<DestroyOverTime>().lifeTime, 1.0f);
+    game.seconds(0.95);
+    EXPECT_TRUE(ref);
+    game.seconds(0.1);
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace moltrip
+
+namespace moltrip {
+namespace {
+
+// The pins of each shipped level stand where the taxi passes: its recorded run knocks every one over.
+TEST(Pin, TheRecordedRunOfEachLevelKnocksOverEveryPin) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        testing::GameHarness game;
+        game.world().addSystem(std::make_unique<engine::InputSystem>());
+        game.open(level);
+        const std::size_t pins = game.world().findAll<Pin>().size();
+        EXPECT_GE(pins, 3u);
+        game.play("Input/Level" + std::to_string(level) + ".json");
+        ASSERT_TRUE(game.until([&] { return game.find("Won panel")->activeSelf(); }, 120));
+        for (const Pin* pin : game.world().findAll<Pin>())
+            ADD_FAILURE() << pin->object().name() << " at " << pin->object().position().x << ", "
+                          << pin->object().position().y << " still stands, of " << pins << " pins";
     }
 }
 

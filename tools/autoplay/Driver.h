@@ -1,0 +1,125 @@
+#pragma once
+// The autoplay driver: decides each frame whether to hold the screen, from what the level shows and
+// nothing recorded: the taxi's road ahead and its speed model, the stations where it will stop, and
+// every traffic car's road, position and speed.
+//
+// It looks a few seconds ahead. For a handful of hold plans ("hold now", "let go for a while, then
+// hold", "hold for a while, then let go") it predicts where the taxi and each traffic car will be,
+// frame by frame, and takes the plan that gets furthest along the road while keeping a safety gap to
+// every car. When no plan keeps the gap it takes the one whose first close call comes latest, and
+// looks again next frame.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+
+namespace engine {
+class BezierPath;
+class PathFollower;
+}
+
+namespace moltrip {
+class PlayerController;
+class Station;
+}
+
+namespace autoplay {
+
+// A rectangle in the world: its centre, its rotation in degrees and its half extents.
+struct Box {
+    engine::Vec2 center;
+    float rotation = 0;
+    engine::Vec2 half;
+};
+
+// How far apart two rectangles are along the axis that separates them best (a lower bound of their
+// distance); 0 or less when they overlap.
+float boxGap(const Box& a, const Box& b);
+
+// The box of an object's solid (non-trigger) BoxCollider in the world, or of the first child that
+// has one (a traffic car's body sits on a child); false when there is none.
+bool solidBox(const engine::Object& object, Box& out);
+
+class Driver {
+public:
+    explicit Driver(engine::World& world, double frameSeconds = 1.0 / 60);
+
+    // Whether the taxi should be held during the next frame.
+    bool wantsHold();
+
+    // The smallest gap between the taxi and any traffic car right now (a large number when there is
+    // no traffic).
+    float closestGapNow();
+
+    static constexpr float kSafetyGap = 0.25f;  // metres kept between the taxi and any car
+    static constexpr double kHorizon = 4.0;     // seconds looked ahead
+
+private:
+    struct Plan {
+        double holdFrom = 0;  // seconds from now at which the hold starts
+        double holdUntil = kHorizon;  // and at which it ends
+    };
+    struct Outcome {
+        float progress = 0;        // distance along the road at the horizon
+        double firstDanger = 1e9;  // seconds until the gap first falls below the safety gap
+        float closest = 1e9f;      // the smallest gap over the horizon
+    };
+    struct TrafficCar {
+        const engine::Object* object = nullptr;
+        Box box;  // now
+        // Where it will be: driven along its road, or (off its road) drifting with its velocity.
+        const engine::BezierPath* road = nullptr;
+        const engine::PathFollower* follower = nullptr;
+        engine::Vec2 drift;
+        float speed = 0;   // how fast it can move, world units per second
+        float radius = 0;  // half its box's diagonal
+    };
+
+    bool findTaxi();
+    // The vehicles on the level other than the taxi; looked for again every few frames, since
+    // spawners add cars and clean-up volumes take them away.
+    const std::vector<engine::Ref<engine::PathFollower>>& vehicles();
+    void gatherTraffic();
+    float stopDistanceAhead() const;
+    Outcome predict(const Plan& plan) const;
+    Box trafficAt(const TrafficCar& car, double seconds) const;
+    Box taxiAt(float distance) const;
+    // The stretch of the taxi's road on which it is in the way of a lane's cars.
+    struct Zone {
+        float from = 0, to = -1;  // road distances; empty when to < from
+    };
+    const Zone& zoneOf(const engine::BezierPath& lane);
+    bool strandedAt(float distance, float speed) const;
+
+    engine::World& world_;
+    double frame_;
+    moltrip::PlayerController* controller_ = nullptr;
+    engine::PathFollower* follower_ = nullptr;
+    engine::Vec2 taxiHalf_{0.5f, 1.05f};
+    std::vector<Plan> plans_;
+    std::vector<TrafficCar> traffic_;
+    std::vector<std::pair<const engine::BezierPath*, Zone>> zones_;
+    std::vector<Zone> zonesNow_;  // the zones of the lanes that have cars on them now
+    std::vector<engine::Ref<engine::PathFollower>> vehicles_;
+    std::uint64_t vehiclesFoundAt_ = 0;
+    bool vehiclesFound_ = false;
+    // Per station, the road distance at which the taxi enters its volume (computed once).
+    std::vector<std::pair<const moltrip::Station*, float>> stationStops_;
+    // Each check time's traffic boxes, worked out when a plan first needs them and shared by every
+    // plan of one decision.
+    struct Ahead {
+        bool known = false;
+        Box box;
+    };
+    mutable std::vector<std::vector<Ahead>> trafficAhead_;
+    // The taxi's box along the road ahead, every 5 cm, as the plans of one decision ask for it.
+    mutable std::vector<Ahead> taxiAhead_;
+    float taxiAheadFrom_ = 0;
+    const Box& carAhead(std::size_t check, std::size_t car) const;
+};
+
+}  // namespace autoplay

@@ -1,0 +1,190 @@
+// autoplay: plays the game's levels headless with no recorded input, deciding each frame whether to
+// hold from what the level shows (see Driver.h), and prints one line per level: how often the driver
+// wins over a set of seeds, its time to the finish, its fares and its closest miss, and how often the
+// naive policies (always hold, never hold, hold and let go at random) win the same seeds. The exit
+// status is 1 when the driver wins fewer than --min-wins seeds of some level.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneLibrary.h"
+#include "game/GameRuntime.h"
+#include "tools/autoplay/LevelRun.h"
+
+namespace {
+
+struct Options {
+    std::string content;
+    int firstLevel = 1, lastLevel = 0;  // 0: the build's last level
+    int seeds = 10;
+    std::uint64_t firstSeed = 1;
+    int minWins = 0;
+    bool naive = true;
+    bool verbose = false;
+    std::string scripts;  // where to write each level's winning input script for the first seed
+};
+
+const char* kUsage =
+    "usage: autoplay [options]\n"
+    "  --content DIR     the game's content folder (default: found beside the binary)\n"
+    "  --level N         play only level N (a build index)\n"
+    "  --levels A-B      play levels A to B (default: every level of the build)\n"
+    "  --seeds K         seeds per level, from --first-seed on (default 10)\n"
+    "  --first-seed S    the first seed (default 1)\n"
+    "  --min-wins W      exit 1 when the driver wins fewer than W seeds of a level\n"
+    "  --no-naive        skip the naive policies\n"
+    "  --write-scripts D write the driver's won run of the first seed as D/Level<n>.json\n"
+    "  --verbose         print the driver's holds and releases and every run\n";
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--content") {
+            o.content = value();
+        } else if (a == "--level") {
+            o.firstLevel = o.lastLevel = std::stoi(value());
+        } else if (a == "--levels") {
+            const std::string v = value();
+            const auto dash = v.find('-');
+            o.firstLevel = std::stoi(v.substr(0, dash));
+            o.lastLevel = dash == std::string::npos ? o.firstLevel : std::stoi(v.substr(dash + 1));
+        } else if (a == "--seeds") {
+            o.seeds = std::stoi(value());
+        } else if (a == "--first-seed") {
+            o.firstSeed = std::stoull(value());
+        } else if (a == "--min-wins") {
+            o.minWins = std::stoi(value());
+        } else if (a == "--no-naive") {
+            o.naive = false;
+        } else if (a == "--write-scripts") {
+            o.scripts = value();
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return false;
+        } else {
+            throw std::runtime_error("unknown option '" + a + "' (see --help)");
+        }
+    }
+    if (o.seeds < 1 || o.firstLevel < 1) throw std::runtime_error("--seeds and the levels start at 1");
+    return true;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int run(const Options& options, const char* argv0) {
+    const auto content = moltrip::findContentDir(options.content, argv0);
+    engine::Log::setMinimumLevel(engine::LogLevel::error);
+    int lastLevel = options.lastLevel;
+    if (lastLevel == 0) {
+        moltrip::RuntimeOptions runtime;
+        runtime.contentDir = content;
+        moltrip::GameRuntime game(runtime);
+        lastLevel = game.scenes().sceneCount() - 1;
+    }
+
+    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "level", "district", "stations",
+                "lanes", "road", "driver", "time", "fares", "closest", "always hold", "never hold", "random");
+    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "", "", "", "", "m", "wins", "median s",
+                "median", "miss m", "wins, road", "wins, road", "wins, road");
+    bool enough = true;
+    for (int level = options.firstLevel; level <= lastLevel; ++level) {
+        const autoplay::LevelFacts facts = autoplay::levelFacts(content, level);
+        int wins = 0;
+        std::vector<double> times, fares;
+        float closest = 1e9f;
+        int naiveWins[3] = {0, 0, 0};
+        std::vector<double> naiveProgress[3];
+        for (int s = 0; s < options.seeds; ++s) {
+            autoplay::RunSettings settings;
+            settings.content = content;
+            settings.level = level;
+            settings.seed = options.firstSeed + s;
+            settings.verbose = options.verbose;
+            settings.keepScript = s == 0 && !options.scripts.empty();
+            const autoplay::RunResult result = autoplay::playLevel(settings);
+            if (settings.keepScript) {
+                const std::string file = options.scripts + "/Level" + std::to_string(level) + ".json";
+                if (!result.won) {
+                    std::fprintf(stderr, "autoplay: level %d was not won with seed %llu; %s left as it was\n", level,
+                                 static_cast<unsigned long long>(settings.seed), file.c_str());
+                } else if (std::FILE* out = std::fopen(file.c_str(), "w")) {
+                    std::fputs(result.script.c_str(), out);
+                    std::fclose(out);
+                } else {
+                    throw std::runtime_error("cannot write " + file);
+                }
+            }
+            if (options.verbose)
+                std::printf("level %d seed %llu: %s after %.1f s, $%d, closest %.2f m\n", level,
+                            static_cast<unsigned long long>(settings.seed), result.won ? "won" : result.crashed ? "crashed" : "timed out",
+                            result.seconds, result.fares, result.closestMiss);
+            closest = std::min(closest, result.closestMiss);
+            if (result.won) {
+                ++wins;
+                times.push_back(result.seconds);
+                fares.push_back(result.fares);
+            }
+            if (!options.naive) continue;
+            const autoplay::Policy naive[3] = {autoplay::Policy::alwaysHold, autoplay::Policy::neverHold,
+                                               autoplay::Policy::random};
+            for (int p = 0; p < 3; ++p) {
+                settings.policy = naive[p];
+                settings.verbose = false;
+                const autoplay::RunResult naiveRun = autoplay::playLevel(settings);
+                if (naiveRun.won) ++naiveWins[p];
+                naiveProgress[p].push_back(naiveRun.progress);
+            }
+        }
+        const auto share = [&](int n) { return std::to_string(n) + "/" + std::to_string(options.seeds); };
+        // A naive policy's wins and how far along the road it gets, in the middle of its runs.
+        const auto naiveText = [&](int p) -> std::string {
+            if (!options.naive) return "-";
+            char text[32];
+            std::snprintf(text, sizeof text, "%s %3.0f%%", share(naiveWins[p]).c_str(), median(naiveProgress[p]) * 100);
+            return text;
+        };
+        char closestText[16];
+        if (closest >= 1e8f) {
+            std::snprintf(closestText, sizeof closestText, "-");
+        } else {
+            std::snprintf(closestText, sizeof closestText, "%.2f", closest);
+        }
+        std::printf("%-5d %-12s %8d %5d %6.0f | %-7s %8.1f %7.0f %8s | %-12s %-12s %-12s\n", level,
+                    facts.district.c_str(), facts.stations, facts.lanes, facts.roadLength, share(wins).c_str(), median(times), median(fares), closestText,
+                    naiveText(0).c_str(), naiveText(1).c_str(), naiveText(2).c_str());
+        std::fflush(stdout);
+        if (wins < options.minWins) enough = false;
+    }
+    if (!enough) std::fprintf(stderr, "autoplay: the driver won fewer than %d seeds of a level\n", options.minWins);
+    return enough ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        Options options;
+        if (!parse(argc, argv, options)) return 0;
+        return run(options, argv[0]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "autoplay: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,449 @@
+#!/usr/bin/env python3
+"""Lays out level scenes from short recipes: the route as turtle moves, the stations and crossings at
+route waypoints, the district's ground, road colours and scenery. Writes content/Scenes/LevelN.json.
+
+    tools/levelgen/levelgen.py            # writes every level in LEVELS
+    tools/levelgen/levelgen.py 7 8        # only levels 7 and 8
+    tools/levelgen/levelgen.py --maps /tmp 7   # also a top view of the roads, /tmp/Level7.ppm
+
+The recipes are in levels.py beside this file; docs/levels.md explains every value. The scene files
+are the truth the game reads: after a run of this script, check the level with build/release/tools/
+levelcheck and build/release/tools/autoplay --level N, and record its winning script.
+"""
+
+import json
+import math
+import random
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from levels import LEVELS, SCENERY  # noqa: E402
+
+ROOT = Path(__file__).resolve().parents[2]
+ROAD_WIDTH = 3.4
+ROAD_HALF = ROAD_WIDTH / 2
+LAST_LEVEL = max(LEVELS) if LEVELS else 10
+
+
+# ---------------------------------------------------------------- geometry
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1])
+
+
+def mul(a, s):
+    return (a[0] * s, a[1] * s)
+
+
+def length(a):
+    return math.hypot(a[0], a[1])
+
+
+def norm(a):
+    n = length(a)
+    return (a[0] / n, a[1] / n) if n else (0.0, 1.0)
+
+
+def rotate(v, degrees):
+    r = math.radians(degrees)
+    c, s = math.cos(r), math.sin(r)
+    return (v[0] * c - v[1] * s, v[0] * s + v[1] * c)
+
+
+def facing(direction):
+    """The rotation in degrees that turns +y (the way vehicles face) onto a direction."""
+    return math.degrees(math.atan2(-direction[0], direction[1]))
+
+
+def r3(v):
+    return round(v, 3)
+
+
+def turtle(moves, start=(0.0, 0.0), heading=0.0):
+    """Waypoints from (turn degrees left, metres) moves, starting at start facing +y."""
+    points = [start]
+    at, h = start, heading
+    for turn, metres in moves:
+        h += turn
+        at = add(at, mul(rotate((0.0, 1.0), h), metres))
+        points.append((r3(at[0]), r3(at[1])))
+    return points
+
+
+def directions(points):
+    """The direction the road leaves each waypoint in, as the engine's paths make it."""
+    out = []
+    n = len(points)
+    for i in range(n):
+        if i == 0:
+            out.append(norm(sub(points[1], points[0])))
+        elif i == n - 1:
+            out.append(norm(sub(points[-1], points[-2])))
+        else:
+            out.append(norm(sub(points[i + 1], points[i - 1])))
+    return out
+
+
+def sample_curve(points, per_segment=16):
+    """The road's centre line, sampled like the engine's Bézier paths (handles along the waypoints'
+    directions)."""
+    dirs = directions(points)
+    out = [points[0]]
+    for s in range(len(points) - 1):
+        a, b = points[s], points[s + 1]
+        chord = sub(b, a)
+        L = length(chord)
+
+        def handle(d):
+            cosine = max(0.0, min(1.0, (d[0] * chord[0] + d[1] * chord[1]) / L))
+            return L * 2 / (3 * (1 + cosine))
+
+        c1 = add(a, mul(dirs[s], handle(dirs[s])))
+        c2 = sub(b, mul(dirs[s + 1], handle(dirs[s + 1])))
+        for k in range(1, per_segment + 1):
+            t = k / per_segment
+            u = 1 - t
+            p = add(add(mul(a, u * u * u), mul(c1, 3 * u * u * t)), add(mul(c2, 3 * u * t * t), mul(b, t * t * t)))
+            out.append(p)
+    return out
+
+
+def distance_to_polyline(p, line):
+    best = 1e9
+    for a, b in zip(line, line[1:]):
+        ab = sub(b, a)
+        L2 = ab[0] * ab[0] + ab[1] * ab[1]
+        t = 0.0 if L2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / L2))
+        best = min(best, length(sub(p, add(a, mul(ab, t)))))
+    return best
+
+
+# ---------------------------------------------------------------- scene pieces
+
+def sprite(sprite_path, order, size=None):
+    fields = {"sprite": sprite_path, "sortingOrder": order}
+    if size:
+        fields["size"] = [r3(size[0]), r3(size[1])]
+    return {"type": "SpriteRenderer", "fields": fields}
+
+
+def road(path_id, colours, order=None, lanes=2):
+    fields = {"path": path_id, "width": ROAD_WIDTH, "lanes": lanes}
+    if order is not None:
+        fields["sortingOrder"] = order
+    fields.update(colours)
+    return {"type": "RoadRenderer", "fields": fields}
+
+
+class Level:
+    def __init__(self, number, recipe):
+        self.n = number
+        self.r = recipe
+        self.read_route(recipe["route"])
+        self.dirs = directions(self.points)
+        self.curve = sample_curve(self.points)
+        self.objects = []
+        self.roads = [self.curve]  # centre lines that scenery keeps clear of
+        self.warnings = []
+        self.crossing_lines = []
+        self.keepouts = []  # (centre line, half width): water and the like, where nothing is built
+        self.rng = random.Random(number * 1009)
+
+    def read_route(self, route):
+        """Moves and markers: a marker names what stands at the waypoint the last move reached."""
+        moves, self.stations, self.crossings, self.finish, self.pins = [], [], [], None, []
+        self.rivers = []
+        for item in route:
+            if isinstance(item, tuple):
+                moves.append(item)
+            elif "station" in item:
+                self.stations.append((len(moves), item["station"]))
+            elif "cross" in item:
+                self.crossings.append(dict(item["cross"], at=len(moves)))
+            elif "finish" in item:
+                self.finish = len(moves)
+            elif "pin" in item:
+                self.pins.append((len(moves), item["pin"]))
+            elif "river" in item:
+                self.rivers.append((len(moves), item["river"]))
+        self.points = turtle(moves)
+
+    def at(self, waypoint):
+        return self.points[waypoint], self.dirs[waypoint]
+
+    def build(self):
+        r = self.r
+        colours = r.get("roadColours", {})
+        next_level = 1 if self.n == LAST_LEVEL else self.n + 1
+        self.objects.append({
+            "id": "kit", "template": "Templates/LevelKit",
+            "overrides": [
+                {"object": "", "type": "GameManager", "fields": {"currentLevel": self.n, "nextLevel": next_level}},
+                {"object": "cityName", "type": "Label", "fields": {"text": r["district"]}},
+                {"object": "camera", "type": "Camera", "fields": {"background": r["ground"]}},
+            ]})
+        self.objects.append({
+            "id": "mainRoad", "name": "Main Road", "tag": "Main Road",
+            "components": [{"type": "BezierPath", "fields": {"points": [list(p) for p in self.points]}},
+                           road("mainRoad", colours)]})
+        approach = {"points": [[0, -30, 0], [0, 0.5, 0]], "width": ROAD_WIDTH, "lanes": 2}
+        approach.update(colours)
+        self.objects.append({"id": "approach", "name": "Approach road",
+                             "components": [{"type": "RoadRenderer", "fields": approach}]})
+        self.roads.append([(0, -30), (0, 0)])
+        self.build_areas()
+        self.build_rivers()
+        self.build_stations()
+        self.build_crossings(colours)
+        self.check_stations()
+        self.build_pins()
+        self.build_finish()
+        self.build_props()
+        self.build_scenery()
+        return {"objects": self.objects}
+
+    # Stations at waypoints; every one but the last has a waiting passenger riding to the next.
+    def build_stations(self):
+        stops = self.stations
+        for k, (waypoint, fare) in enumerate(stops, start=1):
+            p, d = self.at(waypoint)
+            rot = facing(d)
+            station = {"id": f"station{k}", "template": "Templates/Station",
+                       "position": [r3(p[0]), r3(p[1])], "rotation": r3(rot)}
+            if k < len(stops):
+                station["overrides"] = [{"object": "", "type": "Station",
+                                         "fields": {"nextStation": f"station{k + 1}", "pasanger": f"passenger{k}"}}]
+                wait = add(p, rotate((1.5, -1.55), rot))
+                self.objects.append(station)
+                self.objects.append({
+                    "id": f"passenger{k}", "template": "Templates/Passenger",
+                    "position": [r3(wait[0]), r3(wait[1])],
+                    "overrides": [{"object": "", "type": "Pasanger",
+                                   "fields": {"money": fare, "movePoint": f"station{k}/waitSpot"}}]})
+            else:
+                self.objects.append(station)
+            # The shelter and the spawn point stand beside the road: keep scenery off them.
+            self.roads.append([add(p, rotate((3.2, -1.6), rot)), add(p, rotate((3.4, 0.4), rot))])
+
+    # A crossing road through a waypoint of the route: the road drawn across, a lane of traffic on
+    # its right-hand side (two, one each way, when "both"), a spawner at each lane's start, a
+    # clean-up volume at its end, and the junction's markings.
+    def build_crossings(self, colours):
+        lane_offset = 0.85
+        for k, c in enumerate(self.crossings, start=1):
+            p, d = self.at(c["at"])
+            across = norm(rotate(d, c.get("angle", 90)))
+            start = add(p, mul(across, -c.get("before", 24)))
+            end = add(p, mul(across, c.get("after", 24)))
+            line = [start, p, end]
+            self.crossing_lines.append(line)
+            self.check_crossing(k, c["at"], line)
+            self.roads.append(line)
+            road_fields = {"points": [[r3(x), r3(y), 0] for x, y in (start, end)], "width": ROAD_WIDTH, "lanes": 2}
+            road_fields.update(colours)
+            self.objects.append({"id": f"crossRoad{k}", "name": f"Cross road {k}",
+                                 "components": [{"type": "RoadRenderer", "fields": road_fields}]})
+            lanes = [(start, end)] + ([(end, start)] if c.get("both") else [])
+            for j, (a, b) in enumerate(lanes, start=1):
+                way = norm(sub(b, a))
+                right = (way[1] * lane_offset, -way[0] * lane_offset)
+                a, b = add(a, right), add(b, right)
+                name = f"{k}" if len(lanes) == 1 else f"{k}{'ab'[j - 1]}"
+                self.objects.append({"id": f"lane{name}", "name": f"Traffic lane {name}",
+                                     "components": [{"type": "BezierPath", "fields": {
+                                         "points": [[r3(a[0]), r3(a[1])], [r3(b[0]), r3(b[1])]]}}]})
+                first = c.get("first", 0) + (0.7 * (j - 1))
+                self.objects.append({"id": f"spawner{name}", "name": f"Spawner {name}",
+                                     "position": [r3(a[0]), r3(a[1])],
+                                     "components": [{"type": "CarSpawner", "fields": {
+                                         "spawnRate": first, "carTemplates": c["cars"], "path": f"lane{name}"}}]})
+                self.objects.append({"id": f"cleanUp{name}", "template": "Templates/Traffic/CleanUp",
+                                     "position": [r3(b[0]), r3(b[1])], "rotation": r3(facing(way))})
+            self.objects.append({"id": f"junction{k}", "template": "Templates/Traffic/Junction",
+                                 "position": [r3(p[0]), r3(p[1])], "rotation": r3(facing(across))})
+
+    def check_crossing(self, k, waypoint, line):
+        # Two cross roads that meet would crash their cars into each other, and the wrecks into the
+        # route.
+        for j, other in enumerate(self.crossing_lines[:-1], start=1):
+            for q in sample_curve(line, 24):
+                if distance_to_polyline(q, other) < ROAD_WIDTH + 2:
+                    self.warnings.append(f"cross roads {j} and {k} meet near ({q[0]:.0f}, {q[1]:.0f})")
+                    break
+        p = self.points[waypoint]
+        for q in sample_curve(line, 24):
+            if length(sub(q, p)) < 8:
+                continue
+            if distance_to_polyline(q, self.curve) < ROAD_WIDTH + 1:
+                self.warnings.append(f"cross road {k} runs into the route again near ({q[0]:.0f}, {q[1]:.0f})")
+                return
+
+    def check_stations(self):
+        """A taxi stopped at a station must stand clear of every crossing's cars."""
+        for k, (waypoint, _) in enumerate(self.stations, start=1):
+            p = self.points[waypoint]
+            for j, line in enumerate(self.roads[2:], start=1):
+                if line in self.crossing_lines and distance_to_polyline(p, line) < ROAD_HALF + 3.5:
+                    self.warnings.append(f"station {k} stands in the way of cross road "
+                                         f"{self.crossing_lines.index(line) + 1}")
+
+    # Cones and flags on the route that the taxi knocks as it passes (they never stop it).
+    def build_pins(self):
+        for k, (waypoint, (template, side)) in enumerate(self.pins, start=1):
+            p, d = self.at(waypoint)
+            q = add(p, mul((d[1], -d[0]), side))
+            self.objects.append({"id": f"pin{k}", "template": template, "position": [r3(q[0]), r3(q[1])]})
+
+    def build_finish(self):
+        p, d = self.at(self.finish)
+        self.objects.append({
+            "id": "finish", "name": "Finish", "tag": "Finish", "position": [r3(p[0]), r3(p[1])],
+            "rotation": r3(facing(d)),
+            "components": [sprite("Sprites/finish_line.svg", -30, (ROAD_WIDTH, 0.5)),
+                           {"type": "BoxCollider", "fields": {"size": [ROAD_WIDTH, 0.6], "isTrigger": True}},
+                           {"type": "AudioSource", "fields": {"clip": "Sounds/finish_jingle.wav", "volume": 0.9}}]})
+
+    # Large ground pieces (water, sand, plazas) under the roads.
+    def build_areas(self):
+        for k, a in enumerate(self.r.get("areas", []), start=1):
+            self.objects.append({"id": f"area{k}", "position": [a["at"][0], a["at"][1]], "rotation": a.get("rotation", 0),
+                                 "components": [sprite(a["sprite"], a.get("order", -120), a["size"])]})
+
+    # A river across the route at a waypoint: a band of water under the road, railings along the
+    # road where it bridges the water, and a boat or two moored on it.
+    def build_rivers(self):
+        per = 16
+        for k, (waypoint, width) in enumerate(self.rivers, start=1):
+            p, d = self.at(waypoint)
+            across = (d[1], -d[0])
+            self.objects.append({"id": f"river{k}", "position": [r3(p[0]), r3(p[1])], "rotation": r3(facing(d)),
+                                 "components": [sprite("Sprites/water.svg", -130, (90, width))]})
+            self.keepouts.append(([add(p, mul(across, -45)), add(p, mul(across, 45))], width / 2))
+            i0 = waypoint * per
+            for i in range(max(0, i0 - per), min(len(self.curve), i0 + per + 1)):
+                q = self.curve[i]
+                if abs((q[0] - p[0]) * d[0] + (q[1] - p[1]) * d[1]) > width / 2 - 0.6 or i % 3:
+                    continue
+                e = norm(sub(self.curve[min(i + 1, len(self.curve) - 1)], self.curve[max(i - 1, 0)]))
+                for side in (-1, 1):
+                    off = add(q, mul((e[1] * side, -e[0] * side), ROAD_HALF + 0.35))
+                    self.objects.append({"id": f"railing{k}_{i}{'l' if side < 0 else 'r'}",
+                                         "position": [r3(off[0]), r3(off[1])], "rotation": r3(facing(e) + 90),
+                                         "components": [sprite("Sprites/barrier.svg", 2)]})
+            for j, offset in enumerate((-14, 11, 23)):
+                b = add(add(p, mul(across, offset)), mul(d, width * 0.18 * (1 if j % 2 else -1)))
+                self.objects.append({"id": f"boat{k}_{j}", "position": [r3(b[0]), r3(b[1])],
+                                     "rotation": r3(facing(across) + (180 if j % 2 else 0)),
+                                     "components": [sprite("Sprites/boat.svg", 2)]})
+
+    # Rows of pieces on both sides of the road between two waypoints: railings along a bridge, lamps.
+    def build_props(self):
+        per = 16  # curve samples per waypoint segment
+        for k, prop in enumerate(self.r.get("props", []), start=1):
+            a, b = prop["along"]
+            for i in range(a * per, b * per + 1, prop.get("every", 2)):
+                q = self.curve[i]
+                d = norm(sub(self.curve[min(i + 1, len(self.curve) - 1)], self.curve[max(i - 1, 0)]))
+                for side in (-1, 1):
+                    off = add(q, mul((d[1] * side, -d[0] * side), ROAD_HALF + prop.get("gap", 0.45)))
+                    self.objects.append({"id": f"prop{k}_{i}{'l' if side < 0 else 'r'}",
+                                         "position": [r3(off[0]), r3(off[1])], "rotation": r3(facing(d)),
+                                         "components": [sprite(prop["sprite"], prop.get("order", 2))]})
+            self.roads.append(self.curve[a * per:b * per + 1])
+
+    # Buildings, trees and the district's own pieces, scattered where they keep clear of every road.
+    def build_scenery(self):
+        kinds = [SCENERY[name] | {"name": name} for name in self.r["scenery"]]
+        weights = self.r.get("weights", [1] * len(kinds))
+        xs = [p[0] for p in self.curve]
+        ys = [p[1] for p in self.curve]
+        placed = []
+        step = self.r.get("spacing", 4.0)
+        count = 0
+        y = min(ys) - 12
+        while y < max(ys) + 14:
+            x = min(xs) - 14
+            while x < max(xs) + 14:
+                q = (x + self.rng.uniform(-1.8, 1.8), y + self.rng.uniform(-1.8, 1.8))
+                kind = self.rng.choices(kinds, weights)[0]
+                clear = min(distance_to_polyline(q, line) for line in self.roads)
+                radius = kind["radius"]
+                dry = all(distance_to_polyline(q, line) - half >= radius for line, half in self.keepouts)
+                if dry and ROAD_HALF + 0.6 + radius <= clear <= 12 and all(
+                        length(sub(q, o)) >= radius + r - kind.get("overlap", 0) for o, r in placed):
+                    placed.append((q, radius))
+                    count += 1
+                    scale = self.rng.uniform(*kind.get("scale", (1, 1)))
+                    rot = self.rng.choice([0, 90, 180, -90]) if kind.get("square", True) else self.rng.randrange(360)
+                    obj = {"id": f"{kind['name']}{count}", "position": [r3(q[0]), r3(q[1])], "rotation": rot,
+                           "components": [sprite(kind["sprite"], kind["order"])]}
+                    if scale != 1:
+                        obj["scale"] = [r3(scale), r3(scale)]
+                    self.objects.append(obj)
+                x += step
+            y += step
+
+
+def write_map(level, path):
+    """A top view of the level as a PPM picture (2 pixels a metre): ground, roads in grey, stations
+    blue, spawners red, the finish white. For laying out routes; any image viewer or `convert` reads it."""
+    pts = [p for line in level.roads for p in line]
+    x0, x1 = min(p[0] for p in pts) - 8, max(p[0] for p in pts) + 8
+    y0, y1 = min(p[1] for p in pts) - 8, max(p[1] for p in pts) + 8
+    s = 2
+    w, h = int((x1 - x0) * s) + 1, int((y1 - y0) * s) + 1
+    ground = tuple(int(level.r["ground"][i:i + 2], 16) for i in (1, 3, 5))
+    pixels = [[ground] * w for _ in range(h)]
+
+    def disc(p, radius, colour):
+        cx, cy = (p[0] - x0) * s, (y1 - p[1]) * s
+        r = radius * s
+        for y in range(max(0, int(cy - r)), min(h, int(cy + r) + 1)):
+            for x in range(max(0, int(cx - r)), min(w, int(cx + r) + 1)):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    pixels[y][x] = colour
+
+    for line in level.roads:
+        for a, b in zip(line, line[1:]):
+            steps = max(1, int(length(sub(b, a)) * 2))
+            for i in range(steps + 1):
+                disc(add(a, mul(sub(b, a), i / steps)), ROAD_HALF, (74, 78, 105))
+    for o in level.objects:
+        colour = {"station": (58, 134, 255), "spawner": (255, 45, 58), "finish": (255, 255, 255)}
+        for prefix, c in colour.items():
+            if o["id"].startswith(prefix):
+                disc(o["position"], 1.6, c)
+    with open(path, "wb") as out:
+        out.write(f"P6 {w} {h} 255\n".encode())
+        out.write(bytes(v for row in pixels for px in row for v in px))
+
+
+def write(number, map_folder=None):
+    level = Level(number, LEVELS[number])
+    scene = level.build()
+    path = ROOT / "content" / "Scenes" / f"Level{number}.json"
+    path.write_text(json.dumps(scene, indent=1) + "\n")
+    length_m = sum(length(sub(b, a)) for a, b in zip(level.curve, level.curve[1:]))
+    print(f"Level{number}: {LEVELS[number]['district']}, route {length_m:.0f} m, "
+          f"{len(level.stations)} stations, {len(level.crossings)} crossings, "
+          f"{len(scene['objects'])} objects -> {path.relative_to(ROOT)}")
+    for w in level.warnings:
+        print(f"  warning: {w}")
+    if map_folder:
+        write_map(level, Path(map_folder) / f"Level{number}.ppm")
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    maps = None
+    if "--maps" in args:
+        i = args.index("--maps")
+        maps = args[i + 1]
+        del args[i:i + 2]
+    for n in [int(a) for a in args] or sorted(LEVELS):
+        write(n, maps)
