@@ -176,6 +176,60 @@ export async function savedValues(page) {
   }
 }
 
+// Makes the next loads of the page replay a recorded input script (content/Input/*.json) frame by
+// frame, as touches on the canvas: the game runs fixed frames of 1/60 s from the level's scene, as
+// a headless run of the same script does, so traffic comes as it came when the script was made.
+// A hold is a finger down until the next release; a click of StartButton is a tap on START.
+// Returns what removeReplay() takes.
+export async function replayOnLoad(page, script, { scene = 1, buttons }) {
+  const { identifier } = await page.evaluateOnNewDocument(
+    (events, scene, buttons, reference) => {
+      window.moltripArguments = ['--no-vsync', '--scene', String(scene)];
+      const replay = { frame: -1, next: 0, done: false };
+      window.moltripReplay = replay;
+      const touch = (type, [x, y]) => {
+        const canvas = document.getElementById('canvas');
+        const rect = canvas.getBoundingClientRect();
+        const at = { clientX: rect.left + (x * rect.width) / reference.width, clientY: rect.top + (y * rect.height) / reference.height };
+        const finger = new Touch({ identifier: 1, target: canvas, ...at, pageX: at.clientX, pageY: at.clientY, screenX: at.clientX, screenY: at.clientY });
+        const held = type === 'touchend' ? [] : [finger];
+        canvas.dispatchEvent(new TouchEvent(type, { touches: held, targetTouches: held, changedTouches: [finger], bubbles: true, cancelable: true }));
+      };
+      // Before each of the game's frames: what the script does at or before that frame's time.
+      const beforeFrame = () => {
+        replay.frame += 1;
+        const time = replay.frame / 60;
+        while (replay.next < events.length && events[replay.next].at <= time + 1e-9) {
+          const event = events[replay.next++];
+          if (event.click) {
+            const at = buttons[event.click];
+            if (!at) throw new Error(`the replay knows no button ${event.click}`);
+            touch('touchstart', at);
+            touch('touchend', at);
+          } else if (event.hold === true) {
+            touch('touchstart', buttons.hold);
+          } else if (event.hold === false) {
+            touch('touchend', buttons.hold);
+          }
+        }
+        replay.done = replay.next >= events.length;
+      };
+      document.addEventListener('DOMContentLoaded', () => {
+        window.Module.preMainLoop = beforeFrame;
+      });
+    },
+    [...script.events].sort((a, b) => a.at - b.at),
+    scene,
+    buttons,
+    REFERENCE,
+  );
+  return identifier;
+}
+
+export async function removeReplay(page, identifier) {
+  await page.removeScriptToEvaluateOnNewDocument(identifier);
+}
+
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Median of numbers.

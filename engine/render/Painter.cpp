@@ -256,6 +256,35 @@ void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
     fill(edges, 0.5f, SDL_BLENDMODE_BLEND);
 }
 
+void stackRows(std::vector<SDL_Rect>& spans) {
+    // Each span joins the block above it when that block covers the same columns and ends on the
+    // row before; blocks keep their top row's order, so the list stays ordered by top row.
+    std::vector<SDL_Rect> blocks;
+    blocks.reserve(spans.size());
+    std::vector<std::size_t> above, current;  // blocks that end on the previous row, by x
+    int row = spans.empty() ? 0 : spans.front().y;
+    std::size_t k = 0;
+    for (const SDL_Rect& span : spans) {
+        if (span.y != row) {
+            above = span.y == row + 1 ? current : std::vector<std::size_t>{};
+            current.clear();
+            row = span.y;
+            k = 0;
+        }
+        while (k < above.size() && blocks[above[k]].x < span.x) ++k;
+        if (k < above.size() && blocks[above[k]].x == span.x && blocks[above[k]].w == span.w &&
+            blocks[above[k]].h < kTallestBlock) {
+            ++blocks[above[k]].h;
+            current.push_back(above[k]);
+            ++k;
+        } else {
+            current.push_back(blocks.size());
+            blocks.push_back(span);
+        }
+    }
+    spans.swap(blocks);
+}
+
 void Painter::spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& color) const {
     out.clear();
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
@@ -270,8 +299,9 @@ void Painter::spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& c
 
 void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
                         int dx, int dy) {
-    // Only the rows on the output: spans are ordered by row.
-    const int top = viewport_.outputHeight > 0 ? -dy : std::numeric_limits<int>::min();
+    // Only the rows on the output: spans are ordered by their top row, and none is taller than
+    // kTallestBlock.
+    const int top = viewport_.outputHeight > 0 ? -dy - kTallestBlock : std::numeric_limits<int>::min();
     const int bottom = viewport_.outputHeight > 0 ? viewport_.outputHeight - dy : std::numeric_limits<int>::max();
     auto first = std::lower_bound(spans.begin(), spans.end(), top,
                                   [](const SDL_Rect& r, int row) { return r.y < row; });
@@ -311,6 +341,10 @@ void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
     if (!shape.spansMade) {
         spansOf(shape.core, shape.coreSpans, shape.coreColor);
         spansOf(shape.edges, shape.edgeSpans, shape.edgeColor);
+        // A straight stretch covers the same columns row after row: one block each instead of a
+        // call to SDL per row, which costs more than the pixels.
+        stackRows(shape.coreSpans);
+        stackRows(shape.edgeSpans);
         shape.spansMade = true;
     }
     const int dx = static_cast<int>(std::lround(offset.x));

@@ -40,6 +40,10 @@ struct TextPicture {
 void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out);
 // Joins spans of the same row that touch or overlap; the result is ordered by row, then by x.
 void mergeSpans(std::vector<SDL_Rect>& spans);
+// Stacks merged spans that cover the same columns on consecutive rows into blocks of at most
+// kTallestBlock rows; the result is ordered by top row.
+constexpr int kTallestBlock = 64;
+void stackRows(std::vector<SDL_Rect>& spans);
 
 // A shape made once and drawn many times, moved by whole pixels (a road while the camera follows the
 // car): its triangles in output pixels at offset 0 for SDL_RenderGeometry, and, on the software

@@ -49,18 +49,27 @@ void RenderSystem::draw(World& world) {
 
     SDL_Renderer* sdl = painter.sdl();
     SDL_RenderSetClipRect(sdl, nullptr);
-    painter.fillRect(0, 0, static_cast<float>(v.outputWidth), static_cast<float>(v.outputHeight), kBars);
     // Nothing drawn may spill onto the bars.
     SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
                   static_cast<int>(std::ceil(kReferenceWidth * v.scale)),
                   static_cast<int>(std::ceil(kReferenceHeight * v.scale))};
+    // The bars where they show, around the reference area (which is filled below): filling the
+    // whole output first would write every pixel twice.
+    const float w = static_cast<float>(v.outputWidth);
+    const float h = static_cast<float>(v.outputHeight);
+    const float left = static_cast<float>(clip.x), top = static_cast<float>(clip.y);
+    const float right = static_cast<float>(clip.x + clip.w), bottom = static_cast<float>(clip.y + clip.h);
+    if (top > 0) painter.fillRect(0, 0, w, top, kBars);
+    if (bottom < h) painter.fillRect(0, bottom, w, h - bottom, kBars);
+    if (left > 0) painter.fillRect(0, top, left, bottom - top, kBars);
+    if (right < w) painter.fillRect(right, top, w - right, bottom - top, kBars);
     SDL_RenderSetClipRect(sdl, &clip);
 
     const Camera* camera = Camera::main(world);
     const Affine referenceToOutput = Affine::translation({v.x, v.y}) * Affine::scaling({v.scale, v.scale});
     const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference() : Affine{};
-    painter.fillRect(v.x, v.y, kReferenceWidth * v.scale, kReferenceHeight * v.scale,
-                     camera ? camera->background : kNoCamera);
+    // The whole clip area, so that it meets the bars without a seam.
+    painter.fillRect(left, top, right - left, bottom - top, camera ? camera->background : kNoCamera);
 
     list_.clear();
     for (Drawable* d : world.findAll<Drawable>())

@@ -27,8 +27,8 @@ engine::Ref<engine::LineRenderer> copyOf(engine::World& world, const engine::Lin
 }  // namespace
 
 void SkidMarks::describe(engine::TypeBuilder<SkidMarks>& type) {
-    type.field("left", &SkidMarks::left)
-        .field("right", &SkidMarks::right)
+    type.field("left", &SkidMarks::left, engine::required)
+        .field("right", &SkidMarks::right, engine::required)
         .delayedCall("ContinueSkid", &SkidMarks::ContinueSkid);
 }
 

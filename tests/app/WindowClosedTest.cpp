@@ -80,13 +80,17 @@ TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
     // A window listed by XQueryTree may be gone by the time its name is asked for (the game makes
     // and drops windows as it starts): that error is no failure of this test's client.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Window window = 0;
-    for (int tries = 0; tries < 200 && !window; ++tries) {
+    // The window is destroyed once the game draws in it: SDL itself waits, without end, for a window
+    // it is still showing, and a machine under load can take seconds to get this far.
+    const auto saidSoFar = [&output] {
+        std::ifstream in(output);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    for (int tries = 0; tries < 600 && saidSoFar().find("drawing with the") == std::string::npos; ++tries)
         usleep(50000);
-        window = findWindow(other, DefaultRootWindow(other), "Moltrip");
-    }
+    usleep(300000);  // a few frames drawn
+    Window window = findWindow(other, DefaultRootWindow(other), "Moltrip");
     if (window) {
-        usleep(500000);  // a few frames drawn
         XDestroyWindow(other, window);
         XSync(other, False);
     }
@@ -96,8 +100,7 @@ TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
         kill(game, SIGKILL);
         waitpid(game, nullptr, 0);
     }
-    std::ifstream in(output);
-    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    const std::string said = saidSoFar();
     std::filesystem::remove_all(data);
     ASSERT_NE(window, 0u) << "the game's window never showed:\n" << said;
     EXPECT_EQ(status, 0) << said;
