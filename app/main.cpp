@@ -12,7 +12,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
-#include "app/BrowserStore.h"
+#include "app/BrowserPage.h"
 #endif
 
 #include "app/Options.h"
@@ -218,14 +218,12 @@ void browserFrame(void* game) {
     const bool goesOn = running->frame();
     if (first) {
         first = false;
-        // The page takes its loading screen away once the game has drawn.
-        EM_ASM({
-            if (Module['onFirstFrame']) Module['onFirstFrame']();
-        });
+        moltrip::tellPage(moltrip::PageEvent::firstFrame);
     }
     if (goesOn) return;
     emscripten_cancel_main_loop();
     delete running;
+    moltrip::tellPage(moltrip::PageEvent::stopped);
 }
 #endif
 
@@ -253,9 +251,14 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
         // The browser runs one frame per animation frame once main has returned, so the game
         // lives on the heap for as long as the page.
-        auto* game = new WindowedGame(*options, argv[0]);
-        if (!game->open()) return 1;
-        emscripten_set_main_loop_arg(&browserFrame, game, 0, 0);
+        auto game = std::make_unique<WindowedGame>(*options, argv[0]);
+        if (!game->open()) {
+            moltrip::tellPage(moltrip::PageEvent::startFailed);
+            return 1;
+        }
+        emscripten_set_main_loop_arg(&browserFrame, game.release(), 0, 0);
+        // Without vsync frames run as fast as they go, as on the desktop, not one per display frame.
+        if (!options->vsync) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
         return 0;
 #else
         WindowedGame game(*options, argv[0]);
@@ -263,6 +266,9 @@ int main(int argc, char** argv) {
 #endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "moltrip: %s\n", e.what());
+#ifdef __EMSCRIPTEN__
+        moltrip::tellPage(moltrip::PageEvent::startFailed);
+#endif
         return 1;
     }
 }

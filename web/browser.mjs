@@ -47,6 +47,9 @@ export async function launchBrowser() {
     '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`,
+    // The page is on the loopback address; nothing else is reached, not even the store's page that
+    // a store link opens in its new tab.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
   ];
   // Chromium refuses to start as root with its sandbox; nobody else needs it off.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -174,6 +177,60 @@ export async function savedValues(page) {
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
+}
+
+// Makes the next loads of the page replay a recorded input script (content/Input/*.json) frame by
+// frame, as touches on the canvas: the game runs fixed frames of 1/60 s from the level's scene, as
+// a headless run of the same script does (seed 1), so traffic comes as it came when it was made.
+// A hold is a finger down until the next release; a click of StartButton is a tap on START.
+// Returns what removeReplay() takes.
+export async function replayOnLoad(page, script, { scene = 1, buttons }) {
+  const { identifier } = await page.evaluateOnNewDocument(
+    (events, scene, buttons, reference) => {
+      window.moltripArguments = ['--no-vsync', '--seed', '1', '--scene', String(scene)];
+      const replay = { frame: -1, next: 0, done: false };
+      window.moltripReplay = replay;
+      const touch = (type, [x, y]) => {
+        const canvas = document.getElementById('canvas');
+        const rect = canvas.getBoundingClientRect();
+        const at = { clientX: rect.left + (x * rect.width) / reference.width, clientY: rect.top + (y * rect.height) / reference.height };
+        const finger = new Touch({ identifier: 1, target: canvas, ...at, pageX: at.clientX, pageY: at.clientY, screenX: at.clientX, screenY: at.clientY });
+        const held = type === 'touchend' ? [] : [finger];
+        canvas.dispatchEvent(new TouchEvent(type, { touches: held, targetTouches: held, changedTouches: [finger], bubbles: true, cancelable: true }));
+      };
+      // Before each of the game's frames: what the script does at or before that frame's time.
+      const beforeFrame = () => {
+        replay.frame += 1;
+        const time = replay.frame / 60;
+        while (replay.next < events.length && events[replay.next].at <= time + 1e-9) {
+          const event = events[replay.next++];
+          if (event.click) {
+            const at = buttons[event.click];
+            if (!at) throw new Error(`the replay knows no button ${event.click}`);
+            touch('touchstart', at);
+            touch('touchend', at);
+          } else if (event.hold === true) {
+            touch('touchstart', buttons.hold);
+          } else if (event.hold === false) {
+            touch('touchend', buttons.hold);
+          }
+        }
+        replay.done = replay.next >= events.length;
+      };
+      document.addEventListener('DOMContentLoaded', () => {
+        window.Module.preMainLoop = beforeFrame;
+      });
+    },
+    [...script.events].sort((a, b) => a.at - b.at),
+    scene,
+    buttons,
+    REFERENCE,
+  );
+  return identifier;
+}
+
+export async function removeReplay(page, identifier) {
+  await page.removeScriptToEvaluateOnNewDocument(identifier);
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

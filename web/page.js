@@ -14,10 +14,15 @@
     message.textContent = text;
   }
 
-  function hasWebGL() {
+  var NO_WEBGL = 'This browser cannot draw Moltrip: WebGL is missing or turned off. Turn on hardware ' +
+                 'acceleration, or open the page in another browser.';
+
+  // Whether a WebGL context can be made. Making one costs time, so the page asks only after the
+  // game could not start; before, it only looks for the interface.
+  function webglWorks() {
     try {
       var probe = document.createElement('canvas');
-      return !!(window.WebGLRenderingContext && (probe.getContext('webgl') || probe.getContext('experimental-webgl')));
+      return !!(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
     } catch (e) {
       return false;
     }
@@ -27,9 +32,8 @@
     fail('This browser cannot run Moltrip: it has no WebAssembly. Open the page in a current browser.');
     return;
   }
-  if (!hasWebGL()) {
-    fail('This browser cannot draw Moltrip: WebGL is missing or turned off. Turn on hardware ' +
-         'acceleration, or open the page in another browser.');
+  if (!window.WebGLRenderingContext) {
+    fail(NO_WEBGL);
     return;
   }
 
@@ -40,20 +44,27 @@
 
   window.Module = {
     canvas: canvas,
+    // A page (or a test) that sets window.moltripArguments before this script runs passes those
+    // command-line options to the game, e.g. ['--no-vsync', '--scene', '1'].
+    arguments: Array.isArray(window.moltripArguments) ? window.moltripArguments.map(String) : [],
     // emscripten reports the download as "Downloading data... (done/total)".
     setStatus: function (text) {
       var parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
       if (parts && Number(parts[2]) > 0) progress.style.width = (100 * Number(parts[1]) / Number(parts[2])) + '%';
     },
-    onFirstFrame: function () {
-      window.moltripFirstFrame = performance.now();
-      status.classList.add('hidden');
+    // What the game tells the page (app/BrowserPage.h).
+    onGameEvent: function (event) {
+      if (event === 'first-frame') {
+        window.moltripFirstFrame = performance.now();
+        status.classList.add('hidden');
+      } else if (event === 'start-failed') {
+        fail(webglWorks() ? 'Moltrip could not start. Reload the page to try again.' : NO_WEBGL);
+      } else if (event === 'stopped') {
+        fail('Moltrip stopped. Reload the page to play on; your progress is saved.');
+      }
     },
     onAbort: function (what) {
       fail('Moltrip stopped (' + what + '). Reload the page to play on; your progress is saved.');
-    },
-    onExit: function (code) {
-      if (code !== 0) fail('Moltrip could not start. Reload the page to try again.');
     },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); }

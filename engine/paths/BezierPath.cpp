@@ -162,6 +162,19 @@ void BezierPath::buildSamples() const {
             t.speedEnd.push_back(bezierDerivative(&t.scaled[segment * 3], next).length());
         }
     }
+    if (!std::isfinite(static_cast<float>(total))) {
+        // A scale of 1e30 on the way to the root: the path is taken as its first point, which the
+        // followers' placements then show as not finite, and it is named once.
+        if (!t.reportedNotFinite && attached())
+            Log::error(where(*this) + ": its length after scaling is not finite; it is taken as a point");
+        t.reportedNotFinite = true;
+        t.segments = 0;
+        t.samples.resize(1);
+        t.cumulative.assign(1, 0);
+        t.speedStart.clear();
+        t.speedEnd.clear();
+        return;
+    }
     t.length = static_cast<float>(total);
     // One slice per sample on average, so that a lookup walks at most a step or two.
     const int slices = count;

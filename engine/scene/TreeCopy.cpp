@@ -41,8 +41,27 @@ std::shared_ptr<Object> copyObject(const Object& source, const TypeRegistry& reg
         out.components[component.get()] = &made;
         copied.emplace_back(&made, type);
     }
-    for (const auto& child : source.children()) copy->addChild(copyObject(*child, registry, out, copied));
     return copy;
+}
+
+// The whole tree, in the order a recursive copy would take (each object before its children,
+// children in order), without recursion: a template may nest objects thousands deep.
+std::shared_ptr<Object> copyObjects(const Object& source, const TypeRegistry& registry, TreeCopy& out,
+                                    std::vector<std::pair<Component*, const TypeInfo*>>& copied) {
+    std::shared_ptr<Object> root = copyObject(source, registry, out, copied);
+    std::vector<std::pair<const Object*, Object*>> pending;  // an original and its copy's parent
+    const auto pushChildren = [&pending](const Object& original, Object& copy) {
+        const auto& children = original.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(it->get(), &copy);
+    };
+    pushChildren(source, *root);
+    while (!pending.empty()) {
+        const auto [original, parent] = pending.back();
+        pending.pop_back();
+        Object& made = parent->addChild(copyObject(*original, registry, out, copied));
+        pushChildren(*original, made);
+    }
+    return root;
 }
 
 }  // namespace
@@ -50,7 +69,7 @@ std::shared_ptr<Object> copyObject(const Object& source, const TypeRegistry& reg
 TreeCopy copyTree(const Object& source, const TypeRegistry& registry) {
     TreeCopy out;
     std::vector<std::pair<Component*, const TypeInfo*>> copied;
-    out.root = copyObject(source, registry, out, copied);
+    out.root = copyObjects(source, registry, out, copied);
     const CopyRemap remap(out);
     for (const auto& [component, type] : copied)
         for (const auto& field : type->fields) field.remap(*component, remap);

@@ -53,7 +53,7 @@ void GameHarness::openFile(const std::string& contentPath) {
 void GameHarness::frames(int n) {
     for (int i = 0; i < n; ++i) {
         if (script_) script_->apply(world());
-        world().frame(kFrame);
+        world().frame(frameSeconds);
     }
 }
 

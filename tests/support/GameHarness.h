@@ -38,12 +38,15 @@ public:
     // Opens a scene file by its content path ("Scenes/Level1.json", or a fixture: "TestTrack.json").
     void openFile(const std::string& contentPath);
 
+    // The duration of each frame that frames() runs; kFrame unless a test asks for another.
+    double frameSeconds = kFrame;
+
     void frames(int n);
-    void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
+    void seconds(double s) { frames(static_cast<int>(s / frameSeconds + 0.5)); }
     // Runs frames until the condition holds; false when maxSeconds pass first.
     template <class Condition>
     bool until(Condition condition, double maxSeconds = 120) {
-        const int limit = static_cast<int>(maxSeconds / kFrame);
+        const int limit = static_cast<int>(maxSeconds / frameSeconds);
         for (int i = 0; i < limit; ++i) {
             if (condition()) return true;
             frames(1);

@@ -12,6 +12,8 @@ import {
   launchBrowser,
   loadGame,
   openPhonePage,
+  removeReplay,
+  replayOnLoad,
   savedValues,
   servePage,
   sleep,
@@ -23,6 +25,7 @@ const START_TAP = [360, 955];
 const WON_PANEL = [[100, 650], [620, 650], [360, 640]];       // the won panel's card
 const NEXT_LEVEL = [[215, 760], [505, 760]];                  // its NEXT LEVEL button
 const NEXT_LEVEL_TAP = [360, 735];
+const MORE_TAP = [603, 1075];                                 // the menu's MORE button
 const HOLD_AT = [360, 640];                                   // anywhere on the road
 // A column through the road's centre line: what moves when the car does.
 const ROAD = Array.from({ length: 60 }, (_, i) => [360, 300 + i * 12]);
@@ -46,6 +49,7 @@ describe('the game in a phone browser', { timeout: 300_000 }, () => {
   let page;
   let problems;
   let menu;
+  let replay;
 
   before(async () => {
     served = await servePage();
@@ -82,30 +86,29 @@ describe('the game in a phone browser', { timeout: 300_000 }, () => {
     assert.equal(layout.scrollable, false);
   });
 
+  it('opens the store in a new tab and plays on', async () => {
+    const opened = new Promise((resolve) => chromium.browser.once('targetcreated', resolve));
+    await page.touchscreen.tap(...cssPoint(MORE_TAP));
+    const tab = await Promise.race([opened, sleep(10_000).then(() => null)]);
+    assert.ok(tab, 'MORE opened a tab');
+    assert.match(tab.url(), /^https?:\/\//, 'with the store\'s address');
+    await (await tab.page())?.close();
+    await page.bringToFront();
+    await sleep(500);
+    assert.ok((await colours(page, START)).every(green), 'the menu is still there');
+  });
+
   it('starts on a tap, with sound, and the road moves while the screen is held', async () => {
-    const clickAt = script.events.find((event) => event.click === 'StartButton')?.at ?? 0;
     await page.touchscreen.tap(...cssPoint(START_TAP));
     await sleep(300);
-    const started = await colours(page, START);
-    assert.ok(!started.every(green), 'the menu has gone after the tap on START');
-
-    // Level 1 as its recorded script plays it, from the tap on START on, in real time.
-    const holds = script.events.filter((event) => event.hold !== undefined);
-    assert.ok(holds.length > 0 && holds[0].hold === true, 'the script holds the screen');
-    const tappedAt = Date.now();
-    for (const event of holds) {
-      const wait = (event.at - clickAt) * 1000 - (Date.now() - tappedAt);
-      if (wait > 0) await sleep(wait);
-      if (event.hold) await page.touchscreen.touchStart(...cssPoint(HOLD_AT));
-      else await page.touchscreen.touchEnd();
-      if (event === holds[0]) {
-        await sleep(1200);
-        const before = await colours(page, ROAD);
-        await sleep(250);
-        const later = await colours(page, ROAD);
-        assert.ok(differing(before, later) >= 6, 'the road moves under the held taxi');
-      }
-    }
+    assert.ok(!(await colours(page, START)).every(green), 'the menu has gone after the tap on START');
+    await page.touchscreen.touchStart(...cssPoint(HOLD_AT));
+    await sleep(1000);
+    const before = await colours(page, ROAD);
+    await sleep(250);
+    const later = await colours(page, ROAD);
+    await page.touchscreen.touchEnd();
+    assert.ok(differing(before, later) >= 6, 'the road moves under the held taxi');
 
     const sound = await page.evaluate(() => ({
       started: window.moltripTest.sourcesStarted,
@@ -115,7 +118,13 @@ describe('the game in a phone browser', { timeout: 300_000 }, () => {
     assert.ok(sound.started > 0, 'sounds were played');
   });
 
-  it('plays level 1 to the won panel and goes on with NEXT LEVEL', async (t) => {
+  // Cross traffic comes at random moments of game time, so level 1 is played as its recorded
+  // winning run, touch by touch at the frames where the script has them (see replayOnLoad).
+  it('plays level 1 to the won panel and goes on with NEXT LEVEL', async () => {
+    await page.close();  // its saves are copied out as it closes; one game at a time writes them
+    ({ page, problems } = await openPhonePage(chromium.browser));
+    replay = await replayOnLoad(page, script, { scene: 1, buttons: { StartButton: START_TAP, hold: HOLD_AT } });
+    await loadGame(page, served.url);
     const deadline = Date.now() + 120_000;
     let won = false;
     while (!won && Date.now() < deadline) {
@@ -124,13 +133,6 @@ describe('the game in a phone browser', { timeout: 300_000 }, () => {
       won = panel.every(card) && next.every(green);
     }
     assert.ok(won, 'the won panel with NEXT LEVEL shows within two minutes');
-    await page.touchscreen.touchEnd().catch(() => {});
-    const frames = await page.evaluate(() => window.moltripTest.frames.slice(-120));
-    const seconds = (frames.at(-1).at - frames[0].at) / 1000;
-    const took = frames.map((frame) => frame.took).sort((a, b) => a - b);
-    t.diagnostic(`${((frames.length - 1) / seconds).toFixed(1)} frames a second while driving, ` +
-                 `the game's own median ${took[took.length >> 1].toFixed(2)} ms a frame`);
-
     await sleep(500);  // the panel's button takes taps once it has settled
     await page.touchscreen.tap(...cssPoint(NEXT_LEVEL_TAP));
     let saved;
@@ -145,6 +147,7 @@ describe('the game in a phone browser', { timeout: 300_000 }, () => {
 
   it('reopens level 2 on the next visit, with the money kept', async () => {
     const before = await savedValues(page);
+    await removeReplay(page, replay);
     await loadGame(page, served.url);
     await sleep(500);
     const start = await colours(page, START);

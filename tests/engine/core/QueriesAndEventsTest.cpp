@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -91,6 +93,25 @@ TEST(Events, HandlersRemovedOrAddedDuringARaiseTakeEffectFromTheNextRaise) {
     event.raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"c"}));
 }
+
+#ifdef __GLIBCXX__
+// The game's draws are spelled out so the browser build (another standard library) draws the same;
+// they must stay the ones GCC's distributions give, which the recorded winning runs were made with.
+TEST(Random, DrawsWhatGccsDistributionsDraw) {
+    for (const std::uint64_t seed : {1ull, 7ull, 12345678901ull}) {
+        engine::Random random(seed);
+        std::mt19937_64 standard(seed);
+        const std::pair<int, int> spans[] = {{0, 2}, {40, 50}, {-5, 5}, {0, 1000003}, {-2000000000, 2000000000}};
+        for (int i = 0; i < 2000; ++i) {
+            const auto [a, b] = spans[i % 5];
+            ASSERT_EQ(random.range(a, b), std::uniform_int_distribution<int>(a, b - 1)(standard)) << seed << " " << i;
+            const float lo = 0.6f, hi = 1.6f;
+            const float expected = std::min(hi, std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(standard));
+            ASSERT_EQ(random.range(lo, hi), expected) << seed << " " << i;
+        }
+    }
+}
+#endif
 
 TEST(Random, RangesKeepTheirBoundsAndPickReachesEveryElement) {
     engine::Random random(7);

@@ -275,6 +275,7 @@ TEST_F(SceneFixture, AHundredThousandObjectsInOneChainOrSideBySideLoadRunAndClos
             text += n + 1 < kObjects ? "},\n" : "}\n";
         }
         content.write("Scenes/Big.json", text + "]}");
+        if (!c.backwards && c.parentOf(1) == id(0)) content.write("Templates/Chain.json", text + "]}");
         {
             engine::World world;
             engine::loadSceneFile(world, types(), assets, "Scenes/Big.json");
@@ -291,6 +292,13 @@ TEST_F(SceneFixture, AHundredThousandObjectsInOneChainOrSideBySideLoadRunAndClos
             }
         }
     }
+    // The chain as a template, copied into a scene.
+    content.write("Scenes/Instance.json", R"({"objects": [{"id": "p", "template": "Templates/Chain"}]})");
+    engine::World world;
+    engine::loadSceneFile(world, types(), assets, "Scenes/Instance.json");
+    EXPECT_EQ(world.objectCount(), static_cast<std::size_t>(kObjects));
+    ASSERT_NE(world.findWithTag("Finish"), nullptr);
+    EXPECT_EQ(world.findWithTag("Finish")->parent()->name(), id(kObjects - 2));
 }
 
 TEST_F(SceneFixture, ABrokenBuildListIsRefusedWithItsName) {

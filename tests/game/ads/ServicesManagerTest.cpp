@@ -64,6 +64,42 @@ TEST(AdService, TestModeClearsTheUnitIdsButKeepsTheAppId) {
     EXPECT_EQ(idsOf(game, "initialise").back(), "app");
 }
 
+// The shows test that their ad has loaded, and only a loaded one is shown with its log line; the
+// banner comes with a second initialise, shows, and goes when destroyed, the field keeping it.
+TEST(AdService, ShowsWaitForALoadedAdAndTheBannerComesAndGoes) {
+    testing::GameHarness game;
+    game.runtime().ads().settings().loadSeconds = 5;
+    auto& service = game.world().createObject("service").addComponent<ServicesManager>();
+    service.appID = "app";
+    service.bannerID = "banner";
+    game.frames(1);  // the start: initialise, an interstitial and a video, all still loading
+    engine::LogCapture log;
+    service.ShowInterstitialAdmob();
+    service.ShowRewardedVideoAdAdmob();
+    EXPECT_TRUE(idsOf(game, "showInterstitial").empty());
+    EXPECT_TRUE(idsOf(game, "showRewardedVideo").empty());
+    EXPECT_EQ(log.text(), "");
+
+    game.seconds(6);
+    service.ShowInterstitialAdmob();
+    EXPECT_EQ(idsOf(game, "showInterstitial").size(), 1u);
+    EXPECT_EQ(log.count("Interstitial was loaded succesfully!"), 1);
+    EXPECT_EQ(log.count("\n"), 1) << log.text();
+
+    service.InitializeBannerAdmob();
+    EXPECT_EQ(idsOf(game, "initialise"), (std::vector<std::string>{"app", "app"}));
+    EXPECT_EQ(idsOf(game, "createBanner"), std::vector<std::string>{"banner"});
+    game.seconds(6);
+    service.ShowBannerAdmob();
+    game.frames(1);
+    EXPECT_TRUE(game.runtime().ads().state().bannerShown);
+    const auto banner = service.bannerView;
+    service.DestroyBannerAdmob();
+    game.frames(1);
+    EXPECT_FALSE(game.runtime().ads().state().bannerShown);
+    EXPECT_EQ(service.bannerView, banner);
+}
+
 TEST(AdService, AWatchedVideoContinuesTheLostRunOnce) {
     testing::GameHarness game;
     game.open(0);

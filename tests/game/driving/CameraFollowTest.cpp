@@ -41,9 +41,13 @@ void expectNear(engine::Vec3 a, engine::Vec3 b, float tolerance, const std::stri
 }
 
 // Each frame closes a tenth of the gap to the car (10 units in front of the road), whether the car
-// stands or drives: the camera glides from wherever it starts and never jumps.
+// stands or drives: the camera glides from wherever it starts and never jumps. Counted in frames,
+// so the same at 30, 60 and 120 frames a second.
 TEST(CameraFollow, GlidesATenthOfTheGapEachFrame) {
+    for (const double frame : {1.0 / 30, 1.0 / 60, 1.0 / 120}) {
+    SCOPED_TRACE(std::to_string(frame) + " s a frame");
     Track track;
+    track.game.frameSeconds = frame;
     EXPECT_FLOAT_EQ(track.follow->smoothness, 0.1f);
     EXPECT_TRUE(track.follow->follow);
     const engine::Vec3 start{4, -3, -20};
@@ -60,13 +64,14 @@ TEST(CameraFollow, GlidesATenthOfTheGapEachFrame) {
     }
 
     track.drive();
-    for (int n = 1; n <= 120; ++n) {
+    for (int n = 1; n <= 60; ++n) {  // before the finish, even at 30 frames a second
         const engine::Vec3 before = track.camera->position();
         track.game.frames(1);
         expectNear(track.camera->position(), before + (track.goal() - before) * 0.1f, 1e-4f,
                    "driving, frame " + std::to_string(n));
     }
-    EXPECT_GT(track.car->position().y, 8) << "the car drove off";
+    EXPECT_GT(track.car->position().y, 1) << "the car drove off";
+    }
 }
 
 TEST(CameraFollow, SmoothnessOfOneSitsOnTheGoalAndZeroStaysStill) {

@@ -41,8 +41,9 @@ TEST(SpeedModel, TheLevelStartsStoppedWithTheSceneDefaults) {
     EXPECT_FLOAT_EQ(car.controller.getMaxSpeed(), 6);
     EXPECT_FLOAT_EQ(car.controller.getMinSpeed(), 1);
     EXPECT_FLOAT_EQ(car.controller.getAcceleration(), 0.2f);
-    // The follower may take one step at the crawl speed it was given at the start; from then on the
-    // car stands.
+    // The start hands the crawl speed to the follower, which takes its first frame's step at it
+    // before the speed model sets the standing speed; from then on the car stands.
+    EXPECT_NEAR(car.follower.distanceTravelled, car.controller.getMinSpeed() * testing::kFrame, 1e-6);
     const float y = car.object.position().y;
     game.frames(30);
     EXPECT_EQ(car.controller.currentSpeed, 0);
@@ -51,7 +52,8 @@ TEST(SpeedModel, TheLevelStartsStoppedWithTheSceneDefaults) {
     EXPECT_EQ(car.object.position().y, y);
 }
 
-// Each frame closes 20 % of the gap to the target, counted in frames and not in seconds.
+// Each frame closes 20 % of the gap to the target, counted in frames and not in seconds: the same
+// sequences at 30, 60 and 120 frames a second.
 TEST(SpeedModel, FrameSequencesFromTheThreeStarts) {
     struct Case {
         const char* name;
@@ -85,10 +87,12 @@ TEST(SpeedModel, FrameSequencesFromTheThreeStarts) {
          true,
          1},
     };
+    for (const double frame : {1.0 / 30, 1.0 / 60, 1.0 / 120})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(frame) + " s a frame");
         testing::GameHarness game;
         game.open(1);
+        game.frameSeconds = frame;
         Car car(game);
         c.begin(car.controller);
         for (std::size_t i = 0; i < c.speeds.size(); ++i) {
@@ -97,7 +101,9 @@ TEST(SpeedModel, FrameSequencesFromTheThreeStarts) {
             EXPECT_EQ(car.follower.speed, car.controller.currentSpeed) << "frame " << i + 1;
             EXPECT_EQ(car.lights.activeSelf(), c.lightsShown) << "frame " << i + 1;
         }
-        // The approach never passes its target, from above or from below.
+        // The approach never passes its target, from above or from below (at 60 frames a second; at
+        // 30 the car would reach a station first).
+        if (frame != testing::kFrame) continue;
         const bool rising = c.speeds.front() < c.target;
         float previous = car.controller.currentSpeed;
         for (int i = 0; i < 80; ++i) {

@@ -1,0 +1,32 @@
+#pragma once
+// What the browser build shares with its page (web/): the saved store, whose file the page copies
+// to IndexedDB, and the moments of the game that the page shows.
+
+#include <memory>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace moltrip {
+
+// The saved store in a browser. Its file lives in the page's memory until the page copies it to
+// IndexedDB, so every write goes to the saved store and then the page is told, which copies the
+// data out soon after (web/storage.js).
+class BrowserStore final : public engine::KeyValueStore {
+  public:
+    explicit BrowserStore(std::unique_ptr<engine::KeyValueStore> saved) : saved_(std::move(saved)) {}
+
+    std::int32_t readInt(std::string_view key, std::int32_t fallback) const override {
+        return saved_->readInt(key, fallback);
+    }
+    void writeInt(std::string_view key, std::int32_t value) override;
+
+  private:
+    std::unique_ptr<engine::KeyValueStore> saved_;
+};
+
+// What the page hears (web/page.js): the game drew its first frame (the loading screen goes), it
+// could not start, or it stopped (the page says so; the log has the reason).
+enum class PageEvent { firstFrame, startFailed, stopped };
+void tellPage(PageEvent event);
+
+}  // namespace moltrip
