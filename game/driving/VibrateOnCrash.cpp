@@ -8,7 +8,8 @@
 namespace moltrip {
 
 void VibrateOnCrash::describe(engine::TypeBuilder<VibrateOnCrash>& type) {
-    type.field("strength", &VibrateOnCrash::strength).field("milliseconds", &VibrateOnCrash::milliseconds);
+    type.field("strength", &VibrateOnCrash::strength, engine::between(0, 1))
+        .field("milliseconds", &VibrateOnCrash::milliseconds, engine::atLeast(0));
 }
 
 void VibrateOnCrash::onCollisionBegin(const engine::Collision&) {

@@ -9,9 +9,9 @@ namespace moltrip {
 
 void UICarChoose::describe(engine::TypeBuilder<UICarChoose>& type) {
     type.field("id", &UICarChoose::id)
-        .field("carImage", &UICarChoose::carImage)
-        .field("chooseBorder", &UICarChoose::chooseBorder)
-        .field("locked", &UICarChoose::locked)
+        .field("carImage", &UICarChoose::carImage, engine::required)
+        .field("chooseBorder", &UICarChoose::chooseBorder, engine::required)
+        .field("locked", &UICarChoose::locked, engine::required)
         .method("PressButton", &UICarChoose::PressButton)
         .method("UpdateState", &UICarChoose::UpdateState);
 }

@@ -7,10 +7,10 @@
 namespace moltrip {
 
 void SettingToggle::describe(engine::TypeBuilder<SettingToggle>& type) {
-    type.field("setting", &SettingToggle::setting)
-        .field("icon", &SettingToggle::icon)
-        .field("onSprite", &SettingToggle::onSprite)
-        .field("offSprite", &SettingToggle::offSprite)
+    type.field("setting", &SettingToggle::setting, engine::required)
+        .field("icon", &SettingToggle::icon, engine::required)
+        .field("onSprite", &SettingToggle::onSprite, engine::required)
+        .field("offSprite", &SettingToggle::offSprite, engine::required)
         .method("Toggle", &SettingToggle::Toggle);
 }
 
