@@ -47,6 +47,9 @@ export async function launchBrowser() {
     '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`,
+    // The page is on the loopback address; nothing else is reached, not even the store's page that
+    // a store link opens in its new tab.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
   ];
   // Chromium refuses to start as root with its sandbox; nobody else needs it off.
   if (process.getuid?.() === 0) args.push('--no-sandbox');

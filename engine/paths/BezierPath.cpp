@@ -162,6 +162,19 @@ void BezierPath::buildSamples() const {
             t.speedEnd.push_back(bezierDerivative(&t.scaled[segment * 3], next).length());
         }
     }
+    if (!std::isfinite(static_cast<float>(total))) {
+        // A scale of 1e30 on the way to the root: the path is taken as its first point, which the
+        // followers' placements then show as not finite, and it is named once.
+        if (!t.reportedNotFinite && attached())
+            Log::error(where(*this) + ": its length after scaling is not finite; it is taken as a point");
+        t.reportedNotFinite = true;
+        t.segments = 0;
+        t.samples.resize(1);
+        t.cumulative.assign(1, 0);
+        t.speedStart.clear();
+        t.speedEnd.clear();
+        return;
+    }
     t.length = static_cast<float>(total);
     // One slice per sample on average, so that a lookup walks at most a step or two.
     const int slices = count;
@@ -245,6 +258,10 @@ float BezierPath::length() const {
 
 PathPose BezierPath::poseAtFraction(double fraction) const {
     ensureBuilt();
+    return builtPoseAt(fraction);
+}
+
+PathPose BezierPath::builtPoseAt(double fraction) const {
     Vec2 point;
     Vec2 tangent;
     localAt(std::clamp(fraction, 0.0, 1.0) * table_.length, point, tangent);
@@ -252,8 +269,8 @@ PathPose BezierPath::poseAtFraction(double fraction) const {
 }
 
 PathPose BezierPath::poseAtDistance(float distance, EndOfPathMode mode) const {
-    ensureBuilt();
-    return poseAtFraction(pathFraction(distance, table_.length, mode));
+    ensureBuilt();  // once: every follower asks this every frame
+    return builtPoseAt(pathFraction(distance, table_.length, mode));
 }
 
 Vec2 BezierPath::pointAtDistance(float distance, EndOfPathMode mode) const {

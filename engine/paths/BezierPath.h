@@ -89,6 +89,7 @@ private:
         Table& operator=(const Table&) { return *this; }
 
         bool built = false;
+        bool reportedNotFinite = false;  // a length that is not finite after scaling was logged
         std::vector<Vec2> controls;     // unscaled, from the fields
         std::vector<Vec2> scaled;       // with the object's scale
         std::vector<Vec2> samples;      // kSamplesPerSegment per segment, plus the last point
@@ -109,6 +110,7 @@ private:
     };
 
     void ensureBuilt() const;
+    PathPose builtPoseAt(double fraction) const;  // after ensureBuilt
     void buildControls() const;
     void buildSamples() const;
     // The local (scaled) point and tangent at a length along the path, 0..length.

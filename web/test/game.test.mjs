@@ -25,6 +25,7 @@ const START_TAP = [360, 955];
 const WON_PANEL = [[100, 650], [620, 650], [360, 640]];       // the won panel's card
 const NEXT_LEVEL = [[215, 760], [505, 760]];                  // its NEXT LEVEL button
 const NEXT_LEVEL_TAP = [360, 735];
+const MORE_TAP = [603, 1075];                                 // the menu's MORE button
 const HOLD_AT = [360, 640];                                   // anywhere on the road
 // A column through the road's centre line: what moves when the car does.
 const ROAD = Array.from({ length: 60 }, (_, i) => [360, 300 + i * 12]);
@@ -83,6 +84,18 @@ describe('the game in a phone browser', { timeout: 300_000 }, () => {
     assert.equal(layout.selection, 'none');
     assert.equal(layout.loading, 'none', 'the loading screen is gone');
     assert.equal(layout.scrollable, false);
+  });
+
+  it('opens the store in a new tab and plays on', async () => {
+    const opened = new Promise((resolve) => chromium.browser.once('targetcreated', resolve));
+    await page.touchscreen.tap(...cssPoint(MORE_TAP));
+    const tab = await Promise.race([opened, sleep(10_000).then(() => null)]);
+    assert.ok(tab, 'MORE opened a tab');
+    assert.match(tab.url(), /^https?:\/\//, 'with the store\'s address');
+    await (await tab.page())?.close();
+    await page.bringToFront();
+    await sleep(500);
+    assert.ok((await colours(page, START)).every(green), 'the menu is still there');
   });
 
   it('starts on a tap, with sound, and the road moves while the screen is held', async () => {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -167,6 +168,25 @@ TEST_F(Paths, MalformedPathsAreNamedAndStayPut) {
     BezierPath& sharp = path({{0, 0}, {0, 0}, {10, 0}, {10, 0}});
     EXPECT_NEAR(sharp.rotationAtDistance(0, EndOfPathMode::stop), -90, 0.5f);
     EXPECT_NEAR(sharp.rotationAtDistance(10, EndOfPathMode::stop), -90, 0.5f);
+}
+
+// A scale of 1e30 makes the path's length infinite: looking a distance up used to index outside the
+// path's table and crash. The path is taken as its first point and named once.
+TEST_F(Paths, APathScaledBeyondAnyLengthIsAPointNamedOnce) {
+    LogCapture log;
+    BezierPath& p = path({{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+    p.object().setLocalScale({1e30f, 1e30f});
+    for (float distance : {0.0f, 1.0f, 1e20f, std::numeric_limits<float>::infinity()}) {
+        for (auto mode : {EndOfPathMode::stop, EndOfPathMode::loop, EndOfPathMode::reverse}) {
+            EXPECT_POINT_NEAR(p.pointAtDistance(distance, mode), 0, 0, 1e-6f);
+            (void)p.poseAtDistance(distance, mode);
+        }
+    }
+    EXPECT_EQ(p.length(), 0);
+    EXPECT_EQ(log.count("'road': its length after scaling is not finite"), 1) << log.text();
+    // Scaled back, it is a path again.
+    p.object().setLocalScale({1, 1});
+    EXPECT_NEAR(p.length(), 3, 1e-4f);
 }
 
 TEST_F(Paths, RebuildPicksUpChangedPoints) {
