@@ -258,6 +258,10 @@ float BezierPath::length() const {
 
 PathPose BezierPath::poseAtFraction(double fraction) const {
     ensureBuilt();
+    return builtPoseAt(fraction);
+}
+
+PathPose BezierPath::builtPoseAt(double fraction) const {
     Vec2 point;
     Vec2 tangent;
     localAt(std::clamp(fraction, 0.0, 1.0) * table_.length, point, tangent);
@@ -265,8 +269,8 @@ PathPose BezierPath::poseAtFraction(double fraction) const {
 }
 
 PathPose BezierPath::poseAtDistance(float distance, EndOfPathMode mode) const {
-    ensureBuilt();
-    return poseAtFraction(pathFraction(distance, table_.length, mode));
+    ensureBuilt();  // once: every follower asks this every frame
+    return builtPoseAt(pathFraction(distance, table_.length, mode));
 }
 
 Vec2 BezierPath::pointAtDistance(float distance, EndOfPathMode mode) const {

@@ -110,6 +110,7 @@ private:
     };
 
     void ensureBuilt() const;
+    PathPose builtPoseAt(double fraction) const;  // after ensureBuilt
     void buildControls() const;
     void buildSamples() const;
     // The local (scaled) point and tangent at a length along the path, 0..length.
