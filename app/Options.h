@@ -21,13 +21,13 @@ struct Options {
     int height = 0;               // 0: a portrait window fitted to the display (headless: 720 x 1280)
     bool vsync = true;            // window: false runs frames as fast as they go, each of frameTime
     std::uint64_t seed = 1;
-    bool seedGiven = false;       // a window run without --seed draws one at random
-    std::string dataDir;          // where the saved store lives; empty: the user's data folder
-    std::string contentDir;       // empty: the content folder found beside the binary or the source tree
-    std::string screenshot;       // headless: write a PNG of the last frame here
-    std::string input;            // headless: an input script or a replay to play
-    std::string record;           // window: record the run's input to this replay file
-    bool verbose = false;         // log what happens
+    bool seedGiven = false;  // a window run without --seed draws one at random
+    std::string dataDir;     // where the saved store lives; empty: the user's data folder
+    std::string contentDir;  // empty: the content folder found beside the binary or the source tree
+    std::string screenshot;  // headless: write a PNG of the last frame here
+    std::string input;       // headless: an input script or a replay to play
+    std::string record;      // window: record the run's input to this replay file
+    bool verbose = false;    // log what happens
 };
 
 // Parses argv. On a mistake returns nothing and sets error to a one-line message.

@@ -20,12 +20,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 #include "engine/platform/LinkOpener.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/ui/InputSystem.h"
 #include "engine/platform/PrefFolder.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/ui/InputSystem.h"
 #include "game/GameNames.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
@@ -39,8 +39,10 @@ namespace {
 std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options) {
     const bool namedFolder = !options.dataDir.empty() || std::getenv(moltrip::kDataFolderVariable);
     if (options.headless && !namedFolder) return nullptr;
-    auto folder = engine::chooseDataFolder(options.dataDir, {moltrip::kDataFolderName, moltrip::kDataFolderVariable});
-    if (folder.empty() && !options.headless) folder = engine::platformDataFolder(moltrip::kMakerName, moltrip::kDataFolderName);
+    auto folder =
+        engine::chooseDataFolder(options.dataDir, {moltrip::kDataFolderName, moltrip::kDataFolderVariable});
+    if (folder.empty() && !options.headless)
+        folder = engine::platformDataFolder(moltrip::kMakerName, moltrip::kDataFolderName);
     auto saved = std::make_unique<engine::SqliteStore>(folder);
 #ifdef __EMSCRIPTEN__
     return std::make_unique<moltrip::BrowserStore>(std::move(saved));
@@ -74,7 +76,8 @@ moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const ch
     return runtime;
 }
 
-void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options, const moltrip::Replay* replay = nullptr) {
+void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options,
+                    const moltrip::Replay* replay = nullptr) {
     if (replay) {
         replay->restoreSaved(game.store());
         game.openScene(replay->scene);
@@ -143,7 +146,8 @@ class WindowedGame {
   private:
     void saveReplay(const std::string& file) const {
         if (recorder_->replay().save(file)) {
-            engine::Log::info("replay written to " + file + " (play it with --headless --input " + file + ")");
+            engine::Log::info("replay written to " + file + " (play it with --headless --input " + file +
+                              ")");
         } else {
             engine::Log::error("the replay cannot be written to " + file);
         }
@@ -153,7 +157,7 @@ class WindowedGame {
     std::uint64_t seed_;
     moltrip::GameRuntime game_;
     std::optional<moltrip::ReplayRecorder> recorder_;  // with --record
-    std::optional<engine::WindowLoop> loop_;  // opened once the first scene is
+    std::optional<engine::WindowLoop> loop_;           // opened once the first scene is
 };
 
 int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
@@ -169,13 +173,15 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
     }
     auto saved = openSavedStore(options);
     const moltrip::Replay* recorded = replay ? &*replay : nullptr;
-    moltrip::GameRuntime game(runtimeOptions(options, argv0, saved.get(), runSeed(options, recorded), recorded));
+    moltrip::GameRuntime game(
+        runtimeOptions(options, argv0, saved.get(), runSeed(options, recorded), recorded));
     openFirstScene(game, options, recorded);
 
     // A replay's events reach the game the way the window handed them over, before their frame.
     std::size_t nextEvent = 0;
     const auto replayFrame = [&](engine::AppLifecycle& app, int frame) {
-        if (frame == 0) game.ads().setPauseHandler([&app](bool showing) { app.pause().setAdShowing(showing); });
+        if (frame == 0)
+            game.ads().setPauseHandler([&app](bool showing) { app.pause().setAdShowing(showing); });
         while (nextEvent < replay->events.size() && replay->events[nextEvent].frame == frame)
             app.handle(replay->events[nextEvent++].event);
     };
@@ -206,7 +212,8 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
     std::printf("ran %d frames: %.2f s of game time, scene %d", frames, game.world().time(),
                 game.world().sceneIndex());
     if (auto* manager = moltrip::GameManager::instance.get())
-        std::printf(", level %d, run money $%d, won %d, crashed %d", manager->currentLevel, manager->money, wins, losses);
+        std::printf(", level %d, run money $%d, won %d, crashed %d", manager->currentLevel, manager->money,
+                    wins, losses);
     std::printf("\n");
     return status;
 }

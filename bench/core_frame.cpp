@@ -6,14 +6,14 @@
 namespace {
 
 class Counter : public engine::Component {
-public:
+  public:
     int updates = 0;
     void onUpdate() override { ++updates; }
     void onLateUpdate() override { ++updates; }
 };
 
 class Spinner : public engine::Component {
-public:
+  public:
     void onUpdate() override { object().setLocalRotation(object().localRotation() + 1.0f); }
 };
 

@@ -45,7 +45,7 @@ void addRoads(World& world, std::vector<BezierPath*>& roads) {
 }
 
 class EngineScene {
-public:
+  public:
     EngineScene() {
         PhysicsWorld::addTo(world);
         addRoads(world, roads);
@@ -78,7 +78,7 @@ public:
 
 // The same bodies in Box2D alone, moved along the same paths as a game without the engine would.
 class BareScene {
-public:
+  public:
     BareScene() : world(b2Vec2(0, 0)) {
         world.SetContactListener(&listener);
         addRoads(pathWorld, roads);

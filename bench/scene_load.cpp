@@ -25,7 +25,7 @@ using engine::TypeBuilder;
 // Stand-ins with the field mix of the game's components: numbers, vectors, colours, references,
 // lists of points, assets and bindings.
 class Mover : public Component {
-public:
+  public:
     float speed = 5;
     float acceleration = 2;
     engine::Vec2 direction{0, 1};
@@ -43,7 +43,7 @@ public:
 };
 
 class Look : public Component {
-public:
+  public:
     std::string sprite;
     engine::Color tint;
     int order = 0;
@@ -57,7 +57,7 @@ public:
 };
 
 class Button : public Component {
-public:
+  public:
     std::vector<engine::Binding> onClick;
     std::shared_ptr<const engine::Template> popup;
     void press(int) {}

@@ -57,8 +57,16 @@ void loadAndTearDown(benchmark::State& state, bool chained) {
 
 void BM_LoadAndTearDownChain(benchmark::State& state) { loadAndTearDown(state, true); }
 void BM_LoadAndTearDownFlat(benchmark::State& state) { loadAndTearDown(state, false); }
-BENCHMARK(BM_LoadAndTearDownChain)->RangeMultiplier(2)->Range(2500, 20000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_LoadAndTearDownFlat)->RangeMultiplier(2)->Range(2500, 20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadAndTearDownChain)
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_LoadAndTearDownFlat)
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

@@ -11,11 +11,11 @@
 //                          (target: at most 15)
 //   BM_TrafficSceneDrawn   frames drawn with the software renderer (720 x 1280); ms_per_frame
 //   BM_TrafficCars/N       one frame with about N cars (10 per crossing road, roads added as
-//                          needed); per_car, seconds per car and frame (target: at most 2 at 1,000, and linear growth)
+//                          needed); per_car, seconds per car and frame (target: at most 2 at 1,000, and
+//                          linear growth)
 // Read the medians of the repetitions; the machine is shared.
 
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cmath>
@@ -56,7 +56,7 @@ fs::path contentDir() { return moltrip::findContentDir("", "/proc/self/exe"); }
 float mainRoadX(float y) { return 5 * std::sin(y / 45.0f); }
 
 class TrafficScene {
-public:
+  public:
     // crossingRoads beyond the scene's own 4 are added along the main road's line.
     explicit TrafficScene(int crossingRoads = 4) {
         moltrip::RuntimeOptions options;
@@ -105,7 +105,11 @@ void BM_TrafficScene(benchmark::State& state) {
     state.counters["us_per_frame"] = seconds / runs / kSceneFrames * 1e6;
     state.counters["cars_at_end"] = carFrames / runs;
 }
-BENCHMARK(BM_TrafficScene)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TrafficScene)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_TrafficSceneDrawn(benchmark::State& state) {
     TrafficScene scene;
@@ -127,12 +131,18 @@ void BM_TrafficCars(benchmark::State& state) {
     const int cars = scene.cars();
     state.counters["cars"] = cars;
     // Seconds per car and frame (printed with a "u" for microseconds).
-    state.counters["per_car"] = benchmark::Counter(static_cast<double>(cars) * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_car"] =
+        benchmark::Counter(static_cast<double>(cars) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TrafficCars)->Arg(40)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TrafficCars)
+    ->Arg(40)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 BENCHMARK_MAIN();
-

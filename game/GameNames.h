@@ -15,10 +15,10 @@ inline constexpr const char* kDefaultFont = "Fonts/DejaVuSans-Bold.ttf";
 
 // Tags the scenes give objects and the game compares.
 namespace tags {
-inline constexpr const char* kPlayer = "Player";      // the player car
-inline constexpr const char* kStation = "Station";    // a station's trigger volume
-inline constexpr const char* kFinish = "Finish";      // the finish's trigger volume
-inline constexpr const char* kMainRoad = "Main Road"; // whose path a follower without one takes
+inline constexpr const char* kPlayer = "Player";       // the player car
+inline constexpr const char* kStation = "Station";     // a station's trigger volume
+inline constexpr const char* kFinish = "Finish";       // the finish's trigger volume
+inline constexpr const char* kMainRoad = "Main Road";  // whose path a follower without one takes
 }  // namespace tags
 
 }  // namespace moltrip

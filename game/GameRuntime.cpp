@@ -54,7 +54,9 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     // The simulated network keeps its countdowns on a clock; headless runs give it one that follows
     // the frames, so runs repeat.
     auto& ads = world_->addSystem(std::make_unique<engine::SimulatedAdNetwork>(
-        *world_, options.ads, !options.fixedFrames ? engine::SimulatedAdNetwork::steadyClock() : [world = world_.get()] { return world->realTime(); }));
+        *world_, options.ads,
+        !options.fixedFrames ? engine::SimulatedAdNetwork::steadyClock()
+                             : [world = world_.get()] { return world->realTime(); }));
     ads_ = &ads;
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);

@@ -25,10 +25,10 @@ class SceneLibrary;
 namespace moltrip {
 
 struct RuntimeOptions {
-    std::filesystem::path contentDir;     // the game's content folder (see findContentDir)
+    std::filesystem::path contentDir;                // the game's content folder (see findContentDir)
     std::vector<std::filesystem::path> moreContent;  // searched after it: the tests' fixtures
-    std::uint64_t seed = 1;               // the random source: the same seed and input repeat a run
-    bool sound = false;                   // open the sound device; false runs silent
+    std::uint64_t seed = 1;  // the random source: the same seed and input repeat a run
+    bool sound = false;      // open the sound device; false runs silent
     // Frames of a fixed duration (headless runs, a window without vsync), or a window run being
     // recorded: the simulated ad network's countdowns follow the frames instead of the wall clock,
     // so such runs repeat.
@@ -46,7 +46,7 @@ struct RuntimeOptions {
 };
 
 class GameRuntime {
-public:
+  public:
     explicit GameRuntime(RuntimeOptions options);
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
@@ -73,7 +73,7 @@ public:
         return condition();
     }
 
-private:
+  private:
     engine::FallbackPath fallbackPath_{tags::kMainRoad};
     engine::DefaultFont defaultFont_{kDefaultFont};
     engine::Assets assets_;

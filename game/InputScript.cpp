@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/scene/JsonDocument.h"
@@ -46,7 +45,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
             fail(where + ": needs \"hold\": true or false, or \"click\": a control's object name");
         }
         for (const auto& [key, value] : e.items())
-            if (key != "at" && key != "hold" && key != "click" && key != "note") fail(where + ": unknown key \"" + key + "\"");
+            if (key != "at" && key != "hold" && key != "click" && key != "note")
+                fail(where + ": unknown key \"" + key + "\"");
         script.events_.push_back(event);
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),

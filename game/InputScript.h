@@ -19,9 +19,9 @@
 namespace moltrip {
 
 class InputScript {
-public:
+  public:
     struct Event {
-        double at = 0;      // seconds of game time
+        double at = 0;  // seconds of game time
         enum class Kind { hold, release, click } kind = Kind::hold;
         std::string control;  // click: the object name of the button
     };
@@ -37,7 +37,7 @@ public:
     double endTime() const { return events_.empty() ? 0 : events_.back().at; }
     const std::vector<Event>& events() const { return events_; }
 
-private:
+  private:
     std::vector<Event> events_;
     std::size_t next_ = 0;
 };

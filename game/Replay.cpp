@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "game/levels/SavedKeys.h"
 
@@ -29,9 +28,12 @@ std::vector<std::string> savedKeyNames() {
 
 const char* keyName(engine::Key key) {
     switch (key) {
-        case engine::Key::space: return "space";
-        case engine::Key::escape: return "escape";
-        case engine::Key::other: return "other";
+        case engine::Key::space:
+            return "space";
+        case engine::Key::escape:
+            return "escape";
+        case engine::Key::other:
+            return "other";
     }
     return "other";
 }
@@ -41,19 +43,43 @@ Json position(engine::Vec2 p) { return Json::array({p.x, p.y}); }
 Json toJson(const Replay::Event& e) {
     Json j{{"frame", e.frame}};
     switch (e.event.kind) {
-        case AppEvent::Kind::quit: j["quit"] = true; return j;
-        case AppEvent::Kind::focusLost: j["focus"] = false; return j;
-        case AppEvent::Kind::focusGained: j["focus"] = true; return j;
-        case AppEvent::Kind::input: break;
+        case AppEvent::Kind::quit:
+            j["quit"] = true;
+            return j;
+        case AppEvent::Kind::focusLost:
+            j["focus"] = false;
+            return j;
+        case AppEvent::Kind::focusGained:
+            j["focus"] = true;
+            return j;
+        case AppEvent::Kind::input:
+            break;
     }
     const InputEvent& in = e.event.input;
     switch (in.kind) {
-        case InputEvent::Kind::pointerDown: j["down"] = position(in.position); j["pointer"] = in.pointer; break;
-        case InputEvent::Kind::pointerMove: j["move"] = position(in.position); j["pointer"] = in.pointer; break;
-        case InputEvent::Kind::pointerUp: j["up"] = position(in.position); j["pointer"] = in.pointer; break;
-        case InputEvent::Kind::keyDown: j["key"] = keyName(in.key); j["pressed"] = true; break;
-        case InputEvent::Kind::keyUp: j["key"] = keyName(in.key); j["pressed"] = false; break;
-        case InputEvent::Kind::cancel: j["cancel"] = true; break;
+        case InputEvent::Kind::pointerDown:
+            j["down"] = position(in.position);
+            j["pointer"] = in.pointer;
+            break;
+        case InputEvent::Kind::pointerMove:
+            j["move"] = position(in.position);
+            j["pointer"] = in.pointer;
+            break;
+        case InputEvent::Kind::pointerUp:
+            j["up"] = position(in.position);
+            j["pointer"] = in.pointer;
+            break;
+        case InputEvent::Kind::keyDown:
+            j["key"] = keyName(in.key);
+            j["pressed"] = true;
+            break;
+        case InputEvent::Kind::keyUp:
+            j["key"] = keyName(in.key);
+            j["pressed"] = false;
+            break;
+        case InputEvent::Kind::cancel:
+            j["cancel"] = true;
+            break;
     }
     return j;
 }
@@ -84,7 +110,8 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
     }
     if (!json.is_object() || json.value("replay", 0) != kFormat) fail("not a replay (\"replay\": 1)");
     Replay replay;
-    if (!json.contains("seed") || !json["seed"].is_number_unsigned()) fail("\"seed\" must be a whole number of 0 or more");
+    if (!json.contains("seed") || !json["seed"].is_number_unsigned())
+        fail("\"seed\" must be a whole number of 0 or more");
     replay.seed = json["seed"].get<std::uint64_t>();
     if (!json.contains("scene") || !json["scene"].is_number_integer() || json["scene"].get<int>() < 0)
         fail("\"scene\" must be a build index");
@@ -92,14 +119,17 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
     if (json.contains("saved")) {
         if (!json["saved"].is_object()) fail("\"saved\" must map keys to whole numbers");
         for (const auto& [key, value] : json["saved"].items()) {
-            if (!value.is_number_integer() || value.get<std::int64_t>() < INT32_MIN || value.get<std::int64_t>() > INT32_MAX)
+            if (!value.is_number_integer() || value.get<std::int64_t>() < INT32_MIN ||
+                value.get<std::int64_t>() > INT32_MAX)
                 fail("saved key \"" + key + "\" must be a 32-bit whole number");
             replay.saved[key] = value.get<std::int32_t>();
         }
     }
-    if (!json.contains("frames") || !json["frames"].is_array()) fail("\"frames\" must list each frame's duration");
+    if (!json.contains("frames") || !json["frames"].is_array())
+        fail("\"frames\" must list each frame's duration");
     for (const auto& f : json["frames"]) {
-        if (!f.is_number() || f.get<double>() < 0 || f.get<double>() > 1) fail("a frame lasts 0 to 1 seconds");
+        if (!f.is_number() || f.get<double>() < 0 || f.get<double>() > 1)
+            fail("a frame lasts 0 to 1 seconds");
         replay.frames.push_back(f.get<double>());
     }
     if (json.contains("events") && !json["events"].is_array()) fail("\"events\" must be a list");
@@ -107,7 +137,8 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         const Json& e = events[i];
         const std::string where = "event " + std::to_string(i);
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer()) fail(where + ": needs \"frame\"");
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer())
+            fail(where + ": needs \"frame\"");
         Event event;
         event.frame = e["frame"].get<int>();
         if (event.frame < 0 || event.frame > static_cast<int>(replay.frames.size()) ||
@@ -118,8 +149,10 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
             const Json& p = e[key];
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                 fail(where + ": \"" + key + "\" must be [x, y]");
-            if (!e.contains("pointer") || !e["pointer"].is_number_integer()) fail(where + ": needs \"pointer\"");
-            return make(engine::Vec2{p[0].get<float>(), p[1].get<float>()}, e["pointer"].get<engine::PointerId>());
+            if (!e.contains("pointer") || !e["pointer"].is_number_integer())
+                fail(where + ": needs \"pointer\"");
+            return make(engine::Vec2{p[0].get<float>(), p[1].get<float>()},
+                        e["pointer"].get<engine::PointerId>());
         };
         AppEvent& app = event.event;
         if (e.contains("quit")) {
@@ -132,14 +165,18 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
             app.input = pointer(&InputEvent::move, "move");
         } else if (e.contains("up")) {
             app.input = pointer(&InputEvent::up, "up");
-        } else if (e.contains("key") && e["key"].is_string() && e.contains("pressed") && e["pressed"].is_boolean()) {
+        } else if (e.contains("key") && e["key"].is_string() && e.contains("pressed") &&
+                   e["pressed"].is_boolean()) {
             const std::string key = e["key"].get<std::string>();
-            const engine::Key k = key == "space" ? engine::Key::space : key == "escape" ? engine::Key::escape : engine::Key::other;
+            const engine::Key k = key == "space"    ? engine::Key::space
+                                  : key == "escape" ? engine::Key::escape
+                                                    : engine::Key::other;
             app.input = e["pressed"].get<bool>() ? InputEvent::keyDown(k) : InputEvent::keyUp(k);
         } else if (e.contains("cancel")) {
             app.input = InputEvent::cancelAll();
         } else {
-            fail(where + ": needs one of \"down\", \"move\", \"up\", \"key\", \"cancel\", \"focus\", \"quit\"");
+            fail(where +
+                 ": needs one of \"down\", \"move\", \"up\", \"key\", \"cancel\", \"focus\", \"quit\"");
         }
         replay.events.push_back(event);
     }
@@ -151,8 +188,8 @@ std::string Replay::toJson() const {
     for (const auto& [key, value] : this->saved) saved[key] = value;
     Json events = Json::array();
     for (const Event& e : this->events) events.push_back(moltrip::toJson(e));
-    const Json json{{"replay", kFormat}, {"seed", seed}, {"scene", scene}, {"saved", saved},
-                    {"frames", frames}, {"events", events}};
+    const Json json{{"replay", kFormat}, {"seed", seed},     {"scene", scene},
+                    {"saved", saved},    {"frames", frames}, {"events", events}};
     return json.dump() + "\n";
 }
 

@@ -27,9 +27,9 @@ namespace moltrip {
 
 struct Replay {
     std::uint64_t seed = 1;
-    int scene = 0;                           // the build index opened at launch
+    int scene = 0;                              // the build index opened at launch
     std::map<std::string, std::int32_t> saved;  // the saved keys the run started with
-    std::vector<double> frames;              // each frame's duration, real seconds
+    std::vector<double> frames;                 // each frame's duration, real seconds
     struct Event {
         int frame = 0;  // handled before this frame runs (after the last one: the window closed)
         engine::AppEvent event;
@@ -52,7 +52,7 @@ struct Replay {
 
 // Keeps a window run's events and frames as they happen.
 class ReplayRecorder {
-public:
+  public:
     ReplayRecorder(std::uint64_t seed, int scene, const engine::KeyValueStore& store);
 
     // An event the window is about to handle; pointer positions are in the output pixels of the
@@ -63,7 +63,7 @@ public:
 
     const Replay& replay() const { return replay_; }
 
-private:
+  private:
     Replay replay_;
     std::vector<engine::PointerId> pressed_;
 };

@@ -9,15 +9,15 @@
 namespace engine {
 
 class AdBreak : public Component {
-public:
+  public:
     float delay = 0;  // game seconds from the object showing to the break; 0 or more
 
     static void describe(TypeBuilder<AdBreak>& type);
 
-protected:
+  protected:
     void onEnable() override;
 
-private:
+  private:
     void Break();
 };
 

@@ -38,7 +38,7 @@ struct AdMediationSettings {
 };
 
 class AdMediation : public Component {
-public:
+  public:
     // The world's one mediation, made with its object on first use. Never null.
     static AdMediation* instance(World& world);
 
@@ -61,10 +61,10 @@ public:
     // A break in play: a held interstitial is shown now if the pacing allows it. Returns whether one was.
     bool breakInPlay();
 
-protected:
+  protected:
     void onUpdate() override;
 
-private:
+  private:
     AdNetworkClient* client() const;
     void requestInterstitial(AdNetworkClient& client);
     bool fullScreenShowing() const;
@@ -82,7 +82,7 @@ private:
     bool showing_ = false;
     bool screenWasFullScreen_ = false;
     bool fullScreenClosedBefore_ = false;
-    double lastClosedAt_ = 0;  // game seconds
+    double lastClosedAt_ = 0;             // game seconds
     std::function<void()> heldOnClosed_;  // for the held request
     std::function<void()> onClosed_;      // for the interstitial that shows
 };

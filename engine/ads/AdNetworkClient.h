@@ -30,7 +30,7 @@ enum class BannerSize {
 enum class AdPosition { bottom, top };
 
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     virtual void load(const AdRequest& request) = 0;
     virtual bool isLoaded() const = 0;
@@ -39,7 +39,7 @@ public:
 };
 
 class RewardedVideoAd {
-public:
+  public:
     using RewardHandler = std::function<void(RewardedVideoAd& sender, const AdReward& reward)>;
 
     virtual ~RewardedVideoAd() = default;
@@ -54,7 +54,7 @@ public:
 };
 
 class BannerAd {
-public:
+  public:
     virtual ~BannerAd() = default;
     virtual void load(const AdRequest& request) = 0;
     // The banner appears once it is loaded and shown; a destroyed banner never appears again.
@@ -63,7 +63,7 @@ public:
 };
 
 class AdNetworkClient {
-public:
+  public:
     virtual ~AdNetworkClient() = default;
     // May be called again; a later call changes nothing that was set up.
     virtual void initialise(const std::string& appId) = 0;

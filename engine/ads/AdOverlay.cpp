@@ -30,7 +30,8 @@ void AdOverlay::Tap() {
 void AdOverlay::refresh() {
     const AdScreen* screen = world().findService<AdScreen>();
     const AdScreenState state = screen ? screen->state() : AdScreenState{};
-    if (Object* strip = banner.get()) strip->setActive(state.bannerShown && state.bannerPosition == AdPosition::bottom);
+    if (Object* strip = banner.get())
+        strip->setActive(state.bannerShown && state.bannerPosition == AdPosition::bottom);
     Object* card = fullScreen.get();
     if (!card) return;
     card->setActive(state.fullScreen != FullScreenAd::none);
@@ -38,10 +39,13 @@ void AdOverlay::refresh() {
     if (Label* t = title.get())
         t->setText(state.fullScreen == FullScreenAd::rewardedVideo ? "Rewarded video" : "Advertisement");
     if (Label* c = countdown.get()) {
-        if (state.fullScreen == FullScreenAd::rewardedVideo && !state.rewardEarned && state.videoSecondsLeft > 0) {
-            c->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(state.videoSecondsLeft))) + " s");
+        if (state.fullScreen == FullScreenAd::rewardedVideo && !state.rewardEarned &&
+            state.videoSecondsLeft > 0) {
+            c->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(state.videoSecondsLeft))) +
+                       " s");
         } else if (state.closeCountdown > 0) {
-            c->setText("Close in " + std::to_string(static_cast<int>(std::ceil(state.closeCountdown))) + " s");
+            c->setText("Close in " + std::to_string(static_cast<int>(std::ceil(state.closeCountdown))) +
+                       " s");
         } else {
             c->setText("Tap to close");
         }

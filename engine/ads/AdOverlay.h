@@ -14,7 +14,7 @@
 namespace engine {
 
 class AdOverlay : public Component {
-public:
+  public:
     Ref<Object> banner;      // the strip shown while the banner is
     Ref<Object> fullScreen;  // the card shown while an interstitial or a video is
     Ref<Label> title;        // on the card: what kind of ad it is
@@ -25,11 +25,11 @@ public:
 
     static void describe(TypeBuilder<AdOverlay>& type);
 
-protected:
+  protected:
     void onStart() override { refresh(); }
     void onUpdate() override { refresh(); }
 
-private:
+  private:
     void refresh();
 };
 

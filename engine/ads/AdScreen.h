@@ -32,7 +32,7 @@ struct AdScreenState {
 };
 
 class AdScreen {
-public:
+  public:
     virtual ~AdScreen() = default;
     virtual AdScreenState state() const = 0;
     // The player tapped the screen. While a full-screen ad shows, every tap belongs to it (true: the

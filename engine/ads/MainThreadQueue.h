@@ -9,7 +9,7 @@
 namespace engine {
 
 class MainThreadQueue {
-public:
+  public:
     void post(std::function<void()> task) {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
@@ -26,7 +26,7 @@ public:
         return static_cast<int>(due.size());
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

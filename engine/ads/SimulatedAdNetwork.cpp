@@ -84,7 +84,7 @@ struct SimulatedAdNetwork::Core {
 };
 
 class SimulatedAdNetwork::Core::Interstitial : public InterstitialAd {
-public:
+  public:
     Interstitial(std::weak_ptr<Core> core, std::string unitId)
         : core_(std::move(core)), unitId_(std::move(unitId)) {}
     void load(const AdRequest&) override {
@@ -102,15 +102,17 @@ public:
     }
     Loading loading;
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     std::string unitId_;
 };
 
 class SimulatedAdNetwork::Core::Video : public RewardedVideoAd {
-public:
+  public:
     explicit Video(std::weak_ptr<Core> core) : core_(std::move(core)) {}
-    void subscribeRewarded(const void* owner, RewardHandler handler) override { rewarded_.add(owner, std::move(handler)); }
+    void subscribeRewarded(const void* owner, RewardHandler handler) override {
+        rewarded_.add(owner, std::move(handler));
+    }
     void unsubscribeRewarded(const void* owner) override { rewarded_.removeAll(owner); }
     void load(const AdRequest&, const std::string& unitId) override {
         if (auto core = core_.lock()) {
@@ -129,13 +131,13 @@ public:
     void deliver(const AdReward& reward) { rewarded_.raise(*this, reward); }
     Loading loading;
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     EventOf<RewardedVideoAd&, const AdReward&> rewarded_;
 };
 
 class SimulatedAdNetwork::Core::Banner : public BannerAd {
-public:
+  public:
     Banner(std::weak_ptr<Core> core, std::string unitId, BannerSize size, AdPosition position)
         : size(size), position(position), core_(std::move(core)), unitId_(std::move(unitId)) {}
     void load(const AdRequest&) override {
@@ -157,7 +159,7 @@ public:
     bool shown = false;
     bool destroyed = false;
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     std::string unitId_;
 };

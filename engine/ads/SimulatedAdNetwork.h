@@ -31,7 +31,7 @@ struct SimulatedAdSettings {
 };
 
 class SimulatedAdNetwork : public AdNetworkClient, public AdScreen, public WorldSystem {
-public:
+  public:
     // Real seconds that never go back.
     using Clock = std::function<double()>;
     static Clock steadyClock();
@@ -82,7 +82,7 @@ public:
     const std::vector<Request>& requests() const;
     int initialiseCount() const;
 
-private:
+  private:
     struct Core;  // shared with the ad objects, which may outlive the network
     std::shared_ptr<Core> core_;
 };

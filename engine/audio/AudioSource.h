@@ -18,7 +18,7 @@ namespace engine {
 struct AudioClip;
 
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<const AudioClip> clip;  // what play() plays
     float volume = 1;                       // 0..1
     float pitch = 1;                        // playback rate: 1 as recorded, 2 an octave up; > 0
@@ -45,11 +45,11 @@ public:
     bool isPlaying() const;
     int oneShotsPlaying() const;
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class AudioSystem;
     struct OneShot {
         VoiceId voice;

@@ -34,7 +34,7 @@ struct VoiceSettings {
 };
 
 class AudioSystem : public WorldSystem {
-public:
+  public:
     struct Options {
         bool enabled = true;     // false: silent from the start, no device is opened (and nothing logged)
         std::string deviceName;  // empty: the default output
@@ -82,7 +82,7 @@ public:
     // Pushes every attached source's volume, pitch and loop, advances silent voices, frees ended ones.
     void endFrame(World& world) override;
 
-private:
+  private:
     struct Voice {
         VoiceId id;
         std::shared_ptr<const AudioClip> clip;

@@ -26,7 +26,8 @@ fs::path Assets::resolve(std::string_view path, std::string_view defaultExtensio
     if (text.empty()) throw AssetError("an empty asset path");
     fs::path relative(text);
     if (relative.is_absolute() || relative.has_root_name())
-        throw AssetError("asset path '" + text + "' is absolute; asset paths are relative to the content folder");
+        throw AssetError("asset path '" + text +
+                         "' is absolute; asset paths are relative to the content folder");
     for (const fs::path& root : roots_) {
         fs::path candidate = root / relative;
         if (!fs::exists(candidate) && !defaultExtension.empty() && !relative.has_extension())

@@ -1,8 +1,8 @@
 #pragma once
 // Assets by path relative to the content root ("Cars/0", "Sprites/taxi.svg"). A path that would
 // leave the root is refused. Further folders may be searched after the content root, each with the
-// same rule (the tests' scene fixtures sit in a folder of their own and use the shipped templates). Each asset type has a loader that a module registers; loaded assets
-// are cached by type and path.
+// same rule (the tests' scene fixtures sit in a folder of their own and use the shipped templates). Each
+// asset type has a loader that a module registers; loaded assets are cached by type and path.
 
 #include <filesystem>
 #include <functional>
@@ -18,15 +18,16 @@ namespace engine {
 
 // A missing, unreadable or refused asset. The message names the path.
 class AssetError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Assets {
-public:
+  public:
     // Builds an asset of one type from its resolved file and its content-relative path.
     template <class T>
-    using Loader = std::function<std::shared_ptr<const T>(Assets&, const std::filesystem::path& file, const std::string& path)>;
+    using Loader = std::function<std::shared_ptr<const T>(Assets&, const std::filesystem::path& file,
+                                                          const std::string& path)>;
 
     explicit Assets(std::filesystem::path contentRoot);
 
@@ -36,14 +37,16 @@ public:
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
     // The file behind a content path, in the first folder that has it. Throws AssetError when the
-    // path is absolute, leaves its folder (through "..", or a link) or names nothing. An extension may be tried when the path has none.
+    // path is absolute, leaves its folder (through "..", or a link) or names nothing. An extension may be
+    // tried when the path has none.
     std::filesystem::path resolve(std::string_view path, std::string_view defaultExtension = {}) const;
     bool exists(std::string_view path, std::string_view defaultExtension = {}) const;
 
     template <class T>
     void setLoader(Loader<T> loader, std::string defaultExtension = {}) {
         loaders_[std::type_index(typeid(T))] = {
-            [loader = std::move(loader)](Assets& assets, const std::filesystem::path& file, const std::string& path) {
+            [loader = std::move(loader)](Assets& assets, const std::filesystem::path& file,
+                                         const std::string& path) {
                 return std::static_pointer_cast<const void>(loader(assets, file, path));
             },
             std::move(defaultExtension)};
@@ -58,9 +61,10 @@ public:
     // The content path a loaded asset came from (tools show asset fields by path); empty if none.
     std::string pathOf(const void* asset) const;
 
-private:
+  private:
     struct LoaderEntry {
-        std::function<std::shared_ptr<const void>(Assets&, const std::filesystem::path&, const std::string&)> load;
+        std::function<std::shared_ptr<const void>(Assets&, const std::filesystem::path&, const std::string&)>
+            load;
         std::string defaultExtension;
     };
     std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);

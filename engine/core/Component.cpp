@@ -1,16 +1,17 @@
 #include "engine/core/Component.h"
 
+#include <stdexcept>
+
 #include "engine/core/Ref.h"
 #include "engine/core/TypeName.h"
 #include "engine/core/World.h"
-
-#include <stdexcept>
 
 namespace engine {
 
 Component::~Component() = default;
 
-Component::Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
 
 World& Component::world() const { return *object_->world(); }
 

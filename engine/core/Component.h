@@ -29,32 +29,33 @@ class Component;
 // Finds the operations a component's type declares, by name, so that a component can schedule one
 // of its own (the scene module's type registry is one; the game sets it as a world service).
 class OperationLookup {
-public:
+  public:
     virtual ~OperationLookup() = default;
     // The operation without argument that the component's type declares under this name; empty
     // when it declares none.
-    virtual std::function<void(Component&)> operation(const Component& component, std::string_view name) const = 0;
+    virtual std::function<void(Component&)> operation(const Component& component,
+                                                      std::string_view name) const = 0;
 };
 
 namespace detail {
 // The component whose moment, delayed call or bound operation is running, for the message of an
 // empty reference; the world and the bindings open one around each call.
 class RunningScope {
-public:
+  public:
     explicit RunningScope(const Component& component) : previous_(current_) { current_ = &component; }
     ~RunningScope() { current_ = previous_; }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
     static const Component* current() { return current_; }
 
-private:
+  private:
     inline static thread_local const Component* current_ = nullptr;
     const Component* previous_;
 };
 }  // namespace detail
 
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     // Copies carry the fields a scene sets, never the engine's bookkeeping.
@@ -93,7 +94,7 @@ public:
     // Removes this component at the end of the frame, or of the frame in which the delay has passed.
     void removeSelf(float delay = 0);
 
-protected:
+  protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
@@ -105,14 +106,16 @@ protected:
     virtual void onTriggerEnter(const TriggerEnter&) {}
     virtual void onCollisionBegin(const Collision&) {}
 
-private:
+  private:
     friend class World;
     friend class Object;
 
     std::function<void()> declaredOperation(std::string_view name);
 
     static constexpr std::uint8_t kFixedMoment = 1, kUpdateMoment = 2, kLateMoment = 4;
-    bool wants(std::uint8_t moment) const { return (frameMoments_ & moment) && started_ && isActiveAndEnabled(); }
+    bool wants(std::uint8_t moment) const {
+        return (frameMoments_ & moment) && started_ && isActiveAndEnabled();
+    }
 
     Object* object_ = nullptr;
     std::uint8_t frameMoments_ = kFixedMoment | kUpdateMoment | kLateMoment;

@@ -13,8 +13,8 @@ class Object;
 
 // Another collider entered a trigger volume of the receiver, or the receiver entered another's.
 struct TriggerEnter {
-    Collider* other = nullptr;       // the other collider
-    Object* otherObject = nullptr;   // the object that carries the other collider
+    Collider* other = nullptr;      // the other collider
+    Object* otherObject = nullptr;  // the object that carries the other collider
 };
 
 struct ContactPoint {

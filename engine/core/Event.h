@@ -13,7 +13,7 @@ namespace engine {
 
 template <class... Args>
 class EventOf {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     // Adding twice for the same owner adds a second handler, as a multicast list does.
@@ -45,7 +45,7 @@ public:
         return n;
     }
 
-private:
+  private:
     struct Entry {
         const void* owner;
         Handler handler;

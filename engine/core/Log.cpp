@@ -24,10 +24,14 @@ std::string& programName() {
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::debug: return "debug";
-        case LogLevel::info: return "info";
-        case LogLevel::warning: return "warning";
-        case LogLevel::error: return "error";
+        case LogLevel::debug:
+            return "debug";
+        case LogLevel::info:
+            return "info";
+        case LogLevel::warning:
+            return "warning";
+        case LogLevel::error:
+            return "error";
     }
     return "?";
 }
@@ -67,7 +71,8 @@ LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
 
 int LogCapture::count(std::string_view needle) const {
     int n = 0;
-    for (auto at = text_.find(needle); at != std::string::npos; at = text_.find(needle, at + needle.size())) ++n;
+    for (auto at = text_.find(needle); at != std::string::npos; at = text_.find(needle, at + needle.size()))
+        ++n;
     return n;
 }
 

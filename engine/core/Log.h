@@ -12,7 +12,7 @@ enum class LogLevel { debug, info, warning, error };
 std::string_view logLevelName(LogLevel level);
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void write(LogLevel level, std::string_view message);
@@ -31,7 +31,7 @@ public:
 
 // Collects every line written while it lives; tests use it to read what was logged.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -41,7 +41,7 @@ public:
     bool contains(std::string_view needle) const { return text_.find(needle) != std::string::npos; }
     int count(std::string_view needle) const;
 
-private:
+  private:
     std::string text_;
     Log::Sink previous_;
 };

@@ -11,7 +11,8 @@ Placement compose(const Placement& parent, const Placement& local) {
     Placement out;
     const Vec2 scaled{local.position.x * parent.scale.x, local.position.y * parent.scale.y};
     const Vec2 turned = rotate(scaled, parent.rotation);
-    out.position = {parent.position.x + turned.x, parent.position.y + turned.y, parent.position.z + local.position.z};
+    out.position = {parent.position.x + turned.x, parent.position.y + turned.y,
+                    parent.position.z + local.position.z};
     out.rotation = parent.rotation + local.rotation;
     out.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
     return out;
@@ -96,7 +97,8 @@ void Object::refreshActivation(bool parentActiveInHierarchy) {
 }
 
 void Object::detachChild(Object& child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
     if (it != children_.end()) children_.erase(it);
     child.parent_ = nullptr;
 }

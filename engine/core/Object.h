@@ -33,7 +33,7 @@ class Object;
 void collectComponents(Object& tree, std::vector<Component*>& out);
 
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     explicit Object(std::string name = "Object");
     ~Object();
     Object(const Object&) = delete;
@@ -121,7 +121,7 @@ public:
     // Removal asked for and not yet carried out.
     bool removalPending() const { return removalPending_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
 
@@ -150,7 +150,8 @@ void Object::visitTree(Visit&& visit) {
         Object* object = pending.back();
         pending.pop_back();
         if (!visit(*object)) continue;
-        for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) pending.push_back(it->get());
+        for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it)
+            pending.push_back(it->get());
     }
 }
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) : generator_(seed) {}
 
     void reseed(std::uint64_t seed) { generator_.seed(seed); }
@@ -37,7 +37,7 @@ public:
         return items[static_cast<std::size_t>(range(0, static_cast<int>(items.size())))];
     }
 
-private:
+  private:
     // The standard distributions are free to differ between standard libraries, and so would the
     // game's runs between the desktop and the browser build. These are spelled out, in the same
     // steps as GCC's library takes them, so every build draws the same numbers from a seed (and

@@ -17,7 +17,7 @@
 namespace engine {
 
 class EmptyReferenceError : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
@@ -27,14 +27,13 @@ namespace detail {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& target) : target_(target) {}
     // Refs to a derived type convert to Refs to its base.
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : target_(other.weak()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : target_(other.weak()) {}
 
     T* get() const { return target_.lock().get(); }
     T* operator->() const { return &**this; }
@@ -51,7 +50,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     std::weak_ptr<T> target_;
 };
 

@@ -37,7 +37,9 @@ void World::missingService(const char* type) {
 
 template <class Call>
 void World::runMoment(std::uint8_t moment, Call call) {
-    auto& list = momentLists_[moment == Component::kFixedMoment ? 0 : moment == Component::kUpdateMoment ? 1 : 2];
+    auto& list = momentLists_[moment == Component::kFixedMoment    ? 0
+                              : moment == Component::kUpdateMoment ? 1
+                                                                   : 2];
     const std::size_t n = list.size();
     bool leaving = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -91,7 +93,8 @@ void World::runStarts() {
     for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
         std::vector<Component*> queue;
         queue.swap(startQueue_);
-        std::sort(queue.begin(), queue.end(), [](Component* a, Component* b) { return a->sequence_ < b->sequence_; });
+        std::sort(queue.begin(), queue.end(),
+                  [](Component* a, Component* b) { return a->sequence_ < b->sequence_; });
         queue.erase(std::unique(queue.begin(), queue.end()), queue.end());
         for (Component* c : queue) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
@@ -164,7 +167,8 @@ void World::track(Component& component) {
 
 void World::untrack(Component& component) {
     std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
-    for (auto& list : momentLists_) std::replace(list.begin(), list.end(), &component, static_cast<Component*>(nullptr));
+    for (auto& list : momentLists_)
+        std::replace(list.begin(), list.end(), &component, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
 }
 
@@ -239,19 +243,22 @@ void World::sendCollisionBegin(Object& receiver, const Collision& collision) {
 }
 
 std::size_t World::componentCount() const {
-    return static_cast<std::size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
+    return static_cast<std::size_t>(
+        std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
 }
 
 // ---------------------------------------------------------------- delayed calls
 
-void World::schedule(Component& owner, std::string name, double delay, double interval, std::function<void()> call) {
+void World::schedule(Component& owner, std::string name, double delay, double interval,
+                     std::function<void()> call) {
     const std::uint64_t order = nextCallOrder_++;
     calls_.emplace(order, DelayedCall{&owner, std::move(name), time_ + std::max(0.0, delay), interval, order,
                                       frameCount_ - 1, std::move(call)});
 }
 
 void World::cancel(Component& owner, std::string_view name) {
-    std::erase_if(calls_, [&](const auto& entry) { return entry.second.owner == &owner && entry.second.name == name; });
+    std::erase_if(
+        calls_, [&](const auto& entry) { return entry.second.owner == &owner && entry.second.name == name; });
 }
 
 int World::pendingCalls(const Component& owner, std::string_view name) const {
@@ -378,12 +385,14 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
     }
     if (!gone.empty()) {
         for (auto& list : momentLists_)
-            std::replace_if(list.begin(), list.end(), [&](const Component* c) { return gone.contains(c); }, nullptr);
+            std::replace_if(
+                list.begin(), list.end(), [&](const Component* c) { return gone.contains(c); }, nullptr);
         std::erase_if(calls_, [&](const auto& entry) { return gone.contains(entry.second.owner); });
         std::erase_if(startQueue_, [&](const Component* c) { return gone.contains(c); });
     }
     if (!removed.empty())
-        std::erase_if(roots_, [&](const std::shared_ptr<Object>& root) { return removed.contains(root.get()); });
+        std::erase_if(roots_,
+                      [&](const std::shared_ptr<Object>& root) { return removed.contains(root.get()); });
 }
 
 void World::destroyComponent(Component& component) {
@@ -412,7 +421,8 @@ void World::compactComponents() {
 
 bool World::loadScene(int buildIndex) {
     if (!sceneSource_ || buildIndex < 0 || buildIndex >= sceneSource_->sceneCount()) {
-        Log::error("there is no scene with build index " + std::to_string(buildIndex) + " in the build list (it has " +
+        Log::error("there is no scene with build index " + std::to_string(buildIndex) +
+                   " in the build list (it has " +
                    std::to_string(sceneSource_ ? sceneSource_->sceneCount() : 0) + ")");
         return false;
     }

@@ -35,17 +35,17 @@ class World;
 
 // A part of the engine that takes part in the frame: physics, drawing, input, sound.
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
-    virtual void beginFrame(World&) {}             // input
-    virtual void physicsStep(World&, float) {}     // after the onFixedUpdate moments of a step
+    virtual void beginFrame(World&) {}          // input
+    virtual void physicsStep(World&, float) {}  // after the onFixedUpdate moments of a step
     virtual void draw(World&) {}
-    virtual void endFrame(World&) {}               // after the removals
+    virtual void endFrame(World&) {}  // after the removals
 };
 
 // Builds the objects of a scene. The scene module provides it; see engine/scene/SceneLibrary.h.
 class SceneSource {
-public:
+  public:
     virtual ~SceneSource() = default;
     virtual int sceneCount() const = 0;
     // Builds the scene's objects detached from any world, or throws std::exception with a message
@@ -54,10 +54,10 @@ public:
 };
 
 class World {
-public:
+  public:
     struct Settings {
-        double fixedStep = 0.02;     // seconds of scaled game time per physics step
-        int maxStepsPerFrame = 8;    // the accumulator drops time beyond this many steps
+        double fixedStep = 0.02;   // seconds of scaled game time per physics step
+        int maxStepsPerFrame = 8;  // the accumulator drops time beyond this many steps
         std::uint64_t seed = 1;
     };
 
@@ -73,8 +73,8 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
 
     // ---- time
-    double time() const { return time_; }                // scaled game seconds since the world began
-    double realTime() const { return realTime_; }        // the sum of the frames' real durations
+    double time() const { return time_; }          // scaled game seconds since the world began
+    double realTime() const { return realTime_; }  // the sum of the frames' real durations
     // The duration of the current frame in scaled seconds; inside a physics step, the step's duration.
     float deltaTime() const { return inPhysicsStep_ ? static_cast<float>(settings_.fixedStep) : deltaTime_; }
     float fixedDeltaTime() const { return static_cast<float>(settings_.fixedStep); }
@@ -160,7 +160,8 @@ public:
     }
 
     // ---- delayed calls (used through Component::invoke)
-    void schedule(Component& owner, std::string name, double delay, double interval, std::function<void()> call);
+    void schedule(Component& owner, std::string name, double delay, double interval,
+                  std::function<void()> call);
     void cancel(Component& owner, std::string_view name);
     int pendingCalls(const Component& owner, std::string_view name) const;
     int pendingCallCount() const { return static_cast<int>(calls_.size()); }
@@ -168,7 +169,7 @@ public:
     std::size_t objectCount() const { return objectCount_; }
     std::size_t componentCount() const;
 
-private:
+  private:
     friend class Object;
     friend class Component;
 

@@ -21,12 +21,15 @@ void registerDebugTypes(TypeRegistry& registry) { registry.add<MomentLog>("Momen
 
 void MomentLog::note(const std::string& moment) const {
     char when[64];
-    std::snprintf(when, sizeof when, "frame %llu, t=%.3f s: ", static_cast<unsigned long long>(world().frameCount()),
+    std::snprintf(when, sizeof when,
+                  "frame %llu, t=%.3f s: ", static_cast<unsigned long long>(world().frameCount()),
                   world().time());
     Log::info(std::string(when) + label + " " + moment);
 }
 
-bool MomentLog::logFrame() const { return world().frameCount() < startFrame_ + static_cast<std::uint64_t>(framesToLog); }
+bool MomentLog::logFrame() const {
+    return world().frameCount() < startFrame_ + static_cast<std::uint64_t>(framesToLog);
+}
 
 void MomentLog::onStart() {
     startFrame_ = world().frameCount();

@@ -11,7 +11,7 @@
 namespace engine {
 
 class MomentLog : public Component {
-public:
+  public:
     std::string label = "log";
     float callAfter = -1;    // seconds of game time until a delayed call "Ping"; negative for none
     float removeAfter = -1;  // seconds of game time until its object is removed; negative for never
@@ -19,7 +19,7 @@ public:
 
     static void describe(TypeBuilder<MomentLog>& type);
 
-protected:
+  protected:
     void onCreate() override { note("created"); }
     void onEnable() override { note("enabled"); }
     void onDisable() override { note("disabled"); }
@@ -30,7 +30,7 @@ protected:
     void onTriggerEnter(const TriggerEnter& contact) override;
     void onCollisionBegin(const Collision& collision) override;
 
-private:
+  private:
     void Ping();
     void note(const std::string& moment) const;
     bool logFrame() const;

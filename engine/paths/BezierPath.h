@@ -52,7 +52,7 @@ struct PathPose {
 };
 
 class BezierPath : public Component {
-public:
+  public:
     std::vector<Vec2> points;         // waypoints, local units
     std::vector<Vec2> controlPoints;  // or anchors and handles, local units
     bool closed = false;
@@ -81,7 +81,7 @@ public:
 
     static constexpr int kSamplesPerSegment = 32;
 
-private:
+  private:
     // The sampled curve; a copy of the component builds its own.
     struct Table {
         Table() = default;
@@ -90,10 +90,10 @@ private:
 
         bool built = false;
         bool reportedNotFinite = false;  // a length that is not finite after scaling was logged
-        std::vector<Vec2> controls;     // unscaled, from the fields
-        std::vector<Vec2> scaled;       // with the object's scale
-        std::vector<Vec2> samples;      // kSamplesPerSegment per segment, plus the last point
-        std::vector<float> cumulative;  // length up to each sample
+        std::vector<Vec2> controls;      // unscaled, from the fields
+        std::vector<Vec2> scaled;        // with the object's scale
+        std::vector<Vec2> samples;       // kSamplesPerSegment per segment, plus the last point
+        std::vector<float> cumulative;   // length up to each sample
         // The curve's speed (length per unit of its parameter) at both ends of each sample interval,
         // to place a point inside the interval by length and not by parameter.
         std::vector<float> speedStart;

@@ -30,7 +30,7 @@ struct FallbackPath {
 };
 
 class PathFollower : public Component {
-public:
+  public:
     Ref<BezierPath> path;
     float speed = 5;  // world units per second
     EndOfPathMode endOfPathMode = EndOfPathMode::loop;
@@ -38,7 +38,7 @@ public:
 
     static void describe(TypeBuilder<PathFollower>& type);
 
-protected:
+  protected:
     void onStart() override;
     void onUpdate() override;
 };

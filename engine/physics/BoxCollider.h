@@ -7,12 +7,12 @@
 namespace engine {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec2 size{1, 1};  // local units, the full width and height
 
     static void describe(TypeBuilder<BoxCollider>& type);
 
-protected:
+  protected:
     bool outline(ColliderOutline& out, std::string& problem) const override;
 };
 

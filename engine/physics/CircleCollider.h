@@ -7,12 +7,12 @@
 namespace engine {
 
 class CircleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;  // local units
 
     static void describe(TypeBuilder<CircleCollider>& type);
 
-protected:
+  protected:
     bool outline(ColliderOutline& out, std::string& problem) const override;
 };
 

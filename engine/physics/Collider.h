@@ -44,7 +44,7 @@ struct ColliderOutline {
 };
 
 class Collider : public Component {
-public:
+  public:
     static constexpr std::uint16_t kAllLayers = 0xFFFF;
 
     Vec2 offset;  // local units
@@ -59,7 +59,7 @@ public:
     // Whether the collider currently has a shape in the physics world.
     bool inPhysics() const { return state_.fixture != nullptr; }
 
-protected:
+  protected:
     // The outline from the fields; false with a reason ("size must be greater than 0") when the
     // fields make none.
     virtual bool outline(ColliderOutline& out, std::string& problem) const = 0;
@@ -75,7 +75,7 @@ protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
 
     struct State {

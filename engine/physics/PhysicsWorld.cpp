@@ -196,7 +196,7 @@ Report makeReport(Collider& a, Collider& b, bool trigger) {
 
 // Only records: nothing may touch the world while Box2D steps.
 class ContactRecorder : public b2ContactListener {
-public:
+  public:
     explicit ContactRecorder(std::vector<Report>& out) : out_(out) {}
 
     void BeginContact(b2Contact* contact) override {
@@ -216,13 +216,13 @@ public:
         out_.push_back(std::move(r));
     }
 
-private:
+  private:
     std::vector<Report>& out_;
 };
 
 // Collects the fixtures whose boxes overlap a box.
 class FixtureQuery : public b2QueryCallback {
-public:
+  public:
     std::vector<b2Fixture*> found;
     bool ReportFixture(b2Fixture* fixture) override {
         found.push_back(fixture);
@@ -276,8 +276,8 @@ struct PhysicsWorld::Impl {
         Vec2 position = p.position.xy();
         float rotation = p.rotation;
         if (!finite(position) || !std::isfinite(rotation)) {
-            reportNotFinite(s.reportedNotFinite,
-                            "RigidBody on object " + objectPath(rb.object()) + ": its placement is not finite");
+            reportNotFinite(s.reportedNotFinite, "RigidBody on object " + objectPath(rb.object()) +
+                                                     ": its placement is not finite");
             position = {};
             rotation = 0;
         }
@@ -628,8 +628,8 @@ struct PhysicsWorld::Impl {
             for (int i = 0; i < outline.count; ++i) {
                 points[i] = place(outline.points[i]);
                 if (!(points[i].length() <= kMaxShapeReach)) {
-                    Log::error("collider on object " + objectPath(c.object()) + ": the shape (after scaling) " +
-                               "reaches further than 1000000 world units");
+                    Log::error("collider on object " + objectPath(c.object()) +
+                               ": the shape (after scaling) " + "reaches further than 1000000 world units");
                     return;
                 }
             }

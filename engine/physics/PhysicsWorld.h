@@ -29,7 +29,7 @@ class Collider;
 class RigidBody;
 
 class PhysicsWorld : public WorldSystem {
-public:
+  public:
     struct Settings {
         int velocityIterations = 8;
         int positionIterations = 3;
@@ -52,7 +52,7 @@ public:
     int bodyCount() const;
     std::uint64_t stepCount() const { return steps_; }
 
-private:
+  private:
     friend class RigidBody;
     friend class Collider;
 

@@ -10,12 +10,12 @@
 namespace engine {
 
 class PolygonCollider : public Collider {
-public:
+  public:
     std::vector<Vec2> points;  // local units
 
     static void describe(TypeBuilder<PolygonCollider>& type);
 
-protected:
+  protected:
     bool outline(ColliderOutline& out, std::string& problem) const override;
 };
 

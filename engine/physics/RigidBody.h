@@ -43,7 +43,7 @@ struct EnumNames<BodyType> {
 };
 
 class RigidBody : public Component {
-public:
+  public:
     BodyType type = BodyType::dynamic;
     float mass = 1;            // kilograms, > 0
     float linearDamping = 0;   // per second, >= 0
@@ -79,11 +79,11 @@ public:
     // Whether the body exists in the physics world (it is on and a physics system runs).
     bool simulated() const { return state_.body != nullptr; }
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
 
     b2Body* readyBody() const;

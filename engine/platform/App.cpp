@@ -13,8 +13,8 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/X11Errors.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace engine {
 namespace {
@@ -227,7 +227,8 @@ WindowLoop::~WindowLoop() {
         // Uncapped fixed frames are how the window's speed is measured: say what it came to.
         const double seconds = secondsBetween(state_->opened, SDL_GetPerformanceCounter());
         Log::info(std::to_string(state_->frames) + " frames in " + std::to_string(seconds) + " s, " +
-                  std::to_string(static_cast<int>(static_cast<double>(state_->frames) / seconds)) + " a second");
+                  std::to_string(static_cast<int>(static_cast<double>(state_->frames) / seconds)) +
+                  " a second");
     }
     try {
         if (state_->onLifecycle) state_->onLifecycle(state_->app, false);
@@ -246,7 +247,8 @@ bool WindowLoop::frame() {
     if (!state_ || failed_) return false;
     State& s = *state_;
     try {
-        if (s.quitAfterSeconds > 0 && secondsBetween(s.opened, SDL_GetPerformanceCounter()) >= s.quitAfterSeconds)
+        if (s.quitAfterSeconds > 0 &&
+            secondsBetween(s.opened, SDL_GetPerformanceCounter()) >= s.quitAfterSeconds)
             return false;
         if (s.frameLimit > 0 && s.frames >= static_cast<std::uint64_t>(s.frameLimit)) return false;
         WindowMetrics metrics;
@@ -266,7 +268,8 @@ bool WindowLoop::frame() {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = secondsBetween(s.last, now);
         s.last = now;
-        const double seconds = s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame);
+        const double seconds =
+            s.fixedFrameSeconds > 0 ? s.fixedFrameSeconds : std::min(elapsed, kLongestFrame);
         if (s.beforeFrame) s.beforeFrame(seconds);
         s.world.frame(seconds);
         ++s.frames;

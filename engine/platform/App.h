@@ -56,14 +56,14 @@ class AppLifecycle {
 
 struct WindowOptions {
     std::string title;  // the game names its window
-    int width = 0;  // screen points; 0 fits a portrait window to the display
+    int width = 0;      // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;
     // > 0: every frame advances game time by exactly this many seconds and the next frame follows at
     // once (uncapped; pair it with vsync off), so a window run repeats like a headless one and shows
     // how fast frames can go. 0: frames of measured real time, at most about 60 a second.
     double fixedFrameSeconds = 0;
-    int frameLimit = 0;  // > 0: the window closes itself after this many frames (a benchmark's run)
+    int frameLimit = 0;           // > 0: the window closes itself after this many frames (a benchmark's run)
     double quitAfterSeconds = 0;  // real seconds after which the window closes itself; 0 for never
     // Called once the window and its services are ready and once more before it closes (false).
     std::function<void(AppLifecycle&, bool open)> onLifecycle;

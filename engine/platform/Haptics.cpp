@@ -30,7 +30,8 @@ class SdlHaptics : public Haptics {
         initialised_ = true;
         for (int i = 0; i < SDL_NumHaptics() && !device_; ++i) {
             SDL_Haptic* candidate = SDL_HapticOpen(i);
-            if (candidate && SDL_HapticRumbleSupported(candidate) == SDL_TRUE && SDL_HapticRumbleInit(candidate) == 0) {
+            if (candidate && SDL_HapticRumbleSupported(candidate) == SDL_TRUE &&
+                SDL_HapticRumbleInit(candidate) == 0) {
                 device_ = candidate;
                 Log::info(std::string("vibration on ") + SDL_HapticName(i));
             } else if (candidate) {

@@ -33,7 +33,6 @@ class Camera : public Component {
     void onUpdate() override;
 
   public:
-
     static Camera* main(const World& world);
 
     // Reference pixels per world unit.

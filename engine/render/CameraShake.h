@@ -9,14 +9,14 @@
 namespace engine {
 
 class CameraShake : public Component {
-public:
+  public:
     float strength = 0.3f;  // world units the view jolts by at the camera's own position
     float seconds = 0.35f;  // game seconds the shake takes to die away
     float reach = 12;       // world units from the camera at which the shake has faded to nothing
 
     static void describe(TypeBuilder<CameraShake>& type);
 
-protected:
+  protected:
     void onEnable() override;
 };
 

@@ -297,15 +297,17 @@ void Painter::spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& c
         if (v.color.a > color.a) color = v.color;
 }
 
-void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
-                        int dx, int dy) {
+void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor,
+                        SDL_BlendMode mode, int dx, int dy) {
     // Only the rows on the output: spans are ordered by their top row, and none is taller than
     // kTallestBlock.
     const int top = viewport_.outputHeight > 0 ? -dy - kTallestBlock : std::numeric_limits<int>::min();
-    const int bottom = viewport_.outputHeight > 0 ? viewport_.outputHeight - dy : std::numeric_limits<int>::max();
+    const int bottom =
+        viewport_.outputHeight > 0 ? viewport_.outputHeight - dy : std::numeric_limits<int>::max();
     auto first = std::lower_bound(spans.begin(), spans.end(), top,
                                   [](const SDL_Rect& r, int row) { return r.y < row; });
-    auto last = std::lower_bound(first, spans.end(), bottom, [](const SDL_Rect& r, int row) { return r.y < row; });
+    auto last =
+        std::lower_bound(first, spans.end(), bottom, [](const SDL_Rect& r, int row) { return r.y < row; });
     if (first == last) return;
     spans_.assign(first, last);
     if (dx != 0 || dy != 0)
@@ -349,7 +351,8 @@ void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
     }
     const int dx = static_cast<int>(std::lround(offset.x));
     const int dy = static_cast<int>(std::lround(offset.y));
-    fillSpans(shape.coreSpans, shape.coreColor, 1.0f, shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, dx, dy);
+    fillSpans(shape.coreSpans, shape.coreColor, 1.0f, shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+              dx, dy);
     fillSpans(shape.edgeSpans, shape.edgeColor, 0.5f, SDL_BLENDMODE_BLEND, dx, dy);
 }
 
@@ -361,8 +364,8 @@ void Painter::polyline(const std::vector<Vec2>& points, float width, Color color
     drawShape(scratch_, scratchEdges_, opaque(color) && width >= 1.0f);
 }
 
-PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind, std::initializer_list<float> values,
-                                    bool& fresh) {
+PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind,
+                                    std::initializer_list<float> values, bool& fresh) {
     // The map's move is left out of the key: the shape is drawn moved by it.
     std::string key = kind;
     char number[32];
@@ -383,7 +386,8 @@ PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind, st
 void Painter::roundedRect(const Affine& toOutput, Vec2 size, float radius, Color fill) {
     if (fill.a <= 0 || size.x <= 0 || size.y <= 0) return;
     bool fresh = false;
-    PreparedShape& shape = cachedShape(toOutput, "fill", {size.x, size.y, radius, fill.r, fill.g, fill.b, fill.a}, fresh);
+    PreparedShape& shape =
+        cachedShape(toOutput, "fill", {size.x, size.y, radius, fill.r, fill.g, fill.b, fill.a}, fresh);
     if (fresh) {
         Affine linear = toOutput;
         linear.tx = linear.ty = 0;
@@ -399,15 +403,16 @@ void Painter::roundedRect(const Affine& toOutput, Vec2 size, float radius, Color
 void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius, float width, Color color) {
     if (color.a <= 0 || width <= 0) return;
     bool fresh = false;
-    PreparedShape& shape =
-        cachedShape(toOutput, "outline", {size.x, size.y, radius, width, color.r, color.g, color.b, color.a}, fresh);
+    PreparedShape& shape = cachedShape(
+        toOutput, "outline", {size.x, size.y, radius, width, color.r, color.g, color.b, color.a}, fresh);
     if (fresh) {
         Affine linear = toOutput;
         linear.tx = linear.ty = 0;
         const float scale = toOutput.uniformScale();
         // The stroke lies inside the rectangle, so that an outlined panel keeps its size.
         const Vec2 inner{size.x - width, size.y - width};
-        std::vector<Vec2> outline = roundedRectangle(inner, radius - width * 0.5f, segmentsFor(radius * scale));
+        std::vector<Vec2> outline =
+            roundedRectangle(inner, radius - width * 0.5f, segmentsFor(radius * scale));
         for (Vec2& p : outline) p = linear.apply(p);
         appendStrip(shape.core, outline, width * scale, color, true, 1.0f, &shape.edges);
         shape.opaque = opaque(color) && width * scale >= 1.0f;

@@ -120,7 +120,7 @@ class Painter {
         int textsRendered = 0;
         int picturesTurned = 0;  // software renderer: turned copies made
         int cachedPictures = 0;
-        int openFonts = 0;  // a font at one pixel size and outline
+        int openFonts = 0;            // a font at one pixel size and outline
         std::size_t cachedBytes = 0;  // pixels of the cached pictures
     };
     Stats stats() const;

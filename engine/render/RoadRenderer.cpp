@@ -188,7 +188,8 @@ void RoadRenderer::buildLayers(const std::vector<Vec2>& centre) {
             const std::vector<Vec2> divider =
                 std::fabs(offset) < 1e-3f ? centre : offsetPolyline(centre, offset, loop);
             for (const auto& piece : dashPieces(divider, dashLength * scale, dashGap * scale, loop))
-                appendStrip(markings.core, piece, markingWidth * scale, marking, false, 1.0f, &markings.edges);
+                appendStrip(markings.core, piece, markingWidth * scale, marking, false, 1.0f,
+                            &markings.edges);
         }
     }
 }

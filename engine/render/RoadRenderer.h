@@ -50,8 +50,8 @@ class RoadRenderer : public Drawable {
     struct Source {
         std::vector<Vec2> line;  // world units
         float a = 0, b = 0, c = 0, d = 0;
-        float width = 0, kerbWidth = 0, edgeLineWidth = 0, edgeLineInset = 0, markingWidth = 0, dashLength = 0,
-              dashGap = 0, opacity = 0;
+        float width = 0, kerbWidth = 0, edgeLineWidth = 0, edgeLineInset = 0, markingWidth = 0,
+              dashLength = 0, dashGap = 0, opacity = 0;
         int lanes = 0;
         bool loop = false;
         Color asphaltColor, kerbColor, edgeLineColor, markingColor;

@@ -126,7 +126,8 @@ void FieldCodec<Binding>::write(const Binding& binding, const WriteContext& cont
     if (target && type) {
         const std::type_index exact = type->type;
         context.component(
-            *target, [exact](const Component& c) { return std::type_index(typeid(c)) == exact; }, out["target"]);
+            *target, [exact](const Component& c) { return std::type_index(typeid(c)) == exact; },
+            out["target"]);
         out["type"] = type->name;
     } else {
         out["target"] = nullptr;

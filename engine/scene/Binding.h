@@ -13,7 +13,7 @@ namespace engine {
 
 struct Binding {
     Ref<Component> target;
-    std::string method;               // for messages and tools
+    std::string method;  // for messages and tools
     MethodArgument argument;
     std::function<void(Component&, const MethodArgument&)> call;
 
@@ -34,11 +34,14 @@ inline void invokeAll(const std::vector<Binding>& bindings) {
 template <>
 struct FieldCodec<Binding> {
     static std::string typeName() { return "binding"; }
-    static void read(const nlohmann::json& value, Binding& out, ReadContext& context);  // engine/scene/Binding.cpp
+    static void read(const nlohmann::json& value, Binding& out,
+                     ReadContext& context);  // engine/scene/Binding.cpp
     static void remap(Binding& binding, const RefRemap& remap) {
-        if (auto target = binding.target.weak().lock()) binding.target = Ref<Component>(remap.component(target));
+        if (auto target = binding.target.weak().lock())
+            binding.target = Ref<Component>(remap.component(target));
     }
-    static void write(const Binding& binding, const WriteContext& context, nlohmann::json& out);  // Binding.cpp
+    static void write(const Binding& binding, const WriteContext& context,
+                      nlohmann::json& out);  // Binding.cpp
 };
 
 }  // namespace engine

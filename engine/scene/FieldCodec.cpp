@@ -93,10 +93,13 @@ void FieldCodec<int>::write(const int& value, const WriteContext&, json& out) { 
 void FieldCodec<std::uint16_t>::read(const json& v, std::uint16_t& out, ReadContext&) {
     if (!v.is_number_integer()) detail::wrongType("a whole number", v);
     const bool negative = !v.is_number_unsigned() && v.get<std::int64_t>() < 0;
-    if (negative || v.get<std::uint64_t>() > 0xFFFF) throw FieldError("the number " + v.dump() + " is outside 0..65535");
+    if (negative || v.get<std::uint64_t>() > 0xFFFF)
+        throw FieldError("the number " + v.dump() + " is outside 0..65535");
     out = static_cast<std::uint16_t>(v.get<std::uint64_t>());
 }
-void FieldCodec<std::uint16_t>::write(const std::uint16_t& value, const WriteContext&, json& out) { out = value; }
+void FieldCodec<std::uint16_t>::write(const std::uint16_t& value, const WriteContext&, json& out) {
+    out = value;
+}
 
 void FieldCodec<float>::read(const json& v, float& out, ReadContext&) {
     if (!v.is_number()) detail::wrongType("a number", v);
@@ -134,11 +137,12 @@ void FieldCodec<Color>::read(const json& v, Color& out, ReadContext&) {
         const bool shape = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                            text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!shape) detail::wrongType("a colour \"#rrggbb\" or \"#rrggbbaa\"", v);
-        out = {hexChannel(text, 1), hexChannel(text, 3), hexChannel(text, 5), text.size() == 9 ? hexChannel(text, 7) : 1.0f};
+        out = {hexChannel(text, 1), hexChannel(text, 3), hexChannel(text, 5),
+               text.size() == 9 ? hexChannel(text, 7) : 1.0f};
         return;
     }
-    const bool ok = v.is_array() && (v.size() == 3 || v.size() == 4) && v[0].is_number() && v[1].is_number() &&
-                    v[2].is_number() && (v.size() == 3 || v[3].is_number());
+    const bool ok = v.is_array() && (v.size() == 3 || v.size() == 4) && v[0].is_number() &&
+                    v[1].is_number() && v[2].is_number() && (v.size() == 3 || v[3].is_number());
     if (!ok) detail::wrongType("a colour [r, g, b] or [r, g, b, a] with channels 0..1, or \"#rrggbb\"", v);
     out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
 }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,8 +35,6 @@
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
@@ -47,7 +46,7 @@ namespace engine {
 
 // A bad value for one field. The loader adds the file and the object to the message.
 class FieldError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -55,10 +54,11 @@ class TypeRegistry;
 
 // What a codec may ask of the loader while it reads one field.
 class ReadContext {
-public:
+  public:
     virtual ~ReadContext() = default;
     // References are resolved once every object of the file exists.
-    virtual void referObject(const std::string& id, std::function<void(const std::shared_ptr<Object>&)> set) = 0;
+    virtual void referObject(const std::string& id,
+                             std::function<void(const std::shared_ptr<Object>&)> set) = 0;
     // A component of exactly this type on the object with this id.
     virtual void referComponent(const std::string& id, std::type_index type, const char* typeName,
                                 std::function<void(const std::shared_ptr<Component>&)> set) = 0;
@@ -76,7 +76,7 @@ public:
 
 // How tools (the level checker, debug views) name the targets of references when they show a value.
 class WriteContext {
-public:
+  public:
     virtual ~WriteContext() = default;
     virtual void object(const Object& target, nlohmann::json& out) const = 0;
     // isA is the field's type test, so that "id#2" counts the components the field could name.
@@ -88,7 +88,7 @@ public:
 
 // Where the objects and components of a copied tree went. Anything outside the tree maps to itself.
 class RefRemap {
-public:
+  public:
     virtual ~RefRemap() = default;
     virtual std::shared_ptr<Object> object(const std::shared_ptr<Object>& source) const = 0;
     virtual std::shared_ptr<Component> component(const std::shared_ptr<Component>& source) const = 0;
@@ -119,15 +119,18 @@ std::int64_t readEnum(const nlohmann::json& value, const EnumList& names);
 void writeEnum(nlohmann::json& out, const EnumList& names, std::int64_t value);
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names(); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names();
+};
 template <class M>
 concept Writable = requires(const M& m, const WriteContext& w, nlohmann::json& out) {
-    { FieldCodec<M>::write(m, w, out) };
+    {FieldCodec<M>::write(m, w, out)};
 };
 template <class E>
 EnumList enumList() {
     EnumList list;
-    for (const auto& [name, value] : EnumNames<E>::names()) list.emplace_back(name, static_cast<std::int64_t>(value));
+    for (const auto& [name, value] : EnumNames<E>::names())
+        list.emplace_back(name, static_cast<std::int64_t>(value));
     return list;
 }
 }  // namespace detail
@@ -225,20 +228,22 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void read(const nlohmann::json& v, Ref<T>& out, ReadContext& context) {
         out.reset();
         if (auto id = detail::stringOrNull(v, "the id of an object that carries the component, or null"))
-            context.referComponentMatching(
-                *id, typeid(T), typeid(T).name(), isA,
-                [&out](const std::shared_ptr<Component>& c) { out = Ref<T>(std::dynamic_pointer_cast<T>(c)); });
+            context.referComponentMatching(*id, typeid(T), typeid(T).name(), isA,
+                                           [&out](const std::shared_ptr<Component>& c) {
+                                               out = Ref<T>(std::dynamic_pointer_cast<T>(c));
+                                           });
     }
     static void remap(Ref<T>& ref, const RefRemap& remap) {
         if (auto target = ref.weak().lock())
-            ref = Ref<T>(std::dynamic_pointer_cast<T>(remap.component(std::static_pointer_cast<Component>(target))));
+            ref = Ref<T>(
+                std::dynamic_pointer_cast<T>(remap.component(std::static_pointer_cast<Component>(target))));
     }
     static void write(const Ref<T>& ref, const WriteContext& context, nlohmann::json& out) {
         if (T* target = ref.get()) return context.component(*target, isA, out);
         detail::writeNull(out);
     }
 
-private:
+  private:
     static bool isA(const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }
 };
 
@@ -256,7 +261,8 @@ struct FieldCodec<std::shared_ptr<const A>> : FieldCodecBase<std::shared_ptr<con
             throw FieldError(e.what());
         }
     }
-    static void write(const std::shared_ptr<const A>& asset, const WriteContext& context, nlohmann::json& out) {
+    static void write(const std::shared_ptr<const A>& asset, const WriteContext& context,
+                      nlohmann::json& out) {
         if (!asset) return detail::writeNull(out);
         context.asset(asset.get(), out);
     }
@@ -280,9 +286,8 @@ struct FieldCodec<std::vector<M>> {
     static void remap(std::vector<M>& list, const RefRemap& remap) {
         for (auto& item : list) FieldCodec<M>::remap(item, remap);
     }
-    static void write(const std::vector<M>& list, const WriteContext& context, nlohmann::json& out)
-        requires detail::Writable<M>
-    {
+    static void write(const std::vector<M>& list, const WriteContext& context,
+                      nlohmann::json& out) requires detail::Writable<M> {
         detail::writeEmptyList(out);
         for (const auto& item : list) FieldCodec<M>::write(item, context, detail::appendItem(out));
     }

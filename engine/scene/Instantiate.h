@@ -17,7 +17,8 @@ class TypeRegistry;
 
 // A copy of a template at a world position and rotation (degrees), attached to nothing or under a
 // parent (keeping that world placement).
-Object& instantiate(World& world, const Template& source, Vec3 position, float rotation, Object* parent = nullptr);
+Object& instantiate(World& world, const Template& source, Vec3 position, float rotation,
+                    Object* parent = nullptr);
 // A copy at the template's own placement, under a parent, keeping its world placement.
 Object& instantiate(World& world, const Template& source, Object* parent);
 // A copy of a live object (its whole subtree) at the same world placement, attached to nothing.

@@ -15,7 +15,7 @@ using Place = SceneError::Place;
 // Builds the document from the parser's events, as nlohmann's own builder does, with the two
 // refusals of parseJsonDocument.
 class StrictBuilder {
-public:
+  public:
     struct DuplicateKey {
         std::string key;
         std::string path;
@@ -64,7 +64,7 @@ public:
         throw Failure{position, error.what()};
     }
 
-private:
+  private:
     template <class V>
     json* place(V&& value) {
         if (stack_.empty()) {
@@ -116,8 +116,8 @@ json parseJsonDocument(std::string_view text, const std::string& file) {
     try {
         json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const StrictBuilder::DuplicateKey& dup) {
-        throw SceneError(Place{file},
-                         "bad JSON: the key \"" + dup.key + "\" appears twice in one object (in " + dup.path + ")");
+        throw SceneError(Place{file}, "bad JSON: the key \"" + dup.key +
+                                          "\" appears twice in one object (in " + dup.path + ")");
     } catch (const StrictBuilder::TooDeep&) {
         throw SceneError(Place{file}, "bad JSON: values are nested more than " +
                                           std::to_string(kMaxJsonNesting) + " levels deep");
@@ -126,7 +126,8 @@ json parseJsonDocument(std::string_view text, const std::string& file) {
         Place place{file};
         place.line = 1;
         place.column = 1;
-        const std::size_t end = std::min<std::size_t>(failure.position > 0 ? failure.position - 1 : 0, text.size());
+        const std::size_t end =
+            std::min<std::size_t>(failure.position > 0 ? failure.position - 1 : 0, text.size());
         for (std::size_t i = 0; i < end; ++i) {
             if (text[i] == '\n') {
                 ++place.line;
@@ -144,6 +145,5 @@ json parseJsonDocument(std::string_view text, const std::string& file) {
     }
     return document;
 }
-
 
 }  // namespace engine

@@ -17,7 +17,7 @@
 namespace engine {
 
 class SceneError : public std::runtime_error {
-public:
+  public:
     // Where a fault is. Empty parts are left out of the message.
     struct Place {
         std::string file;       // content path of the file
@@ -40,7 +40,7 @@ public:
     // The same fault, seen from a file that used the faulty one.
     SceneError usedFrom(Place user) const;
 
-private:
+  private:
     Place place_;
     std::string problem_;
     std::vector<Place> usedBy_;

@@ -16,7 +16,7 @@
 namespace engine {
 
 class SceneLibrary : public SceneSource {
-public:
+  public:
     // Scenes by content path, in build order. The registry and the assets must outlive the library.
     SceneLibrary(const TypeRegistry& registry, Assets& assets, std::vector<std::string> scenes);
 
@@ -33,7 +33,7 @@ public:
     // Reads a scene of the build without running it (the level checker).
     SceneReport check(int buildIndex);
 
-private:
+  private:
     const std::string& pathAt(int buildIndex) const;
 
     SceneLoader loader_;

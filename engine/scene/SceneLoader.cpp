@@ -1,6 +1,5 @@
 #include "engine/scene/SceneLoader.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -12,8 +11,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/scene/JsonDocument.h"
 #include "engine/core/TypeName.h"
+#include "engine/scene/JsonDocument.h"
 #include "engine/scene/TreeCopy.h"
 
 namespace engine {
@@ -91,7 +90,7 @@ std::string contentName(const Assets& assets, const fs::path& file) {
 // ------------------------------------------------------------------ one file
 
 class FileReader final : public ReadContext {
-public:
+  public:
     FileReader(const TypeRegistry& registry, Assets& assets, std::string file, FileKind kind)
         : registry_(registry), assets_(assets), file_(std::move(file)), kind_(kind) {
         here_.file = file_;
@@ -158,7 +157,7 @@ public:
     Assets& assets() override { return assets_; }
     const TypeRegistry& registry() const override { return registry_; }
 
-private:
+  private:
     struct Entry {
         std::string id;
         std::shared_ptr<Object> owner;
@@ -522,7 +521,8 @@ private:
             const Entry& entry = entries_[firstOnCycle];
             const Object* self = entry.owner.get();
             std::string chain = "\"" + entry.id + "\"";
-            for (const Object* at = parentOf(self); at != self; at = parentOf(at)) chain += " -> \"" + names[at] + "\"";
+            for (const Object* at = parentOf(self); at != self; at = parentOf(at))
+                chain += " -> \"" + names[at] + "\"";
             moveTo(entry.id, "", "parent");
             fail("the parents form a cycle: " + chain + " -> \"" + entry.id + "\"");
         }
@@ -616,7 +616,7 @@ SceneContents readFileAt(const TypeRegistry& registry, Assets& assets, const fs:
 // ------------------------------------------------------------------ reports
 
 class ReportNames final : public WriteContext {
-public:
+  public:
     ReportNames(const SceneContents& contents, const TypeRegistry& registry, const Assets& assets)
         : registry_(registry), assets_(assets) {
         for (const auto& [id, object] : contents.objects) ids_.emplace(object, id);
@@ -650,7 +650,7 @@ public:
         return it == ids_.end() ? target.name() : it->second;
     }
 
-private:
+  private:
     const TypeRegistry& registry_;
     const Assets& assets_;
     std::unordered_map<const Object*, std::string> ids_;

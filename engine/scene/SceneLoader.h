@@ -65,7 +65,7 @@ enum class FileKind {
 };
 
 class SceneLoader {
-public:
+  public:
     // Registers the Template loader with assets (registerTemplateLoader). The registry and the
     // assets must outlive the loader and every template loaded through it.
     SceneLoader(const TypeRegistry& registry, Assets& assets);
@@ -81,7 +81,7 @@ public:
     const TypeRegistry& registry() const { return registry_; }
     Assets& assets() const { return assets_; }
 
-private:
+  private:
     const TypeRegistry& registry_;
     Assets& assets_;
 };

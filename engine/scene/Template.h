@@ -16,12 +16,13 @@
 namespace engine {
 
 class Template {
-public:
+  public:
     // The template's objects by their ids in its file, in file order; objects of a template
     // instance inside it are listed as "<instanceId>/<innerId>".
     using Ids = std::vector<std::pair<std::string, const Object*>>;
 
-    Template(std::string path, std::shared_ptr<Object> root) : path_(std::move(path)), root_(std::move(root)) {}
+    Template(std::string path, std::shared_ptr<Object> root)
+        : path_(std::move(path)), root_(std::move(root)) {}
     Template(std::string path, std::shared_ptr<Object> root, Ids ids)
         : path_(std::move(path)), root_(std::move(root)), ids_(std::move(ids)) {}
 
@@ -38,7 +39,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     std::string path_;
     std::shared_ptr<Object> root_;
     Ids ids_;

@@ -7,7 +7,7 @@ namespace engine::detail {
 namespace {
 
 class CopyRemap : public RefRemap {
-public:
+  public:
     explicit CopyRemap(const TreeCopy& copy) : copy_(copy) {}
     std::shared_ptr<Object> object(const std::shared_ptr<Object>& source) const override {
         auto it = copy_.objects.find(source.get());
@@ -18,7 +18,7 @@ public:
         return it == copy_.components.end() ? source : it->second->shared_from_this();
     }
 
-private:
+  private:
     const TreeCopy& copy_;
 };
 

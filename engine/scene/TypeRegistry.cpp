@@ -44,7 +44,8 @@ const MethodInfo* TypeInfo::findOperation(std::string_view operationName) const 
     return nullptr;
 }
 
-std::function<void(Component&)> TypeRegistry::operation(const Component& component, std::string_view name) const {
+std::function<void(Component&)> TypeRegistry::operation(const Component& component,
+                                                        std::string_view name) const {
     const TypeInfo* type = find(component);
     const MethodInfo* found = type ? type->findOperation(name) : nullptr;
     if (!found || found->argument != ArgumentKind::none) return {};
@@ -61,8 +62,8 @@ void TypeRegistry::insert(TypeInfo info) {
     for (std::size_t i = 0; i < info.fields.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (info.fields[i].name == info.fields[j].name) {
-                std::fprintf(stderr, "component type '%s' declares the field '%s' twice\n",
-                             info.name.c_str(), info.fields[i].name.c_str());
+                std::fprintf(stderr, "component type '%s' declares the field '%s' twice\n", info.name.c_str(),
+                             info.fields[i].name.c_str());
                 std::abort();
             }
     for (std::size_t i = 0; i < info.methods.size(); ++i)

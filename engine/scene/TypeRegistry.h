@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,8 +37,6 @@
 #include <typeindex>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/scene/FieldCodec.h"
@@ -51,9 +50,9 @@ enum class ArgumentKind { none, integer, boolean, number, text };
 
 // What a scene must give a field; see the example at the top.
 struct FieldRule {
-    bool required = false;            // the scene must set it to something: not null, not empty
-    std::optional<double> minimum;    // numbers: the smallest allowed value
-    std::optional<double> maximum;    // numbers: the largest allowed value
+    bool required = false;          // the scene must set it to something: not null, not empty
+    std::optional<double> minimum;  // numbers: the smallest allowed value
+    std::optional<double> maximum;  // numbers: the largest allowed value
 };
 inline const FieldRule required{true, std::nullopt, std::nullopt};
 inline FieldRule atLeast(double minimum) { return {false, minimum, std::nullopt}; }
@@ -65,10 +64,15 @@ void checkRange(double value, const FieldRule& rule);
 template <class M>
 concept Number = std::is_arithmetic_v<M> && !std::is_same_v<M, bool>;
 template <class M>
-concept NumberList = requires { typename M::value_type; } && Number<typename M::value_type> &&
-                     std::is_same_v<M, std::vector<typename M::value_type>>;
+concept NumberList = requires {
+    typename M::value_type;
+}
+&&Number<typename M::value_type>&& std::is_same_v<M, std::vector<typename M::value_type>>;
 template <class M>
-concept CanBeUnset = requires(const M& value) { value.empty(); } || requires(const M& value) { !value; };
+concept CanBeUnset = requires(const M& value) {
+    value.empty();
+}
+|| requires(const M& value) { !value; };
 template <class M>
 bool isUnset(const M& value) {
     if constexpr (requires { value.empty(); })
@@ -116,25 +120,29 @@ struct TypeInfo {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // The member may be declared in a base class of T (fields shared by related component types).
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& field(std::string name, M Owner::*member, FieldRule rule = {}) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& field(std::string name, M Owner::*member,
+                                                            FieldRule rule = {}) {
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<M>::typeName();
         if (rule.required) {
             if constexpr (detail::CanBeUnset<M>)
-                f.isUnset = [member](const Component& c) { return detail::isUnset(static_cast<const T&>(c).*member); };
+                f.isUnset = [member](const Component& c) {
+                    return detail::isUnset(static_cast<const T&>(c).*member);
+                };
             else
-                throw std::logic_error("field " + f.name + ": only references, assets, lists and strings can be required");
+                throw std::logic_error("field " + f.name +
+                                       ": only references, assets, lists and strings can be required");
         }
         if (rule.minimum || rule.maximum) {
             if constexpr (!detail::Number<M> && !detail::NumberList<M>)
-                throw std::logic_error("field " + f.name + ": only numbers and lists of numbers have a range");
+                throw std::logic_error("field " + f.name +
+                                       ": only numbers and lists of numbers have a range");
         }
         f.read = [member, rule](Component& c, const nlohmann::json& value, ReadContext& context) {
             M& out = static_cast<T&>(c).*member;
@@ -147,7 +155,9 @@ public:
             }
         };
         f.rule = rule;
-        f.remap = [member](Component& c, const RefRemap& remap) { FieldCodec<M>::remap(static_cast<T&>(c).*member, remap); };
+        f.remap = [member](Component& c, const RefRemap& remap) {
+            FieldCodec<M>::remap(static_cast<T&>(c).*member, remap);
+        };
         if constexpr (detail::Writable<M>) {
             f.write = [member](const Component& c, const WriteContext& context, nlohmann::json& out) {
                 FieldCodec<M>::write(static_cast<const T&>(c).*member, context, out);
@@ -169,20 +179,27 @@ public:
         info_.methods.back().bindable = false;
         return *this;
     }
-    TypeBuilder& method(std::string name, void (T::*fn)(int)) { return withArgument<int>(std::move(name), ArgumentKind::integer, fn); }
-    TypeBuilder& method(std::string name, void (T::*fn)(bool)) { return withArgument<bool>(std::move(name), ArgumentKind::boolean, fn); }
-    TypeBuilder& method(std::string name, void (T::*fn)(float)) { return withArgument<float>(std::move(name), ArgumentKind::number, fn); }
+    TypeBuilder& method(std::string name, void (T::*fn)(int)) {
+        return withArgument<int>(std::move(name), ArgumentKind::integer, fn);
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(bool)) {
+        return withArgument<bool>(std::move(name), ArgumentKind::boolean, fn);
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(float)) {
+        return withArgument<float>(std::move(name), ArgumentKind::number, fn);
+    }
     TypeBuilder& method(std::string name, void (T::*fn)(std::string)) {
         return withArgument<std::string>(std::move(name), ArgumentKind::text, fn);
     }
     TypeBuilder& method(std::string name, void (T::*fn)(const std::string&)) {
-        info_.methods.push_back({std::move(name), ArgumentKind::text, [fn](Component& c, const MethodArgument& a) {
-                                     (static_cast<T&>(c).*fn)(std::get<std::string>(a));
-                                 }});
+        info_.methods.push_back(
+            {std::move(name), ArgumentKind::text, [fn](Component& c, const MethodArgument& a) {
+                 (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+             }});
         return *this;
     }
 
-private:
+  private:
     template <class A, class F>
     TypeBuilder& withArgument(std::string name, ArgumentKind kind, F fn) {
         info_.methods.push_back({std::move(name), kind, [fn](Component& c, const MethodArgument& a) {
@@ -194,7 +211,7 @@ private:
 };
 
 class TypeRegistry : public OperationLookup {
-public:
+  public:
     // Adds a component type under a name. T must be default-constructible and copyable, and have
     // `static void describe(TypeBuilder<T>&)`. A name or type added twice is a programming error.
     template <class T>
@@ -211,13 +228,16 @@ public:
 
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
-    const TypeInfo* find(const Component& component) const { return find(std::type_index(typeid(component))); }
+    const TypeInfo* find(const Component& component) const {
+        return find(std::type_index(typeid(component)));
+    }
     std::vector<const TypeInfo*> all() const;
 
     // A declared operation without argument of the component's type (delayed calls by name).
-    std::function<void(Component&)> operation(const Component& component, std::string_view name) const override;
+    std::function<void(Component&)> operation(const Component& component,
+                                              std::string_view name) const override;
 
-private:
+  private:
     void insert(TypeInfo info);
     std::map<std::string, TypeInfo, std::less<>> byName_;
     std::map<std::type_index, std::string> names_;

@@ -18,7 +18,8 @@ fs::path chooseDataFolder(std::string_view commandLineFolder, const DataFolderNa
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
     if (auto xdg = variable("XDG_DATA_HOME"); !xdg.empty() && fs::path(xdg).is_absolute())
         return fs::path(xdg) / names.folder;
-    if (auto home = variable("HOME"); !home.empty()) return fs::path(home) / ".local" / "share" / names.folder;
+    if (auto home = variable("HOME"); !home.empty())
+        return fs::path(home) / ".local" / "share" / names.folder;
     return {};
 }
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     // The stored integer, or fallback when the key is absent.
     virtual std::int32_t readInt(std::string_view key, std::int32_t fallback) const = 0;
@@ -23,7 +23,7 @@ public:
 
 // Keeps values in memory only: for tests, and the fallback when the saved store cannot be used.
 class MemoryStore : public KeyValueStore {
-public:
+  public:
     std::int32_t readInt(std::string_view key, std::int32_t fallback) const override {
         auto it = values_.find(key);
         return it == values_.end() ? fallback : it->second;
@@ -32,7 +32,7 @@ public:
     bool contains(std::string_view key) const { return values_.find(key) != values_.end(); }
     const std::map<std::string, std::int32_t, std::less<>>& values() const { return values_; }
 
-private:
+  private:
     std::map<std::string, std::int32_t, std::less<>> values_;
 };
 

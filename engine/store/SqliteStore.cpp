@@ -168,7 +168,8 @@ SqliteStore::Reading SqliteStore::connectAndRead(std::string& why) {
 SqliteStore::Reading SqliteStore::loadAll(std::string& why) {
     // A new file has no table yet; a table of another shape is someone else's, and no place to write.
     sqlite3_stmt* columns = nullptr;
-    int rc = sqlite3_prepare_v2(database_, "SELECT name, pk FROM pragma_table_info('entries')", -1, &columns, nullptr);
+    int rc = sqlite3_prepare_v2(database_, "SELECT name, pk FROM pragma_table_info('entries')", -1, &columns,
+                                nullptr);
     std::string shape;
     while (rc == SQLITE_OK && sqlite3_step(columns) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
@@ -219,7 +220,8 @@ fs::path SqliteStore::setAside() {
     const std::string stem = "saved-unreadable-" + utcStamp();
     fs::path aside;
     for (int n = 1; n < 100 && aside.empty(); ++n) {
-        const fs::path candidate = file_.parent_path() / (stem + (n > 1 ? "-" + std::to_string(n) : "") + ".db");
+        const fs::path candidate =
+            file_.parent_path() / (stem + (n > 1 ? "-" + std::to_string(n) : "") + ".db");
         std::error_code error;
         if (!fs::exists(candidate, error) && !error) aside = candidate;
     }

@@ -33,12 +33,12 @@ namespace engine {
 
 // Another copy of the game holds the saved file of this data folder.
 class DataFolderInUse : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class SqliteStore : public KeyValueStore {
-public:
+  public:
     static constexpr std::string_view kFileName = "saved.db";
 
     // Opens, creating when needed, the folder and the file folder/saved.db. Throws DataFolderInUse
@@ -55,7 +55,7 @@ public:
     bool persistent() const { return upsert_ != nullptr; }
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     enum class Reading { done, broken, failed };
 
     void open(const std::filesystem::path& folder);

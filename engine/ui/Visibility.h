@@ -9,7 +9,7 @@
 namespace engine {
 
 class Visibility : public Component {
-public:
+  public:
     void Show();
     void Hide();
 

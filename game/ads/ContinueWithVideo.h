@@ -8,7 +8,7 @@
 namespace moltrip {
 
 class ContinueWithVideo : public engine::Component {
-public:
+  public:
     void Show();
 
     static void describe(engine::TypeBuilder<ContinueWithVideo>& type);

@@ -40,7 +40,9 @@ ServicesManager::~ServicesManager() {
     if (rewardBasedVideo) rewardBasedVideo->unsubscribeRewarded(this);
 }
 
-engine::AdNetworkClient& ServicesManager::client() const { return world().service<engine::AdNetworkClient>(); }
+engine::AdNetworkClient& ServicesManager::client() const {
+    return world().service<engine::AdNetworkClient>();
+}
 
 void ServicesManager::onStart() {
     object().setSurvivesSceneLoad(true);

@@ -14,15 +14,15 @@
 namespace moltrip {
 
 class ServicesManager : public engine::Component {
-public:
+  public:
     static engine::Ref<ServicesManager> instance;  // the service created most recently
 
-    bool enableTestMode = false;      // clears the three unit ids before anything is requested
-    std::string appID;                // given to the network at initialisation
+    bool enableTestMode = false;  // clears the three unit ids before anything is requested
+    std::string appID;            // given to the network at initialisation
     std::string bannerID;
     std::string interstitialID;
     std::string rewardedVideoAdsID;
-    std::shared_ptr<engine::BannerAd> bannerView;        // none until InitializeBannerAdmob
+    std::shared_ptr<engine::BannerAd> bannerView;  // none until InitializeBannerAdmob
     std::shared_ptr<engine::InterstitialAd> interstitial;
     engine::RewardedVideoAd* rewardBasedVideo = nullptr;  // the network's single rewarded video
 
@@ -45,11 +45,11 @@ public:
     ServicesManager(const ServicesManager& other);
     ~ServicesManager() override;
 
-protected:
+  protected:
     void onCreate() override { instance = engine::refTo(*this); }
     void onStart() override;
 
-private:
+  private:
     engine::AdNetworkClient& client() const;
     void RequestInterstitial();
     void RequestRewardBasedVideo();

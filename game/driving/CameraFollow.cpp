@@ -5,7 +5,8 @@
 namespace moltrip {
 
 void CameraFollow::describe(engine::TypeBuilder<CameraFollow>& type) {
-    type.field("target", &CameraFollow::target, engine::required).field("smoothness", &CameraFollow::smoothness, engine::between(0, 1));
+    type.field("target", &CameraFollow::target, engine::required)
+        .field("smoothness", &CameraFollow::smoothness, engine::between(0, 1));
 }
 
 void CameraFollow::StopFollowing() { follow = false; }

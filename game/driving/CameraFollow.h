@@ -10,7 +10,7 @@
 namespace moltrip {
 
 class CameraFollow : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Object> target;  // the player car
     float smoothness = 0.1f;             // fraction of the remaining gap closed each frame, 0..1
     bool follow = true;                  // whether the camera moves; set again by a continued run
@@ -22,13 +22,13 @@ public:
 
     static void describe(engine::TypeBuilder<CameraFollow>& type);
 
-protected:
+  protected:
     void onStart() override;
     void onEnable() override;
     void onDisable() override;
     void onLateUpdate() override;
 
-private:
+  private:
     // Keeps the camera 10 units in front of the road's plane, over the car. Not a scene setting.
     engine::Vec3 offset{0, 0, -10};
 };

@@ -16,7 +16,7 @@
 namespace moltrip {
 
 class PlayerController : public engine::Component {
-public:
+  public:
     // Stored as a 32-bit integer; a scene may hold a value outside the three, which changes nothing.
     enum class State : std::int32_t { accelerate = 0, decelerate = 1, stop = 2 };
 
@@ -25,13 +25,13 @@ public:
     static constexpr float kDropOffDelay = 0.5f;
     static constexpr float kDepartureDelay = 0.8f;
 
-    State state = State::accelerate;        // the level's flow expects stop until StartMove
-    engine::Ref<engine::Object> breakLights;  // shown while braking or stopped
-    engine::Ref<engine::Object> pasanger;     // the carried passenger; none when empty
+    State state = State::accelerate;               // the level's flow expects stop until StartMove
+    engine::Ref<engine::Object> breakLights;       // shown while braking or stopped
+    engine::Ref<engine::Object> pasanger;          // the carried passenger; none when empty
     engine::Ref<engine::AudioSource> audioSource;  // the engine sound; its pitch follows the speed
     engine::Ref<engine::Collider> carCollider;     // switched off for 3 s after a continue
-    float currentSpeed = 0;                   // world units per second, handed to the follower
-    bool isAccelerating = false;              // the last hold input: true after a press
+    float currentSpeed = 0;                        // world units per second, handed to the follower
+    bool isAccelerating = false;                   // the last hold input: true after a press
 
     // Bound to the press surface's press (true) and release (false).
     void HandleAccelerationInout(bool pressed);
@@ -48,20 +48,20 @@ public:
 
     static void describe(engine::TypeBuilder<PlayerController>& type);
 
-protected:
+  protected:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
     void onTriggerEnter(const engine::TriggerEnter& contact) override;
     void onCollisionBegin(const engine::Collision& collision) override;
 
-private:
+  private:
     void PasangerExit();
     void EnableCarCollider();
     void UpdateSpeed();
 
-    float maxSpeed = 6;        // top speed, world units per second; must be above minSpeed
-    float minSpeed = 1;        // crawl speed after a release, world units per second
+    float maxSpeed = 6;         // top speed, world units per second; must be above minSpeed
+    float minSpeed = 1;         // crawl speed after a release, world units per second
     float acceleration = 0.2f;  // fraction of the gap to the target speed closed each frame, 0..1
     engine::Ref<engine::PathFollower> follower;
 };

@@ -9,13 +9,13 @@
 namespace moltrip {
 
 class VibrateOnCrash : public engine::Component {
-public:
+  public:
     float strength = 0.8f;   // 0..1 of the device's strongest rumble
     int milliseconds = 250;  // how long it lasts
 
     static void describe(engine::TypeBuilder<VibrateOnCrash>& type);
 
-protected:
+  protected:
     void onCollisionBegin(const engine::Collision& collision) override;
 };
 

@@ -16,7 +16,8 @@ void put(const engine::World& world, int carIndex, Target& target) {
     const std::string path = carTemplatePath(carIndex);
     try {
         if (!engine::copySprite(*engine::loadTemplate(world, path), target))
-            engine::Log::error(path + ": the car's template has no sprite renderer with a sprite on its root");
+            engine::Log::error(path +
+                               ": the car's template has no sprite renderer with a sprite on its root");
     } catch (const std::exception& e) {
         engine::Log::error(std::string("no picture for car ") + std::to_string(carIndex) + ": " + e.what());
     }
@@ -26,7 +27,9 @@ void put(const engine::World& world, int carIndex, Target& target) {
 
 std::string carTemplatePath(int carIndex) { return "Cars/" + std::to_string(carIndex); }
 
-void putCarPicture(const engine::World& world, int carIndex, engine::Image& target) { put(world, carIndex, target); }
+void putCarPicture(const engine::World& world, int carIndex, engine::Image& target) {
+    put(world, carIndex, target);
+}
 
 void putCarPicture(const engine::World& world, int carIndex, engine::SpriteRenderer& target) {
     put(world, carIndex, target);

@@ -9,14 +9,14 @@
 namespace moltrip {
 
 class CarPlace : public engine::Component {
-public:
+  public:
     bool useUI = false;  // true: the UI image of this object; false: its sprite renderer
 
     void UpdateCar();
 
     static void describe(engine::TypeBuilder<CarPlace>& type);
 
-protected:
+  protected:
     void onEnable() override { UpdateCar(); }
 };
 

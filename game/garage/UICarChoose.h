@@ -13,7 +13,7 @@ namespace moltrip {
 class UICarPicManager;
 
 class UICarChoose : public engine::Component {
-public:
+  public:
     int id = 0;  // the car index; the manager numbers its buttons when it starts
     engine::Ref<engine::Image> carImage;
     engine::Ref<engine::Object> chooseBorder;  // shown while the car is chosen
@@ -28,7 +28,7 @@ public:
 
     static void describe(engine::TypeBuilder<UICarChoose>& type);
 
-protected:
+  protected:
     void onCreate() override;
 };
 

@@ -19,8 +19,8 @@ namespace {
 // overflow the saved value.
 int pay(int money, int price) {
     const std::int64_t left = static_cast<std::int64_t>(money) - price;
-    return static_cast<int>(std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace

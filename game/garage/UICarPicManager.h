@@ -20,7 +20,7 @@ namespace moltrip {
 class UICarChoose;
 
 class UICarPicManager : public engine::Component {
-public:
+  public:
     int price = 1000;  // of every car, in saved money
     // The car buttons, in car order: replaced by the active buttons when the garage starts.
     std::vector<engine::Ref<UICarChoose>> carButtons;
@@ -29,10 +29,10 @@ public:
 
     static void describe(engine::TypeBuilder<UICarPicManager>& type);
 
-protected:
+  protected:
     void onStart() override;
 
-private:
+  private:
     void choose(UICarChoose& button);
 };
 

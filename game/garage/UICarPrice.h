@@ -8,10 +8,10 @@
 namespace moltrip {
 
 class UICarPrice : public engine::Component {
-public:
+  public:
     static void describe(engine::TypeBuilder<UICarPrice>&) {}
 
-protected:
+  protected:
     void onEnable() override;
 };
 

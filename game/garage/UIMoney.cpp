@@ -8,7 +8,9 @@
 
 namespace moltrip {
 
-void UIMoney::describe(engine::TypeBuilder<UIMoney>& type) { type.method("UpdateMOneyUI", &UIMoney::UpdateMOneyUI); }
+void UIMoney::describe(engine::TypeBuilder<UIMoney>& type) {
+    type.method("UpdateMOneyUI", &UIMoney::UpdateMOneyUI);
+}
 
 void UIMoney::onCreate() { moneyText = engine::refTo(getComponent<engine::Label>()); }
 

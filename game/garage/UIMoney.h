@@ -10,17 +10,17 @@
 namespace moltrip {
 
 class UIMoney : public engine::Component {
-public:
+  public:
     // The saved "Money" in plain decimal digits: no grouping, prefix or suffix.
     void UpdateMOneyUI();
 
     static void describe(engine::TypeBuilder<UIMoney>& type);
 
-protected:
+  protected:
     void onCreate() override;
     void onEnable() override { UpdateMOneyUI(); }
 
-private:
+  private:
     engine::Ref<engine::Label> moneyText;  // the label on the same object
 };
 

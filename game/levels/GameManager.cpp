@@ -8,8 +8,8 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
-#include "game/screens/UIManager.h"
 #include "game/levels/SavedKeys.h"
+#include "game/screens/UIManager.h"
 
 namespace moltrip {
 namespace {
@@ -51,7 +51,8 @@ void GameManager::onCreate() {
 
 void GameManager::onStart() {
     // The accessor always yields the mediation, so the banner is asked for without a test.
-    engine::AdMediation::instance(world())->showBanner(engine::AdPosition::bottom, engine::BannerSize::smartBanner);
+    engine::AdMediation::instance(world())->showBanner(engine::AdPosition::bottom,
+                                                       engine::BannerSize::smartBanner);
 }
 
 void GameManager::AddMoney(int amount) { money = addMoneySaturating(money, amount); }

@@ -10,7 +10,7 @@
 namespace moltrip {
 
 class GameManager : public engine::Component {
-public:
+  public:
     static engine::Ref<GameManager> instance;  // the game manager of the open level
     // Raised when the level is won, and on every loss. Each starts with one handler that does
     // nothing, so raising never finds an empty list.
@@ -32,11 +32,11 @@ public:
 
     static void describe(engine::TypeBuilder<GameManager>& type);
 
-protected:
+  protected:
     void onCreate() override;
     void onStart() override;
 
-private:
+  private:
     void requestInterstitial();
     void saveRunMoney();
 };

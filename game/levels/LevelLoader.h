@@ -8,16 +8,16 @@
 namespace moltrip {
 
 class LevelLoader : public engine::Component {
-public:
+  public:
     static engine::Ref<LevelLoader> instance;
 
-    void LoadCurrent();       // the level starts again
-    void LoadNext();          // the level the game manager names as next
+    void LoadCurrent();  // the level starts again
+    void LoadNext();     // the level the game manager names as next
     void LoadLEvel(int buildIndex);
 
     static void describe(engine::TypeBuilder<LevelLoader>& type);
 
-protected:
+  protected:
     void onCreate() override;
 };
 

@@ -7,10 +7,10 @@
 namespace moltrip {
 
 class Loader : public engine::Component {
-public:
+  public:
     static void describe(engine::TypeBuilder<Loader>&) {}
 
-protected:
+  protected:
     void onStart() override;
 };
 

@@ -7,7 +7,7 @@
 namespace moltrip {
 
 class UIRestartTimer : public engine::Component {
-public:
+  public:
     void Restart();
     static void describe(engine::TypeBuilder<UIRestartTimer>& type);
 };

@@ -12,14 +12,14 @@
 namespace moltrip {
 
 class AudioManager : public engine::Component {
-public:
+  public:
     static engine::Ref<AudioManager> instance;
     engine::Ref<engine::AudioSource> audioSource;
     std::shared_ptr<const engine::AudioClip> door;
 
     static void describe(engine::TypeBuilder<AudioManager>& type);
 
-protected:
+  protected:
     void onCreate() override;
 };
 

@@ -5,8 +5,8 @@
 #include "engine/scene/Instantiate.h"
 #include "game/GameNames.h"
 #include "game/driving/PlayerController.h"
-#include "game/passengers/AudioManager.h"
 #include "game/levels/GameManager.h"
+#include "game/passengers/AudioManager.h"
 #include "game/passengers/PasangerPhrase.h"
 #include "game/passengers/PhrasesManager.h"
 #include "game/passengers/UIPickUpMessage.h"
@@ -69,7 +69,8 @@ void Pasanger::SayEndReplica() {
 }
 
 void Pasanger::InstantiateEndReplica() {
-    engine::Object& bubble = engine::instantiate(world(), *UIManager::instance->messageTemplate, object().position(), 0);
+    engine::Object& bubble =
+        engine::instantiate(world(), *UIManager::instance->messageTemplate, object().position(), 0);
     bubble.getComponent<PasangerPhrase>()->Appear(endReplica, 2);
     // Attached to the walking passenger so the bubble moves with it.
     bubble.setParent(&object(), true);

@@ -18,14 +18,14 @@ namespace moltrip {
 class PlayerController;
 
 class Pasanger : public engine::Component {
-public:
+  public:
     static constexpr float kWalkSpeed = 1.0f;  // world units per second, straight at the walk target
 
     std::string startReplica;  // the opening line; empty unless the scene stores one
     std::string endReplica;    // the parting phrase, chosen at the drop-off
     std::vector<std::shared_ptr<const engine::Sprite>> sprites;  // the looks to choose from; at least one
-    int money = 0;                                                // the fare paid at the drop-off
-    std::shared_ptr<const engine::Template> moneyEffect;          // the money pop-up to copy
+    int money = 0;                                               // the fare paid at the drop-off
+    std::shared_ptr<const engine::Template> moneyEffect;         // the money pop-up to copy
     engine::Ref<engine::Object> destination;  // where to walk after the ride: the next stop's spawn point
 
     void GoToPlayer();
@@ -39,13 +39,13 @@ public:
 
     static void describe(engine::TypeBuilder<Pasanger>& type);
 
-protected:
+  protected:
     void onCreate() override;
     void onStart() override;
     void onFixedUpdate() override;
     void onTriggerEnter(const engine::TriggerEnter& contact) override;
 
-private:
+  private:
     void InstantiateEndReplica();
 
     engine::Ref<PlayerController> player;

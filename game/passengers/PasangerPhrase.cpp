@@ -6,7 +6,9 @@
 
 namespace moltrip {
 
-void PasangerPhrase::describe(engine::TypeBuilder<PasangerPhrase>& type) { type.field("text", &PasangerPhrase::text, engine::required); }
+void PasangerPhrase::describe(engine::TypeBuilder<PasangerPhrase>& type) {
+    type.field("text", &PasangerPhrase::text, engine::required);
+}
 
 void PasangerPhrase::onEnable() {
     getComponent<engine::Canvas>()->camera = engine::refTo(engine::Camera::main(world()));

@@ -11,7 +11,7 @@
 namespace moltrip {
 
 class PasangerPhrase : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Label> text;
 
     // Shows the phrase and removes the bubble, children included, after lifeTime seconds.
@@ -19,7 +19,7 @@ public:
 
     static void describe(engine::TypeBuilder<PasangerPhrase>& type);
 
-protected:
+  protected:
     void onEnable() override;
 };
 

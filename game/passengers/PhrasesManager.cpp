@@ -6,10 +6,10 @@ namespace moltrip {
 
 engine::Ref<PhrasesManager> PhrasesManager::instance;
 
-void PhrasesManager::describe(engine::TypeBuilder<PhrasesManager>& type) { type.field("phrases", &PhrasesManager::phrases, engine::required); }
-
-std::string PhrasesManager::GetPhrase() {
-    return world().random().pick(phrases);
+void PhrasesManager::describe(engine::TypeBuilder<PhrasesManager>& type) {
+    type.field("phrases", &PhrasesManager::phrases, engine::required);
 }
+
+std::string PhrasesManager::GetPhrase() { return world().random().pick(phrases); }
 
 }  // namespace moltrip

@@ -11,7 +11,7 @@
 namespace moltrip {
 
 class PhrasesManager : public engine::Component {
-public:
+  public:
     static engine::Ref<PhrasesManager> instance;
     std::vector<std::string> phrases;  // at least one
 
@@ -20,7 +20,7 @@ public:
 
     static void describe(engine::TypeBuilder<PhrasesManager>& type);
 
-protected:
+  protected:
     void onCreate() override { instance = engine::refTo(*this); }
 };
 

@@ -8,9 +8,9 @@
 namespace moltrip {
 
 class Station : public engine::Component {
-public:
-    engine::Ref<Station> nextStation;   // the next station along the route
-    bool isActive = true;               // the player car stops here only while this is true
+  public:
+    engine::Ref<Station> nextStation;      // the next station along the route
+    bool isActive = true;                  // the player car stops here only while this is true
     engine::Ref<engine::Object> pasanger;  // the passenger waiting here; none where nobody boards
 
     // Called by the player car when it stops here: sends the waiting passenger to the car and
@@ -21,7 +21,7 @@ public:
 
     static void describe(engine::TypeBuilder<Station>& type);
 
-private:
+  private:
     // Where a passenger whose ride ends here walks after getting off; only its position is used.
     engine::Ref<engine::Object> spawnPoint;
 };

@@ -8,11 +8,11 @@
 namespace moltrip {
 
 class StationManager : public engine::Component {
-public:
+  public:
     static engine::Ref<StationManager> instance;
     static void describe(engine::TypeBuilder<StationManager>&) {}
 
-protected:
+  protected:
     void onCreate() override;
 };
 

@@ -10,12 +10,12 @@
 namespace moltrip {
 
 class UIPasangerCounter : public engine::Component {
-public:
+  public:
     std::shared_ptr<const engine::Template> divisor;
 
     static void describe(engine::TypeBuilder<UIPasangerCounter>& type);
 
-protected:
+  protected:
     void onStart() override;
 };
 

@@ -6,7 +6,9 @@
 
 namespace moltrip {
 
-void UIPickUpMessage::describe(engine::TypeBuilder<UIPickUpMessage>& type) { type.field("text", &UIPickUpMessage::text, engine::required); }
+void UIPickUpMessage::describe(engine::TypeBuilder<UIPickUpMessage>& type) {
+    type.field("text", &UIPickUpMessage::text, engine::required);
+}
 
 void UIPickUpMessage::UpdateInfo(int amount) {
     text->setText("+" + std::to_string(amount));

@@ -9,7 +9,7 @@
 namespace moltrip {
 
 class UIPickUpMessage : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Label> text;
 
     void UpdateInfo(int amount);

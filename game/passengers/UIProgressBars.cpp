@@ -6,7 +6,8 @@
 namespace moltrip {
 
 void UIProgressBars::describe(engine::TypeBuilder<UIProgressBars>& type) {
-    type.field("inProgressBar", &UIProgressBars::inProgressBar, engine::required).field("doneBar", &UIProgressBars::doneBar, engine::required);
+    type.field("inProgressBar", &UIProgressBars::inProgressBar, engine::required)
+        .field("doneBar", &UIProgressBars::doneBar, engine::required);
 }
 
 void UIProgressBars::onStart() {

@@ -9,7 +9,7 @@
 namespace moltrip {
 
 class UIProgressBars : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Slider> inProgressBar;  // boardings
     engine::Ref<engine::Slider> doneBar;        // deliveries
 
@@ -19,10 +19,10 @@ public:
 
     static void describe(engine::TypeBuilder<UIProgressBars>& type);
 
-protected:
+  protected:
     void onStart() override;
 
-private:
+  private:
     int totalPasangers = 0;  // the active passengers when the level starts
     int onBoard = 0;         // every boarding so far; not lowered when a rider gets off
     int delivered = 0;

@@ -13,9 +13,9 @@
 namespace moltrip {
 
 class SettingToggle : public engine::Component {
-public:
-    std::string setting;                               // the saved key: "Sound" or "Vibration"
-    engine::Ref<engine::Image> icon;                   // shows onSprite or offSprite
+  public:
+    std::string setting;              // the saved key: "Sound" or "Vibration"
+    engine::Ref<engine::Image> icon;  // shows onSprite or offSprite
     std::shared_ptr<const engine::Sprite> onSprite;
     std::shared_ptr<const engine::Sprite> offSprite;
 
@@ -24,10 +24,10 @@ public:
 
     static void describe(engine::TypeBuilder<SettingToggle>& type);
 
-protected:
+  protected:
     void onEnable() override { show(); }
 
-private:
+  private:
     void show();
 };
 

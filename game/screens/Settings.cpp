@@ -6,9 +6,13 @@
 
 namespace moltrip::settings {
 
-bool isOn(const engine::KeyValueStore& store, std::string_view setting) { return store.readInt(setting, 1) != 0; }
+bool isOn(const engine::KeyValueStore& store, std::string_view setting) {
+    return store.readInt(setting, 1) != 0;
+}
 
-void set(engine::KeyValueStore& store, std::string_view setting, bool on) { store.writeInt(setting, on ? 1 : 0); }
+void set(engine::KeyValueStore& store, std::string_view setting, bool on) {
+    store.writeInt(setting, on ? 1 : 0);
+}
 
 void applySound(engine::World& world) {
     auto* audio = world.system<engine::AudioSystem>();

@@ -61,7 +61,8 @@ void UIManager::OnPlayerLost() { invoke("ShowLosePanelAfterTime", 1.0f); }
 
 void UIManager::ShowWonPanelAfterTime() {
     wonPanel->setActive(true);
-    levelCompleteText->setText("LEVEL " + std::to_string(GameManager::instance->currentLevel) + " COMPLETED!");
+    levelCompleteText->setText("LEVEL " + std::to_string(GameManager::instance->currentLevel) +
+                               " COMPLETED!");
     moneyEarnedText->setText("$" + std::to_string(GameManager::instance->money));
 }
 

@@ -16,7 +16,7 @@ namespace moltrip {
 class UIProgressBars;
 
 class UIManager : public engine::Component {
-public:
+  public:
     static engine::Ref<UIManager> instance;
 
     engine::Ref<engine::Object> startReplicaCanvas;
@@ -44,13 +44,13 @@ public:
 
     static void describe(engine::TypeBuilder<UIManager>& type);
 
-protected:
+  protected:
     void onCreate() override;
     void onStart() override;
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     void OnPlayerWon();
     void OnPlayerLost();
     void ShowWonPanelAfterTime();

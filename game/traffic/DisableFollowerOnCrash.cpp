@@ -19,7 +19,8 @@ void DisableFollowerOnCrash::onCollisionBegin(const engine::Collision& collision
     // so the vehicle is knocked away from the crash rather than into it.
     body->addForce(contact.normal * -20.0f);
     body->addTorque(static_cast<float>(world().random().range(40, 50)));
-    if (collisionEffect) engine::instantiate(world(), *collisionEffect, {contact.point.x, contact.point.y, 0}, 0);
+    if (collisionEffect)
+        engine::instantiate(world(), *collisionEffect, {contact.point.x, contact.point.y, 0}, 0);
     // Only the first collision: later ones are plain physics.
     removeSelf();
 }

@@ -11,12 +11,12 @@
 namespace moltrip {
 
 class DisableFollowerOnCrash : public engine::Component {
-public:
+  public:
     std::shared_ptr<const engine::Template> collisionEffect;  // none shows no effect
 
     static void describe(engine::TypeBuilder<DisableFollowerOnCrash>& type);
 
-protected:
+  protected:
     void onCollisionBegin(const engine::Collision& collision) override;
 };
 

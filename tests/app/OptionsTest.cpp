@@ -11,10 +11,10 @@ namespace {
 
 TEST(Options, GoodValuesAreTaken) {
     std::string error;
-    const auto options = moltrip::parseOptions({"--headless", "--frame-time", "0.5", "--frames", "12", "--input",
-                                                "run.json", "--content", "c", "--scene-file", "Demo/Moments.json",
-                                                "--screenshot", "out.png", "--data-dir", "d"},
-                                               error);
+    const auto options = moltrip::parseOptions(
+        {"--headless", "--frame-time", "0.5", "--frames", "12", "--input", "run.json", "--content", "c",
+         "--scene-file", "Demo/Moments.json", "--screenshot", "out.png", "--data-dir", "d"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_DOUBLE_EQ(options->frameTime, 0.5);
     EXPECT_EQ(options->frames, 12);
@@ -24,7 +24,8 @@ TEST(Options, GoodValuesAreTaken) {
     EXPECT_EQ(options->screenshot, "out.png");
     EXPECT_EQ(options->dataDir, "d");
     for (const char* seconds : {"0.001", "1", "1e-2", "0.016666"}) {
-        EXPECT_TRUE(moltrip::parseOptions({"--headless", "--frame-time", seconds}, error)) << seconds << ": " << error;
+        EXPECT_TRUE(moltrip::parseOptions({"--headless", "--frame-time", seconds}, error))
+            << seconds << ": " << error;
     }
 
     // A window of a given size, uncapped on fixed frames; headless, the size is the output's.
@@ -68,15 +69,22 @@ TEST(Options, BadValuesGetOneClearError) {
         {{"--seed", "99999999999999999999999"}, "--seed wants a whole number, not '99999999999999999999999'"},
         {{"--speed"}, "unknown option '--speed' (see --help)"},
         {{"--window", "360"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '360'"},
-        {{"--window", "360x"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '360x'"},
-        {{"--window", "89x640"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '89x640'"},
-        {{"--window", "360x640x2"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '360x640x2'"},
-        {{"--window", "-360x640"}, "--window wants a size such as 360x640, each side from 90 to 8192, not '-360x640'"},
+        {{"--window", "360x"},
+         "--window wants a size such as 360x640, each side from 90 to 8192, not '360x'"},
+        {{"--window", "89x640"},
+         "--window wants a size such as 360x640, each side from 90 to 8192, not '89x640'"},
+        {{"--window", "360x640x2"},
+         "--window wants a size such as 360x640, each side from 90 to 8192, not '360x640x2'"},
+        {{"--window", "-360x640"},
+         "--window wants a size such as 360x640, each side from 90 to 8192, not '-360x640'"},
         // Options that would change nothing where they are given are refused, not ignored.
-        {{"--frames", "10"}, "--frames in a window needs --no-vsync (a window on vsync runs until it is closed)"},
-        {{"--no-vsync", "--screenshot", "a.png"}, "--screenshot only applies to a headless run (add --headless)"},
+        {{"--frames", "10"},
+         "--frames in a window needs --no-vsync (a window on vsync runs until it is closed)"},
+        {{"--no-vsync", "--screenshot", "a.png"},
+         "--screenshot only applies to a headless run (add --headless)"},
         {{"--input", "run.json"}, "--input only applies to a headless run (add --headless)"},
-        {{"--frame-time", "0.02"}, "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)"},
+        {{"--frame-time", "0.02"},
+         "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)"},
         {{"--headless", "--no-vsync"}, "--no-vsync is for a window; a headless run has no vsync"},
     };
     for (const auto& c : cases) {

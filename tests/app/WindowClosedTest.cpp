@@ -40,7 +40,8 @@ Window findWindow(Display* display, Window under, const char* title) {
 int waitForExit(pid_t child, double seconds) {
     for (int waited = 0; waited < static_cast<int>(seconds * 100); ++waited) {
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         usleep(10000);
     }
     return -1;
@@ -70,8 +71,8 @@ TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
         // (reading the GL driver's stacks to suppress them makes the game too slow under load).
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
-        execl(MOLTRIP_GAME, MOLTRIP_GAME, "--content", content ? content : "content", "--data-dir", data.c_str(),
-              static_cast<char*>(nullptr));
+        execl(MOLTRIP_GAME, MOLTRIP_GAME, "--content", content ? content : "content", "--data-dir",
+              data.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     Display* other = XOpenDisplay(nullptr);

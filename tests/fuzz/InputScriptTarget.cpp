@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        const auto script =
-            moltrip::InputScript::parse(std::string(reinterpret_cast<const char*>(data), size), "Fuzz/Input.json");
+        const auto script = moltrip::InputScript::parse(
+            std::string(reinterpret_cast<const char*>(data), size), "Fuzz/Input.json");
         (void)script.endTime();
     } catch (const std::runtime_error&) {
     }

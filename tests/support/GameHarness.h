@@ -23,7 +23,7 @@ std::filesystem::path contentDir();
 std::filesystem::path testContentDir();
 
 class GameHarness {
-public:
+  public:
     explicit GameHarness(std::uint64_t seed = 1, engine::KeyValueStore* store = nullptr);
 
     engine::World& world() { return runtime_->world(); }
@@ -59,7 +59,7 @@ public:
 
     engine::Object* find(const std::string& name) { return world().findByName(name); }
 
-private:
+  private:
     std::unique_ptr<GameRuntime> runtime_;
     std::unique_ptr<InputScript> script_;
 };

@@ -71,8 +71,10 @@ bool solidBox(const engine::Object& object, Box& out) {
 Driver::Driver(engine::World& world, double frameSeconds) : world_(world), frame_(frameSeconds) {
     // Hold now; let go for a while and then hold; hold for a while and then let go; every tenth of
     // a second, so that no gap in the traffic falls between two plans.
-    for (int tenths = 0; tenths <= static_cast<int>(kHorizon * 10); ++tenths) plans_.push_back({tenths / 10.0, kHorizon});
-    for (int tenths = 2; tenths < static_cast<int>(kHorizon * 10); tenths += 2) plans_.push_back({0.0, tenths / 10.0});
+    for (int tenths = 0; tenths <= static_cast<int>(kHorizon * 10); ++tenths)
+        plans_.push_back({tenths / 10.0, kHorizon});
+    for (int tenths = 2; tenths < static_cast<int>(kHorizon * 10); tenths += 2)
+        plans_.push_back({0.0, tenths / 10.0});
 }
 
 bool Driver::findTaxi() {
@@ -159,10 +161,12 @@ const Box& Driver::carAhead(std::size_t check, std::size_t car) const {
 Box Driver::trafficAt(const TrafficCar& car, double seconds) const {
     Box box = car.box;
     if (car.road) {
-        const float distance = car.follower->distanceTravelled + car.follower->speed * static_cast<float>(seconds);
+        const float distance =
+            car.follower->distanceTravelled + car.follower->speed * static_cast<float>(seconds);
         const engine::PathPose pose = car.road->poseAtDistance(distance, car.follower->endOfPathMode);
         // Keep the collider's offset from the object's origin, turned with the car.
-        const Vec2 offset = engine::rotate(car.box.center - car.object->position().xy(), pose.rotation - car.box.rotation);
+        const Vec2 offset =
+            engine::rotate(car.box.center - car.object->position().xy(), pose.rotation - car.box.rotation);
         box.center = pose.point + offset;
         box.rotation = pose.rotation;
     } else {
@@ -265,7 +269,8 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
         }
     }
     outcome.progress = distance;
-    if (!stopped && outcome.firstDanger > kHorizon && strandedAt(distance, speed)) outcome.firstDanger = kHorizon;
+    if (!stopped && outcome.firstDanger > kHorizon && strandedAt(distance, speed))
+        outcome.firstDanger = kHorizon;
     return outcome;
 }
 

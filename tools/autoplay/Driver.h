@@ -12,20 +12,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Ref.h"
-
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 
 namespace engine {
 class BezierPath;
 class PathFollower;
-}
+}  // namespace engine
 
 namespace moltrip {
 class PlayerController;
 class Station;
-}
+}  // namespace moltrip
 
 namespace autoplay {
 
@@ -45,7 +44,7 @@ float boxGap(const Box& a, const Box& b);
 bool solidBox(const engine::Object& object, Box& out);
 
 class Driver {
-public:
+  public:
     explicit Driver(engine::World& world, double frameSeconds = 1.0 / 60);
 
     // Whether the taxi should be held during the next frame.
@@ -58,9 +57,9 @@ public:
     static constexpr float kSafetyGap = 0.25f;  // metres kept between the taxi and any car
     static constexpr double kHorizon = 4.0;     // seconds looked ahead
 
-private:
+  private:
     struct Plan {
-        double holdFrom = 0;  // seconds from now at which the hold starts
+        double holdFrom = 0;          // seconds from now at which the hold starts
         double holdUntil = kHorizon;  // and at which it ends
     };
     struct Outcome {

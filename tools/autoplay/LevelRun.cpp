@@ -37,7 +37,7 @@ bool clickStart(engine::World& world) {
 // Presses and releases the screen as the Space key does, only when the wish changes, and writes
 // down what it did as an input script would say it.
 class Hands {
-public:
+  public:
     Hands(engine::World& world, engine::InputSystem& input) : world_(world), input_(input) {}
     void hold(bool wanted) {
         if (wanted == holding_) return;
@@ -56,7 +56,7 @@ public:
     }
     std::string script() const { return "{ \"events\": [\n" + script_ + "\n] }\n"; }
 
-private:
+  private:
     engine::World& world_;
     engine::InputSystem& input_;
     bool holding_ = false;
@@ -73,7 +73,8 @@ float progressAlongRoad(engine::World& world) {
     const engine::BezierPath& road = *follower->path;
     float best = 1e9f, along = road.length();
     for (float d = 0; d <= road.length(); d += 0.5f) {
-        const float miss = (road.pointAtDistance(d, follower->endOfPathMode) - finish->position().xy()).length();
+        const float miss =
+            (road.pointAtDistance(d, follower->endOfPathMode) - finish->position().xy()).length();
         if (miss < best) best = miss, along = d;
     }
     return along > 0 ? std::min(1.0f, follower->distanceTravelled / along) : 0;
@@ -83,10 +84,14 @@ float progressAlongRoad(engine::World& world) {
 
 const char* policyName(Policy policy) {
     switch (policy) {
-        case Policy::driver: return "driver";
-        case Policy::alwaysHold: return "always hold";
-        case Policy::neverHold: return "never hold";
-        case Policy::random: return "random";
+        case Policy::driver:
+            return "driver";
+        case Policy::alwaysHold:
+            return "always hold";
+        case Policy::neverHold:
+            return "never hold";
+        case Policy::random:
+            return "random";
     }
     return "?";
 }
@@ -140,8 +145,11 @@ RunResult playLevel(const RunSettings& settings) {
                     hands.hold(hold);
                     break;
                 }
-                case Policy::alwaysHold: hands.hold(true); break;
-                case Policy::neverHold: break;
+                case Policy::alwaysHold:
+                    hands.hold(true);
+                    break;
+                case Policy::neverHold:
+                    break;
                 case Policy::random:
                     if (world.time() >= nextToggle) {
                         hands.hold(!hands.holding());
@@ -151,7 +159,8 @@ RunResult playLevel(const RunSettings& settings) {
             }
         }
         world.frame(kFrame);
-        if (startedAt >= 0) result.closestMiss = std::min(result.closestMiss, std::max(0.0f, driver.closestGapNow()));
+        if (startedAt >= 0)
+            result.closestMiss = std::min(result.closestMiss, std::max(0.0f, driver.closestGapNow()));
     }
     if (!result.won && !result.crashed) result.seconds = world.time() - std::max(0.0, startedAt);
     result.progress = result.won ? 1.0f : progressAlongRoad(world);

@@ -29,12 +29,12 @@ struct RunResult {
 
 struct RunSettings {
     std::filesystem::path content;
-    int level = 1;               // build index
-    std::uint64_t seed = 1;      // the game's random source (traffic, looks, phrases)
+    int level = 1;           // build index
+    std::uint64_t seed = 1;  // the game's random source (traffic, looks, phrases)
     Policy policy = Policy::driver;
-    double timeLimit = 300;      // game seconds before the run counts as lost
-    bool verbose = false;        // logs each hold and release of the driver
-    bool keepScript = false;     // write the run's input into RunResult::script
+    double timeLimit = 300;   // game seconds before the run counts as lost
+    bool verbose = false;     // logs each hold and release of the driver
+    bool keepScript = false;  // write the run's input into RunResult::script
 };
 
 RunResult playLevel(const RunSettings& settings);

@@ -99,10 +99,11 @@ int run(const Options& options, const char* argv0) {
         lastLevel = game.scenes().sceneCount() - 1;
     }
 
-    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "level", "district", "stations",
-                "lanes", "road", "driver", "time", "fares", "closest", "always hold", "never hold", "random");
-    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "", "", "", "", "m", "wins", "median s",
-                "median", "miss m", "wins, road", "wins, road", "wins, road");
+    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "level", "district",
+                "stations", "lanes", "road", "driver", "time", "fares", "closest", "always hold",
+                "never hold", "random");
+    std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "", "", "", "", "m",
+                "wins", "median s", "median", "miss m", "wins, road", "wins, road", "wins, road");
     bool enough = true;
     for (int level = options.firstLevel; level <= lastLevel; ++level) {
         const autoplay::LevelFacts facts = autoplay::levelFacts(content, level);
@@ -122,8 +123,8 @@ int run(const Options& options, const char* argv0) {
             if (settings.keepScript) {
                 const std::string file = options.scripts + "/Level" + std::to_string(level) + ".json";
                 if (!result.won) {
-                    std::fprintf(stderr, "autoplay: level %d was not won with seed %llu; %s left as it was\n", level,
-                                 static_cast<unsigned long long>(settings.seed), file.c_str());
+                    std::fprintf(stderr, "autoplay: level %d was not won with seed %llu; %s left as it was\n",
+                                 level, static_cast<unsigned long long>(settings.seed), file.c_str());
                 } else if (std::FILE* out = std::fopen(file.c_str(), "w")) {
                     std::fputs(result.script.c_str(), out);
                     std::fclose(out);
@@ -133,7 +134,10 @@ int run(const Options& options, const char* argv0) {
             }
             if (options.verbose)
                 std::printf("level %d seed %llu: %s after %.1f s, $%d, closest %.2f m\n", level,
-                            static_cast<unsigned long long>(settings.seed), result.won ? "won" : result.crashed ? "crashed" : "timed out",
+                            static_cast<unsigned long long>(settings.seed),
+                            result.won       ? "won"
+                            : result.crashed ? "crashed"
+                                             : "timed out",
                             result.seconds, result.fares, result.closestMiss);
             closest = std::min(closest, result.closestMiss);
             if (result.won) {
@@ -157,7 +161,8 @@ int run(const Options& options, const char* argv0) {
         const auto naiveText = [&](int p) -> std::string {
             if (!options.naive) return "-";
             char text[32];
-            std::snprintf(text, sizeof text, "%s %3.0f%%", share(naiveWins[p]).c_str(), median(naiveProgress[p]) * 100);
+            std::snprintf(text, sizeof text, "%s %3.0f%%", share(naiveWins[p]).c_str(),
+                          median(naiveProgress[p]) * 100);
             return text;
         };
         char closestText[16];
@@ -167,12 +172,14 @@ int run(const Options& options, const char* argv0) {
             std::snprintf(closestText, sizeof closestText, "%.2f", closest);
         }
         std::printf("%-5d %-12s %8d %5d %6.0f | %-7s %8.1f %7.0f %8s | %-12s %-12s %-12s\n", level,
-                    facts.district.c_str(), facts.stations, facts.lanes, facts.roadLength, share(wins).c_str(), median(times), median(fares), closestText,
-                    naiveText(0).c_str(), naiveText(1).c_str(), naiveText(2).c_str());
+                    facts.district.c_str(), facts.stations, facts.lanes, facts.roadLength,
+                    share(wins).c_str(), median(times), median(fares), closestText, naiveText(0).c_str(),
+                    naiveText(1).c_str(), naiveText(2).c_str());
         std::fflush(stdout);
         if (wins < options.minWins) enough = false;
     }
-    if (!enough) std::fprintf(stderr, "autoplay: the driver won fewer than %d seeds of a level\n", options.minWins);
+    if (!enough)
+        std::fprintf(stderr, "autoplay: the driver won fewer than %d seeds of a level\n", options.minWins);
     return enough ? 0 : 1;
 }
 

@@ -21,8 +21,8 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/GameRuntime.h"
 #include "game/GameNames.h"
+#include "game/GameRuntime.h"
 #include "game/GameTypes.h"
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
@@ -174,8 +174,10 @@ class Checker {
                 if (auto* s = dynamic_cast<const Station*>(c.component)) stations_.push_back(s);
                 if (auto* p = dynamic_cast<const Pasanger*>(c.component)) passengers_.push_back(p);
                 if (auto* car = dynamic_cast<const PlayerController*>(c.component)) cars_.push_back(car);
-                if (auto* spawner = dynamic_cast<const CarSpawner*>(c.component)) spawners_.push_back(spawner);
-                if (auto* cleanUp = dynamic_cast<const DestroyOnEnter*>(c.component)) cleanUps_.push_back(cleanUp);
+                if (auto* spawner = dynamic_cast<const CarSpawner*>(c.component))
+                    spawners_.push_back(spawner);
+                if (auto* cleanUp = dynamic_cast<const DestroyOnEnter*>(c.component))
+                    cleanUps_.push_back(cleanUp);
             }
         }
         checkCars();
@@ -223,8 +225,9 @@ class Checker {
                 const Vec2 start = road->poseAtDistance(0, engine::EndOfPathMode::stop).point;
                 const float away = (object.position().xy() - start).length();
                 if (away > kSpawnerTolerance)
-                    report(&object, "CarSpawner stands " + fixed(away) + " units away from the start of its road " +
-                                        idOf(&road->object()) + ": its cars jump onto the road");
+                    report(&object, "CarSpawner stands " + fixed(away) +
+                                        " units away from the start of its road " + idOf(&road->object()) +
+                                        ": its cars jump onto the road");
             }
             for (const auto& look : spawner->carTemplates)
                 if (look) {
@@ -238,7 +241,8 @@ class Checker {
         const engine::Object& top = look.root();
         const std::string name = "car template " + look.path();
         if (!top.getComponent<engine::PathFollower>())
-            report(&spawner, name + " has no PathFollower on its top object: the car never leaves the spawner");
+            report(&spawner,
+                   name + " has no PathFollower on its top object: the car never leaves the spawner");
         if (!top.getComponent<engine::RigidBody>())
             report(&spawner, name + " has no RigidBody on its top object: the crash cannot knock it away");
         std::vector<const engine::Object*> pending{&top};
@@ -250,7 +254,8 @@ class Checker {
             if (o->getComponents<engine::Collider>().empty()) continue;
             anyCollider = true;
             if (o->parent() != &top)
-                report(&spawner, name + " has a collider on " + (o == &top ? "its top object" : "\"" + o->name() + "\"") +
+                report(&spawner, name + " has a collider on " +
+                                     (o == &top ? "its top object" : "\"" + o->name() + "\"") +
                                      ", not on a direct child of its top object: a clean-up volume would not "
                                      "remove the whole car");
         }
@@ -259,15 +264,16 @@ class Checker {
     }
 
     // A car that removes itself after a while must be able to drive its whole road first.
-    void checkLifetime(const engine::Object& spawner, const engine::Template& look, const engine::BezierPath& road) {
+    void checkLifetime(const engine::Object& spawner, const engine::Template& look,
+                       const engine::BezierPath& road) {
         const auto* follower = look.root().getComponent<engine::PathFollower>();
         const auto* lifetime = look.root().getComponent<DestroyOverTime>();
         if (!follower || !lifetime || !(follower->speed > 0)) return;
         const double drive = road.length() / follower->speed;
         if (drive >= lifetime->lifeTime)
             report(&spawner, "car template " + look.path() + " takes " + fixed(drive) + " s to drive road " +
-                                 idOf(&road.object()) + " but removes itself after " + fixed(lifetime->lifeTime) +
-                                 " s: its cars vanish on the road");
+                                 idOf(&road.object()) + " but removes itself after " +
+                                 fixed(lifetime->lifeTime) + " s: its cars vanish on the road");
     }
 
     // Clean-up volumes remove what enters them: the car's path must never touch one.
@@ -277,18 +283,21 @@ class Checker {
         bool touched = false;
     };
 
-    std::vector<CleanUpVolume> cleanUpVolumes(const std::vector<const engine::Collider*>& carColliders) const {
+    std::vector<CleanUpVolume> cleanUpVolumes(
+        const std::vector<const engine::Collider*>& carColliders) const {
         std::vector<CleanUpVolume> volumes;
         for (const DestroyOnEnter* cleanUp : cleanUps_) {
             const engine::Object& object = cleanUp->object();
             if (!activeInFile(object)) continue;
             CleanUpVolume volume{&object, {}};
             for (const engine::Collider* c : object.getComponents<engine::Collider>()) {
-                const bool meets = std::any_of(carColliders.begin(), carColliders.end(), [&](const engine::Collider* car) {
-                    return (c->collidesWith & car->category) && (car->collidesWith & c->category);
-                });
+                const bool meets =
+                    std::any_of(carColliders.begin(), carColliders.end(), [&](const engine::Collider* car) {
+                        return (c->collidesWith & car->category) && (car->collidesWith & c->category);
+                    });
                 if (c->enabled() && c->isTrigger && meets)
-                    if (auto shape = shapeOf(*c, c->object().worldPlacement())) volume.shapes.push_back(*shape);
+                    if (auto shape = shapeOf(*c, c->object().worldPlacement()))
+                        volume.shapes.push_back(*shape);
             }
             if (!volume.shapes.empty()) volumes.push_back(std::move(volume));
         }
@@ -416,10 +425,9 @@ class Checker {
         if (!follower) return report(&carObject, "the car has no PathFollower: it never moves");
         const engine::BezierPath* path = pathOf(*follower);
         if (!path)
-            return report(
-                &carObject,
-                "the car has no path: its PathFollower names none and no object is tagged \"" +
-                    std::string(tags::kMainRoad) + "\"");
+            return report(&carObject,
+                          "the car has no path: its PathFollower names none and no object is tagged \"" +
+                              std::string(tags::kMainRoad) + "\"");
         std::vector<const engine::Collider*> colliders;
         if (const engine::Collider* c = car.carCollider.get()) {
             colliders.push_back(c);
@@ -564,14 +572,16 @@ class Checker {
         }
     }
 
-    void reportCleanUpOnRoute(const engine::Object& volume, const std::vector<const engine::Collider*>& colliders,
-                              double distance) {
+    void reportCleanUpOnRoute(const engine::Object& volume,
+                              const std::vector<const engine::Collider*>& colliders, double distance) {
         std::string removed;
         for (const engine::Collider* c : colliders)
             if (const engine::Object* parent = c->object().parent()) removed = idOf(parent);
-        report(&volume, "the car's path runs through this clean-up volume " + fixed(distance) + " units along: " +
-                            (removed.empty() ? std::string("it lies on the route")
-                                             : "it would remove " + removed + ", the car collider's parent, with the car"));
+        report(&volume,
+               "the car's path runs through this clean-up volume " + fixed(distance) + " units along: " +
+                   (removed.empty()
+                        ? std::string("it lies on the route")
+                        : "it would remove " + removed + ", the car collider's parent, with the car"));
     }
 
     void measureWalk(Stop& stop, const Pasanger& called, const engine::Object& carObject,
@@ -733,7 +743,8 @@ int run(const std::vector<std::string>& args, const fs::path& binary, std::ostre
             for (const Stop& stop : check.route) out << routeLine(p, stop) << "\n";
     }
     for (const Problem& p : problems) out << toLine(p) << "\n";
-    const auto warnings = std::count_if(problems.begin(), problems.end(), [](const Problem& p) { return p.warning; });
+    const auto warnings =
+        std::count_if(problems.begin(), problems.end(), [](const Problem& p) { return p.warning; });
     const auto failures = static_cast<std::ptrdiff_t>(problems.size()) - warnings;
     out << "levelcheck: " << paths.size() << (paths.size() == 1 ? " scene, " : " scenes, ")
         << (failures == 0 ? std::string("no problems")

@@ -137,8 +137,8 @@ Samples engineLoop() {
     Noise rng(0xE4617E);
     constexpr int kFiring = 140;  // hertz at pitch 1
     // Harmonic weights from the fundamental up: a buzzy, bright note rather than a deep hum.
-    constexpr std::array<double, 14> kHarmonics = {0.5,  1.0,  0.9,  0.75, 0.62, 0.5,  0.38,
-                                                   0.28, 0.2,  0.15, 0.11, 0.08, 0.06, 0.04};
+    constexpr std::array<double, 14> kHarmonics = {0.5,  1.0, 0.9,  0.75, 0.62, 0.5,  0.38,
+                                                   0.28, 0.2, 0.15, 0.11, 0.08, 0.06, 0.04};
     std::array<double, kHarmonics.size()> phases{};
     for (double& p : phases) p = rng.unit() * kTwoPi;
     // Intake hiss: integer-hertz partials with random phases around 1.1 kHz, periodic over the second.

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/ads/AdBreak.h"
 #include "engine/ads/AdMediation.h"
 #include "engine/ads/AdScreen.h"
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Log.h"
-#include "engine/EngineTypes.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -208,7 +208,7 @@ TEST(SimulatedAds, ABannerShowsOnceLoadedAndShownAndNeverAfterItIsDestroyed) {
 // ---------------------------------------------------------------- the mediation
 
 class NoScenes : public engine::SceneSource {
-public:
+  public:
     int sceneCount() const override { return 3; }
     std::vector<std::shared_ptr<engine::Object>> buildScene(int) override { return {}; }
 };

@@ -14,10 +14,11 @@ using engine::Object;
 using engine::World;
 
 class Caller : public Component {
-public:
+  public:
     std::vector<std::string> calls;
     void call(const std::string& name, float delay) {
-        invoke(name, delay, [this, name] { calls.push_back(name + "@" + std::to_string(world().frameCount())); });
+        invoke(name, delay,
+               [this, name] { calls.push_back(name + "@" + std::to_string(world().frameCount())); });
     }
     void repeat(const std::string& name, float delay, float interval) {
         invokeRepeating(name, delay, interval,
@@ -41,8 +42,8 @@ struct Fixture {
 
 TEST(DelayedCalls, RunOnceInTheFrameTheirDelayHasPassed) {
     Fixture f;
-    f.caller->call("drop", 0.5f);   // at t = 0.1, due at 0.6: frame 6
-    f.caller->call("now", 0.0f);    // scheduled between frames: runs in the next frame
+    f.caller->call("drop", 0.5f);  // at t = 0.1, due at 0.6: frame 6
+    f.caller->call("now", 0.0f);   // scheduled between frames: runs in the next frame
     f.frames(10);
     EXPECT_EQ(f.caller->calls, (std::vector<std::string>{"now@2", "drop@6"}));
 }
@@ -75,13 +76,15 @@ TEST(DelayedCalls, EachSchedulingIsIndependentAndCancelStopsEveryOneOfThatNameOn
     other->call("skid", 0.2f);
     EXPECT_EQ(f.caller->pendingInvokes("skid"), 3);
     f.frames(1);
-    EXPECT_EQ(std::count(f.caller->calls.begin(), f.caller->calls.end(), "skid@2"), 2) << "two schedules, two runs";
+    EXPECT_EQ(std::count(f.caller->calls.begin(), f.caller->calls.end(), "skid@2"), 2)
+        << "two schedules, two runs";
     f.caller->cancelInvoke("skid");
     EXPECT_EQ(f.caller->pendingInvokes("skid"), 0);
     f.caller->calls.clear();
     f.frames(5);
     EXPECT_EQ(f.caller->calls, (std::vector<std::string>{"keep@3"}));
-    EXPECT_EQ(other->calls, (std::vector<std::string>{"skid@3"})) << "another component's call of that name stays";
+    EXPECT_EQ(other->calls, (std::vector<std::string>{"skid@3"}))
+        << "another component's call of that name stays";
 }
 
 TEST(DelayedCalls, RepeatingCallsKeepTheirIntervalAndPileUp) {
@@ -116,7 +119,7 @@ TEST(DelayedCalls, ACallThatSchedulesItselfWithNoDelayRunsOncePerFrame) {
 
 // A component that schedules its own declared operations by name, as the game's components do.
 class Lamp : public Component {
-public:
+  public:
     int flashes = 0;
     int blinks = 0;
     void Flash() { ++flashes; }
@@ -124,7 +127,7 @@ public:
         type.method("Flash", &Lamp::Flash).delayedCall("Blink", &Lamp::Blink);
     }
 
-private:
+  private:
     void Blink() { ++blinks; }
 };
 

@@ -14,7 +14,7 @@ using Journal = std::vector<std::string>;
 
 // Writes every moment it receives into a shared journal.
 class Recorder : public Component {
-public:
+  public:
     Recorder(Journal* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
     void onCreate() override { note("create"); }
     void onEnable() override { note("enable"); }
@@ -24,7 +24,7 @@ public:
     void onLateUpdate() override { note("late"); }
     void onFixedUpdate() override { note("fixed"); }
 
-private:
+  private:
     void note(const char* what) { journal_->push_back(label_ + ":" + what); }
     Journal* journal_;
     std::string label_;
@@ -48,7 +48,7 @@ TEST(Moments, LoadedTreesAreAllCreatedThenAllEnabledThenStartedBeforeTheFirstSte
 
 // Makes a copy of a recorded object during its own frame step.
 class Spawner : public Component {
-public:
+  public:
     explicit Spawner(Journal* journal) : journal_(journal) {}
     void onUpdate() override {
         if (spawned_) return;
@@ -58,7 +58,7 @@ public:
         journal_->push_back("spawned");
     }
 
-private:
+  private:
     Journal* journal_;
     bool spawned_ = false;
 };

@@ -16,7 +16,7 @@ using engine::Object;
 using engine::World;
 
 class Thing : public Component {
-public:
+  public:
     int id = 0;
 };
 class SpecialThing : public Thing {};
@@ -44,7 +44,8 @@ TEST(Queries, FindActiveComponentsInCreationOrder) {
     special->addComponent<SpecialThing>().id = 5;
     world.adopt({special});
 
-    EXPECT_EQ(ids(world.findAll<Thing>()), (std::vector<int>{1, 2, 3, 5})) << "derived types match, inactive do not";
+    EXPECT_EQ(ids(world.findAll<Thing>()), (std::vector<int>{1, 2, 3, 5}))
+        << "derived types match, inactive do not";
     EXPECT_EQ(world.findFirst<Thing>()->id, 1);
     EXPECT_EQ(world.findFirst<SpecialThing>()->id, 5);
     world.findByName("thing1")->setActive(false);
@@ -101,12 +102,15 @@ TEST(Random, DrawsWhatGccsDistributionsDraw) {
     for (const std::uint64_t seed : {1ull, 7ull, 12345678901ull}) {
         engine::Random random(seed);
         std::mt19937_64 standard(seed);
-        const std::pair<int, int> spans[] = {{0, 2}, {40, 50}, {-5, 5}, {0, 1000003}, {-2000000000, 2000000000}};
+        const std::pair<int, int> spans[] = {
+            {0, 2}, {40, 50}, {-5, 5}, {0, 1000003}, {-2000000000, 2000000000}};
         for (int i = 0; i < 2000; ++i) {
             const auto [a, b] = spans[i % 5];
-            ASSERT_EQ(random.range(a, b), std::uniform_int_distribution<int>(a, b - 1)(standard)) << seed << " " << i;
+            ASSERT_EQ(random.range(a, b), std::uniform_int_distribution<int>(a, b - 1)(standard))
+                << seed << " " << i;
             const float lo = 0.6f, hi = 1.6f;
-            const float expected = std::min(hi, std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(standard));
+            const float expected = std::min(
+                hi, std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(standard));
             ASSERT_EQ(random.range(lo, hi), expected) << seed << " " << i;
         }
     }

@@ -13,13 +13,13 @@ using engine::Ref;
 using engine::World;
 
 class Marker : public Component {
-public:
+  public:
     explicit Marker(std::vector<std::string>* journal = nullptr) : journal_(journal) {}
     void onDisable() override {
         if (journal_) journal_->push_back(object().name() + ":disable");
     }
 
-private:
+  private:
     std::vector<std::string>* journal_;
 };
 
@@ -31,7 +31,7 @@ std::shared_ptr<Object> marked(const std::string& name, std::vector<std::string>
 
 // Removes an object from inside a frame step, then checks it is still there for the rest of the frame.
 class Remover : public Component {
-public:
+  public:
     Ref<Object> victim;
     float delay = 0;
     bool seenAfterRemoval = false;
@@ -41,15 +41,17 @@ public:
             world().remove(*v, delay);
         }
     }
-    void onLateUpdate() override { seenAfterRemoval = seenAfterRemoval || (asked_ && victim.get() != nullptr); }
+    void onLateUpdate() override {
+        seenAfterRemoval = seenAfterRemoval || (asked_ && victim.get() != nullptr);
+    }
 
-private:
+  private:
     bool asked_ = false;
 };
 
 // Uses its reference without looking, as game components do with what their scene sets.
 class Follower : public Component {
-public:
+  public:
     Ref<Object> leader;
     void onUpdate() override { object().setPosition(leader->position()); }
 };
@@ -69,7 +71,9 @@ TEST(Removal, AnEmptyReferenceUsedAnywayStopsWithTheReferentAndTheHolder) {
         world.frame(0.02);
         FAIL() << "the empty reference was used without a word";
     } catch (const engine::EmptyReferenceError& e) {
-        EXPECT_STREQ(e.what(), "an empty reference to engine::Object was used by (anonymous namespace)::Follower on \"taxi\"");
+        EXPECT_STREQ(
+            e.what(),
+            "an empty reference to engine::Object was used by (anonymous namespace)::Follower on \"taxi\"");
     }
 }
 

@@ -17,12 +17,12 @@ using engine::Object;
 using engine::World;
 
 class Tracked : public Component {
-public:
+  public:
     explicit Tracked(std::vector<std::string>* journal = nullptr) : journal_(journal) {}
     void onEnable() override { note("enable"); }
     void onDisable() override { note("disable"); }
 
-private:
+  private:
     void note(const char* what) {
         if (journal_) journal_->push_back(object().name() + ":" + what);
     }
@@ -31,10 +31,12 @@ private:
 
 // Scenes built by plain functions, so that the world's side of loading is tested alone.
 class FunctionScenes : public engine::SceneSource {
-public:
+  public:
     std::vector<std::function<std::vector<std::shared_ptr<Object>>()>> scenes;
     int sceneCount() const override { return static_cast<int>(scenes.size()); }
-    std::vector<std::shared_ptr<Object>> buildScene(int index) override { return scenes.at(static_cast<std::size_t>(index))(); }
+    std::vector<std::shared_ptr<Object>> buildScene(int index) override {
+        return scenes.at(static_cast<std::size_t>(index))();
+    }
 };
 
 std::shared_ptr<Object> tracked(const std::string& name, std::vector<std::string>* journal) {
@@ -48,9 +50,12 @@ struct Fixture {
     World world;
     std::shared_ptr<FunctionScenes> scenes = std::make_shared<FunctionScenes>();
     Fixture() {
-        scenes->scenes.push_back([this] { return std::vector{tracked("boot", &journal), tracked("keeper", &journal)}; });
+        scenes->scenes.push_back([this] {
+            return std::vector{tracked("boot", &journal), tracked("keeper", &journal)};
+        });
         scenes->scenes.push_back([this] { return std::vector{tracked("level", &journal)}; });
-        scenes->scenes.push_back([]() -> std::vector<std::shared_ptr<Object>> { throw std::runtime_error("broken.json: bad"); });
+        scenes->scenes.push_back(
+            []() -> std::vector<std::shared_ptr<Object>> { throw std::runtime_error("broken.json: bad"); });
         world.setSceneSource(scenes);
     }
 };

@@ -17,7 +17,7 @@ using namespace engine;
 constexpr float kHandle = 0.5522847f;  // the handle length of a quarter circle of radius 1
 
 class Paths : public ::testing::Test {
-protected:
+  protected:
     World world;
 
     BezierPath& path(std::vector<Vec2> controls, bool closed = false) {

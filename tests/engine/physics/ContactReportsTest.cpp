@@ -18,11 +18,11 @@ class ContactReports : public PhysicsFixture {};
 
 // A body that walks to a target by moving to a point every physics step, as passengers do.
 class Walker : public Component {
-public:
+  public:
     Vec2 target;
     float speed = 10;  // world units per second
 
-protected:
+  protected:
     void onFixedUpdate() override {
         const Vec2 p = object().position().xy();
         const Vec2 d = target - p;

@@ -27,12 +27,12 @@ struct Heard {
 };
 
 class Listener : public Component {
-public:
+  public:
     std::vector<Heard>* log = nullptr;
     std::function<void(const TriggerEnter&)> onTrigger;
     std::function<void(const Collision&)> onCollision;
 
-protected:
+  protected:
     void onTriggerEnter(const TriggerEnter& t) override {
         log->push_back({object().name(), "trigger", t.otherObject->name(), {}});
         if (onTrigger) onTrigger(t);
@@ -44,7 +44,7 @@ protected:
 };
 
 class PhysicsFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kStep = 0.02;
 
     World world;

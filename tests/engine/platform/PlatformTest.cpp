@@ -18,10 +18,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Binding.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PressSurface.h"
 #include "engine/ui/RectLayout.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/ui/UiHarness.h"
 
 using namespace engine;

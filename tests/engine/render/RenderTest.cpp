@@ -11,10 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Font.h"
-#include "engine/render/Painter.h"
 #include "engine/render/CameraShake.h"
+#include "engine/render/Font.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Painter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/RenderTypes.h"
@@ -297,8 +297,9 @@ TEST(SpriteDrawing, VectorSpritesAreRasterisedOnceAtTheirDrawnSize) {
 // window resized to a thousand sizes must not keep a thousand fonts open.
 TEST(TextDrawing, FontsOfSizesNoLongerDrawnAreClosed) {
     const char* content = std::getenv("MOLTRIP_CONTENT");
-    const auto font = Font::fromFile(std::filesystem::path(content ? content : "content") / "Fonts/DejaVuSans.ttf",
-                                     "Fonts/DejaVuSans.ttf");
+    const auto font =
+        Font::fromFile(std::filesystem::path(content ? content : "content") / "Fonts/DejaVuSans.ttf",
+                       "Fonts/DejaVuSans.ttf");
     HeadlessTarget target(200, 200);
     Painter& painter = target.painter();
     const auto frameAt = [&](int pixelSize, const std::string& text) {
@@ -326,7 +327,8 @@ TEST(SpriteDrawing, PicturesKeptForManySizesStayWithinABudget) {
     for (int frame = 0; frame < 3 * 300; ++frame) {
         const int size = 400 + frame / 3;
         painter.beginFrame(Viewport::fit(200, 200));
-        EXPECT_NE(painter.spriteTexture(*picture, static_cast<float>(size), static_cast<float>(size)), nullptr);
+        EXPECT_NE(painter.spriteTexture(*picture, static_cast<float>(size), static_cast<float>(size)),
+                  nullptr);
         EXPECT_NE(painter.spriteTexture(*small, 40, 40), nullptr);
         painter.endFrame();
         most = std::max(most, painter.stats().cachedBytes);

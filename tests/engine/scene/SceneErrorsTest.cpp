@@ -246,13 +246,15 @@ TEST_F(SceneFixture, NestingBeyondAnyContentFileIsRefusedNamingTheFile) {
     };
     const Case cases[] = {
         {"a field value", "Scenes/Test.json",
-         R"({"objects": [{"id": "a", "components": [{"type": "Probe", "fields": {"speed": )" + deep + "}}]}]}"},
+         R"({"objects": [{"id": "a", "components": [{"type": "Probe", "fields": {"speed": )" + deep +
+             "}}]}]}"},
         {"a whole scene file", "Scenes/Test.json", deep},
         {"a template", "T.json", R"({"objects": [{"id": "r", "name": )" + deep + "}]}"},
     };
     for (const auto& c : cases) {
         content.write(c.file, c.text);
-        if (c.file != "Scenes/Test.json") content.write("Scenes/Test.json", R"({"objects": [{"id": "p", "template": "T"}]})");
+        if (c.file != "Scenes/Test.json")
+            content.write("Scenes/Test.json", R"({"objects": [{"id": "p", "template": "T"}]})");
         try {
             loader.read("Scenes/Test.json");
             ADD_FAILURE() << c.label << ": accepted";
@@ -274,13 +276,16 @@ TEST_F(SceneFixture, NestingBeyondAnyContentFileIsRefusedNamingTheFile) {
     }
     // The limit itself is a depth that a file may reach.
     EXPECT_NO_THROW(engine::parseJsonDocument(nested(engine::kMaxJsonNesting), "limit.json"));
-    EXPECT_THROW(engine::parseJsonDocument(nested(engine::kMaxJsonNesting + 1), "limit.json"), engine::SceneError);
+    EXPECT_THROW(engine::parseJsonDocument(nested(engine::kMaxJsonNesting + 1), "limit.json"),
+                 engine::SceneError);
 }
 
 // A template may leave a required field to the scene that uses it: it is the scene that runs. A
 // template copied at run time keeps its own, and the empty reference stops the game when used.
 TEST_F(SceneFixture, ATemplateMayLeaveARequiredFieldToTheSceneThatUsesIt) {
-    content.write("T.json", R"({"objects": [{"id": "root", "components": [{"type": "Needy", "fields": {"stops": ["root"]}}]}]})");
+    content.write(
+        "T.json",
+        R"({"objects": [{"id": "root", "components": [{"type": "Needy", "fields": {"stops": ["root"]}}]}]})");
     const auto scene = readScene(R"({"objects": [{"id": "goal"},
         {"id": "p", "template": "T", "overrides": [{"type": "Needy", "fields": {"target": "goal"}}]}]})");
     EXPECT_EQ(the<Needy>(scene, "p").target.get(), scene.find("goal"));

@@ -270,7 +270,8 @@ TEST_F(SceneFixture, AHundredThousandObjectsInOneChainOrSideBySideLoadRunAndClos
         for (int n = 0; n < kObjects; ++n) {
             const int i = c.backwards ? kObjects - 1 - n : n;
             text += "{\"id\": \"" + id(i) + "\"";
-            if (const std::string parent = c.parentOf(i); !parent.empty()) text += ", \"parent\": \"" + parent + "\"";
+            if (const std::string parent = c.parentOf(i); !parent.empty())
+                text += ", \"parent\": \"" + parent + "\"";
             if (i == kObjects - 1) text += ", \"tag\": \"Finish\"";
             text += n + 1 < kObjects ? "},\n" : "}\n";
         }

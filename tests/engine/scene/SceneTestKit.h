@@ -46,18 +46,18 @@ using engine::Vec3;
 
 // A base type that is not registered itself: fields of this type accept any registered shape.
 class Shape : public Component {
-public:
+  public:
     float size = 1;  // world units
 };
 
 class Circle : public Shape {
-public:
+  public:
     static void describe(TypeBuilder<Circle>& type) { type.field("size", &Circle::size); }
 };
 
 // One field of every kind a scene can set.
 class Probe : public Component {
-public:
+  public:
     int count = 7;
     float speed = 1.5f;
     bool flag = false;
@@ -93,7 +93,7 @@ public:
 
 // Fields with rules: references the code uses without looking, and numbers with their ranges.
 class Needy : public Component {
-public:
+  public:
     Ref<Object> target;
     std::vector<Ref<Object>> stops;
     float fraction = 0.5f;
@@ -111,7 +111,7 @@ public:
 
 // The operations that bindings call, one per argument kind.
 class Counter : public Component {
-public:
+  public:
     int total = 0;
     bool on = false;
     float scale = 1;
@@ -136,7 +136,7 @@ public:
 
 // A polyline: its points must survive copies exactly.
 class Line : public Component {
-public:
+  public:
     std::vector<Vec2> points;
     float width = 0.1f;  // world units
     Ref<Object> anchor;
@@ -148,19 +148,19 @@ public:
 
 // Counts its moments, so a test can tell whether anything of a file ever ran.
 class Journal : public Component {
-public:
+  public:
     static inline std::vector<std::string>* log = nullptr;
     std::string label;
 
     static void describe(TypeBuilder<Journal>& type) { type.field("label", &Journal::label); }
 
-protected:
+  protected:
     void onCreate() override { note("create"); }
     void onEnable() override { note("enable"); }
     void onStart() override { note("start"); }
     void onUpdate() override { note("update"); }
 
-private:
+  private:
     void note(const char* moment) {
         if (log) log->push_back(label + ":" + moment);
     }
@@ -182,7 +182,7 @@ inline const engine::TypeRegistry& types() {
 
 // A content folder of its own for each test, removed afterwards.
 class TempContent {
-public:
+  public:
     TempContent() {
         std::string pattern = (std::filesystem::temp_directory_path() / "moltrip-scene-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
@@ -202,7 +202,7 @@ public:
     }
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

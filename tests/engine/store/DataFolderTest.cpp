@@ -38,7 +38,8 @@ TEST(DataFolder, PicksTheFirstSourceThatNamesAFolder) {
             auto it = c.environment.find(name);
             return it == c.environment.end() ? nullptr : it->second.c_str();
         };
-        EXPECT_EQ(chooseDataFolder(c.commandLine, {"moltrip", "MOLTRIP_DATA_DIR"}, lookup).string(), c.expected)
+        EXPECT_EQ(chooseDataFolder(c.commandLine, {"moltrip", "MOLTRIP_DATA_DIR"}, lookup).string(),
+                  c.expected)
             << c.name;
     }
 }

@@ -11,7 +11,7 @@
 namespace storetest {
 
 class FullDisk {
-public:
+  public:
     FullDisk() {
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
@@ -32,7 +32,7 @@ public:
     // Frees room on the disk (true) or fills it again.
     void setRoom(bool room) { room_ = room; }
 
-private:
+  private:
     struct File {
         sqlite3_file base;
         FullDisk* disk;
@@ -75,11 +75,15 @@ private:
         methods_.xTruncate = [](sqlite3_file* file, sqlite3_int64 size) {
             return realMethods(file)->xTruncate(of(file)->real(), size);
         };
-        methods_.xSync = [](sqlite3_file* file, int flags) { return realMethods(file)->xSync(of(file)->real(), flags); };
+        methods_.xSync = [](sqlite3_file* file, int flags) {
+            return realMethods(file)->xSync(of(file)->real(), flags);
+        };
         methods_.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
             return realMethods(file)->xFileSize(of(file)->real(), size);
         };
-        methods_.xLock = [](sqlite3_file* file, int level) { return realMethods(file)->xLock(of(file)->real(), level); };
+        methods_.xLock = [](sqlite3_file* file, int level) {
+            return realMethods(file)->xLock(of(file)->real(), level);
+        };
         methods_.xUnlock = [](sqlite3_file* file, int level) {
             return realMethods(file)->xUnlock(of(file)->real(), level);
         };
@@ -89,7 +93,9 @@ private:
         methods_.xFileControl = [](sqlite3_file* file, int op, void* arg) {
             return realMethods(file)->xFileControl(of(file)->real(), op, arg);
         };
-        methods_.xSectorSize = [](sqlite3_file* file) { return realMethods(file)->xSectorSize(of(file)->real()); };
+        methods_.xSectorSize = [](sqlite3_file* file) {
+            return realMethods(file)->xSectorSize(of(file)->real());
+        };
         methods_.xDeviceCharacteristics = [](sqlite3_file* file) {
             return realMethods(file)->xDeviceCharacteristics(of(file)->real());
         };
@@ -101,7 +107,9 @@ private:
             methods_.xShmLock = [](sqlite3_file* file, int offset, int n, int flags) {
                 return realMethods(file)->xShmLock(of(file)->real(), offset, n, flags);
             };
-            methods_.xShmBarrier = [](sqlite3_file* file) { realMethods(file)->xShmBarrier(of(file)->real()); };
+            methods_.xShmBarrier = [](sqlite3_file* file) {
+                realMethods(file)->xShmBarrier(of(file)->real());
+            };
             methods_.xShmUnmap = [](sqlite3_file* file, int deleteFlag) {
                 return realMethods(file)->xShmUnmap(of(file)->real(), deleteFlag);
             };

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "FullDisk.h"
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
-#include "FullDisk.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ using engine::SqliteStore;
 
 // A fresh folder per test, removed afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "moltrip-store-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -36,7 +36,7 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -199,7 +199,8 @@ TEST(SqliteStore, AFileThatCannotBeReadIsSetAsideAndTheGameStartsAfresh) {
              fs::resize_file(file, fs::file_size(file) - 4096 - 1000);
          },
          "database disk image is malformed"},
-        {"not a database", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(4096, 'g'); },
+        {"not a database",
+         [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(4096, 'g'); },
          "file is not a database"},
         {"a table of another shape",
          [](const fs::path& file) {

@@ -45,32 +45,32 @@ void expectNear(engine::Vec3 a, engine::Vec3 b, float tolerance, const std::stri
 // so the same at 30, 60 and 120 frames a second.
 TEST(CameraFollow, GlidesATenthOfTheGapEachFrame) {
     for (const double frame : {1.0 / 30, 1.0 / 60, 1.0 / 120}) {
-    SCOPED_TRACE(std::to_string(frame) + " s a frame");
-    Track track;
-    track.game.frameSeconds = frame;
-    EXPECT_FLOAT_EQ(track.follow->smoothness, 0.1f);
-    EXPECT_TRUE(track.follow->follow);
-    const engine::Vec3 start{4, -3, -20};
-    track.camera->setPosition(start);
+        SCOPED_TRACE(std::to_string(frame) + " s a frame");
+        Track track;
+        track.game.frameSeconds = frame;
+        EXPECT_FLOAT_EQ(track.follow->smoothness, 0.1f);
+        EXPECT_TRUE(track.follow->follow);
+        const engine::Vec3 start{4, -3, -20};
+        track.camera->setPosition(start);
 
-    // A goal that does not move is approached but never passed.
-    const engine::Vec3 goal = track.goal();
-    for (int n = 1; n <= 40; ++n) {
-        track.game.frames(1);
-        const float remaining = std::pow(0.9f, static_cast<float>(n));
-        expectNear(track.camera->position(), goal + (start - goal) * remaining, 1e-4f,
-                   "frame " + std::to_string(n));
-        EXPECT_GT(track.camera->position().x, goal.x);
-    }
+        // A goal that does not move is approached but never passed.
+        const engine::Vec3 goal = track.goal();
+        for (int n = 1; n <= 40; ++n) {
+            track.game.frames(1);
+            const float remaining = std::pow(0.9f, static_cast<float>(n));
+            expectNear(track.camera->position(), goal + (start - goal) * remaining, 1e-4f,
+                       "frame " + std::to_string(n));
+            EXPECT_GT(track.camera->position().x, goal.x);
+        }
 
-    track.drive();
-    for (int n = 1; n <= 60; ++n) {  // before the finish, even at 30 frames a second
-        const engine::Vec3 before = track.camera->position();
-        track.game.frames(1);
-        expectNear(track.camera->position(), before + (track.goal() - before) * 0.1f, 1e-4f,
-                   "driving, frame " + std::to_string(n));
-    }
-    EXPECT_GT(track.car->position().y, 1) << "the car drove off";
+        track.drive();
+        for (int n = 1; n <= 60; ++n) {  // before the finish, even at 30 frames a second
+            const engine::Vec3 before = track.camera->position();
+            track.game.frames(1);
+            expectNear(track.camera->position(), before + (track.goal() - before) * 0.1f, 1e-4f,
+                       "driving, frame " + std::to_string(n));
+        }
+        EXPECT_GT(track.car->position().y, 1) << "the car drove off";
     }
 }
 

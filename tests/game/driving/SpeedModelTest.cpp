@@ -88,38 +88,38 @@ TEST(SpeedModel, FrameSequencesFromTheThreeStarts) {
          1},
     };
     for (const double frame : {1.0 / 30, 1.0 / 60, 1.0 / 120})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(frame) + " s a frame");
-        testing::GameHarness game;
-        game.open(1);
-        game.frameSeconds = frame;
-        Car car(game);
-        c.begin(car.controller);
-        for (std::size_t i = 0; i < c.speeds.size(); ++i) {
-            game.frames(1);
-            EXPECT_NEAR(car.controller.currentSpeed, c.speeds[i], 1e-5) << "frame " << i + 1;
-            EXPECT_EQ(car.follower.speed, car.controller.currentSpeed) << "frame " << i + 1;
-            EXPECT_EQ(car.lights.activeSelf(), c.lightsShown) << "frame " << i + 1;
-        }
-        // The approach never passes its target, from above or from below (at 60 frames a second; at
-        // 30 the car would reach a station first).
-        if (frame != testing::kFrame) continue;
-        const bool rising = c.speeds.front() < c.target;
-        float previous = car.controller.currentSpeed;
-        for (int i = 0; i < 80; ++i) {
-            game.frames(1);
-            const float v = car.controller.currentSpeed;
-            if (rising) {
-                EXPECT_LE(v, c.target);
-                EXPECT_GE(v, previous);
-            } else {
-                EXPECT_GE(v, c.target);
-                EXPECT_LE(v, previous);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(frame) + " s a frame");
+            testing::GameHarness game;
+            game.open(1);
+            game.frameSeconds = frame;
+            Car car(game);
+            c.begin(car.controller);
+            for (std::size_t i = 0; i < c.speeds.size(); ++i) {
+                game.frames(1);
+                EXPECT_NEAR(car.controller.currentSpeed, c.speeds[i], 1e-5) << "frame " << i + 1;
+                EXPECT_EQ(car.follower.speed, car.controller.currentSpeed) << "frame " << i + 1;
+                EXPECT_EQ(car.lights.activeSelf(), c.lightsShown) << "frame " << i + 1;
             }
-            previous = v;
+            // The approach never passes its target, from above or from below (at 60 frames a second; at
+            // 30 the car would reach a station first).
+            if (frame != testing::kFrame) continue;
+            const bool rising = c.speeds.front() < c.target;
+            float previous = car.controller.currentSpeed;
+            for (int i = 0; i < 80; ++i) {
+                game.frames(1);
+                const float v = car.controller.currentSpeed;
+                if (rising) {
+                    EXPECT_LE(v, c.target);
+                    EXPECT_GE(v, previous);
+                } else {
+                    EXPECT_GE(v, c.target);
+                    EXPECT_LE(v, previous);
+                }
+                previous = v;
+            }
+            EXPECT_NEAR(car.controller.currentSpeed, c.target, 1e-4);
         }
-        EXPECT_NEAR(car.controller.currentSpeed, c.target, 1e-4);
-    }
 }
 
 // The engine sound's pitch follows the speed just computed: 0.2 at rest, 0.36 at the crawl, 1.16 at

@@ -63,8 +63,12 @@ struct Garage {
     const engine::Sprite* picture(int car) {
         return engine::templateSprite(*engine::loadTemplate(game.world(), carTemplatePath(car))).get();
     }
-    const engine::Sprite* onTheRoad() { return game.find("Taxi")->getComponent<engine::SpriteRenderer>()->sprite.get(); }
-    const engine::Sprite* inTheGarage() { return game.find("Chosen car")->getComponent<engine::Image>()->sprite.get(); }
+    const engine::Sprite* onTheRoad() {
+        return game.find("Taxi")->getComponent<engine::SpriteRenderer>()->sprite.get();
+    }
+    const engine::Sprite* inTheGarage() {
+        return game.find("Chosen car")->getComponent<engine::Image>()->sprite.get();
+    }
 
     testing::GameHarness game;
 };
@@ -82,12 +86,15 @@ TEST(Garage, EachStateAndPressFollowsTheStateTable) {
         int carId;  // after the press
     };
     const Case cases[] = {
-        {0, Press::enough, 3, true, 1},  {0, Press::shortOfMoney, 0, false, 4}, {0, Press::another, 0, false, 2},
-        {1, Press::enough, 3, false, 1}, {1, Press::shortOfMoney, 3, false, 1}, {1, Press::another, 1, false, 2},
-        {3, Press::enough, 3, false, 1}, {3, Press::shortOfMoney, 3, false, 1}, {3, Press::another, 1, false, 2},
+        {0, Press::enough, 3, true, 1},        {0, Press::shortOfMoney, 0, false, 4},
+        {0, Press::another, 0, false, 2},      {1, Press::enough, 3, false, 1},
+        {1, Press::shortOfMoney, 3, false, 1}, {1, Press::another, 1, false, 2},
+        {3, Press::enough, 3, false, 1},       {3, Press::shortOfMoney, 3, false, 1},
+        {3, Press::another, 1, false, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("state " + std::to_string(c.before) + ", press " + std::to_string(static_cast<int>(c.press)));
+        SCOPED_TRACE("state " + std::to_string(c.before) + ", press " +
+                     std::to_string(static_cast<int>(c.press)));
         Garage garage;
         garage.game.store().writeInt(keys::carButton(1), c.before);
         garage.game.store().writeInt(keys::carButton(2), keys::carOwned);

@@ -13,7 +13,7 @@ namespace {
 
 // FNV-1a over every object's name, activation and world placement, in tree order.
 class PlacementHash {
-public:
+  public:
     void add(const engine::Object& object) {
         for (const char c : object.name()) byte(static_cast<std::uint8_t>(c));
         byte(object.activeInHierarchy() ? 1 : 0);
@@ -24,7 +24,7 @@ public:
     }
     std::uint64_t value() const { return hash_; }
 
-private:
+  private:
     void byte(std::uint8_t b) { hash_ = (hash_ ^ b) * 1099511628211ull; }
     void word(std::uint32_t w) {
         for (int i = 0; i < 4; ++i) byte(static_cast<std::uint8_t>(w >> (8 * i)));

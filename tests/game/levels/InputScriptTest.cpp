@@ -31,7 +31,8 @@ TEST(InputScript, MalformedScriptsAreRefusedNamingTheFile) {
         std::string problem;  // a part of the message
     };
     const Case cases[] = {
-        {"a time beyond any number", R"({"events": [{"at": 1e400, "hold": true}]})", "bad JSON: number overflow"},
+        {"a time beyond any number", R"({"events": [{"at": 1e400, "hold": true}]})",
+         "bad JSON: number overflow"},
         {"a whole number beyond 64 bits", R"({"events": [{"at": -99999999999999999999999, "hold": true}]})",
          "needs \"at\", a time in seconds of 0 or more"},
         {"nesting without end", R"({"events": )" + std::string(50000, '[') + std::string(50000, ']') + "}",

@@ -37,7 +37,6 @@ engine::Vec2 pointOn(engine::World& world, const std::string& name) {
     return hits ? sum * (1.0f / hits) : sum;  // the middle of it
 }
 
-
 RuntimeOptions recordable(std::uint64_t seed) {
     RuntimeOptions options;
     options.contentDir = testing::contentDir();
@@ -114,10 +113,14 @@ TEST(Replay, KeepsEveryKindOfEventAndRefusesBrokenFiles) {
     replay.scene = 2;
     replay.saved = {{"LastLevel", 4}, {"Car ID", -1}};
     replay.frames = {0.016, 0.017, 0.02};
-    replay.events = {{0, input(InputEvent::down({1.5f, 2}, -1))}, {0, input(InputEvent::move({3, 4}, 2))},
-                     {1, input(InputEvent::up({5, 6}, 2))},        {1, input(InputEvent::keyDown(engine::Key::space))},
-                     {1, input(InputEvent::keyUp(engine::Key::escape))}, {2, input(InputEvent::cancelAll())},
-                     {2, {AppEvent::Kind::focusLost, {}}},           {2, {AppEvent::Kind::focusGained, {}}},
+    replay.events = {{0, input(InputEvent::down({1.5f, 2}, -1))},
+                     {0, input(InputEvent::move({3, 4}, 2))},
+                     {1, input(InputEvent::up({5, 6}, 2))},
+                     {1, input(InputEvent::keyDown(engine::Key::space))},
+                     {1, input(InputEvent::keyUp(engine::Key::escape))},
+                     {2, input(InputEvent::cancelAll())},
+                     {2, {AppEvent::Kind::focusLost, {}}},
+                     {2, {AppEvent::Kind::focusGained, {}}},
                      {3, {AppEvent::Kind::quit, {}}}};
     const Replay back = Replay::parse(replay.toJson(), "round trip");
     EXPECT_EQ(back.seed, 9u);
@@ -146,7 +149,8 @@ TEST(Replay, KeepsEveryKindOfEventAndRefusesBrokenFiles) {
              Case{R"({"replay": 1, "scene": 1, "frames": []})", "\"seed\""},
              Case{R"({"replay": 1, "seed": 1, "scene": -2, "frames": []})", "\"scene\""},
              Case{R"({"replay": 1, "seed": 1, "scene": 1, "frames": [0.016, 5]})", "0 to 1 seconds"},
-             Case{R"({"replay": 1, "seed": 1, "scene": 1, "frames": [], "saved": {"Money": 1e12}})", "32-bit"},
+             Case{R"({"replay": 1, "seed": 1, "scene": 1, "frames": [], "saved": {"Money": 1e12}})",
+                  "32-bit"},
          }) {
         try {
             Replay::parse(c.text, "bad.json");
@@ -157,7 +161,8 @@ TEST(Replay, KeepsEveryKindOfEventAndRefusesBrokenFiles) {
         }
     }
     for (const Case c : {
-             Case{R"([{"frame": 1, "down": [1, 2], "pointer": 0}, {"frame": 0, "up": [1, 2], "pointer": 0}])", "in order"},
+             Case{R"([{"frame": 1, "down": [1, 2], "pointer": 0}, {"frame": 0, "up": [1, 2], "pointer": 0}])",
+                  "in order"},
              Case{R"([{"frame": 5, "key": "space", "pressed": true}])", "recorded frame"},
              Case{R"([{"frame": 0, "down": [1], "pointer": 0}])", "[x, y]"},
              Case{R"([{"frame": 0, "down": [1, 2]}])", "\"pointer\""},

@@ -28,7 +28,8 @@ TEST(WholeLevel, EachShippedLevelIsWonByItsRecordedScript) {
         game.world().addSystem(std::make_unique<engine::InputSystem>());
         game.open(c.level);
         // The trip bar names this level and the one the won panel leads to.
-        EXPECT_EQ(game.find("Current level text")->getComponent<engine::Label>()->text, std::to_string(c.level));
+        EXPECT_EQ(game.find("Current level text")->getComponent<engine::Label>()->text,
+                  std::to_string(c.level));
         EXPECT_EQ(game.find("Next level text")->getComponent<engine::Label>()->text, std::to_string(c.next));
         game.play("Input/Level" + std::to_string(c.level) + ".json");
         int wins = 0;

@@ -16,8 +16,8 @@ TEST(TripBars, TheRangeCountsTheActivePassengersAtTheStart) {
         const char* scene;
         float total;
     };
-    for (const Case c : {Case{"Passengers/InactivePassenger.json", 2},
-                         Case{"Passengers/NoPassengers.json", 0}}) {
+    for (const Case c :
+         {Case{"Passengers/InactivePassenger.json", 2}, Case{"Passengers/NoPassengers.json", 0}}) {
         GameHarness game;
         game.openFile(c.scene);
         EXPECT_EQ(bars().getTotalPasangers(), c.total) << c.scene;

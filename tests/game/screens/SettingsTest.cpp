@@ -14,7 +14,9 @@
 namespace moltrip {
 namespace {
 
-void click(testing::GameHarness& game, const char* name) { game.find(name)->getComponent<engine::Button>()->click(); }
+void click(testing::GameHarness& game, const char* name) {
+    game.find(name)->getComponent<engine::Button>()->click();
+}
 
 const engine::Sprite* icon(testing::GameHarness& game, const char* name) {
     return game.find(name)->getComponent<engine::Image>()->sprite.get();

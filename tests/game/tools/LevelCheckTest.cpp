@@ -2,7 +2,6 @@
 // command's exit statuses, and its idea of where the car stops checked against the running game.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,7 +66,8 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
            "its path, and would wait for ever"}}},
         {"SpeedsReversed", {{"kit/taxi", "PlayerController maxSpeed (1.00) is not above minSpeed (2.00)"}}},
         // What one field says for itself is the loader's to refuse.
-        {"NoPhrases", {{"", "object \"kit\", component PhrasesManager, field \"phrases\": the field is required"}}},
+        {"NoPhrases",
+         {{"", "object \"kit\", component PhrasesManager, field \"phrases\": the field is required"}}},
         {"StationOffTheRoad",
          {{"station4",
            "the car's path never enters this station's volume: its passenger p4 is never picked up"}}},
@@ -88,22 +88,30 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
           {"station1", "would wait for ever"}}},
         // Traffic.
         {"CleanUpOnTheRoute",
-         {{"cleanUp", "the car's path runs through this clean-up volume 31.94 units along: it would remove kit"}}},
+         {{"cleanUp",
+           "the car's path runs through this clean-up volume 31.94 units along: it would remove kit"}}},
         // A spawner needs both: the loader refuses the file, and the checker passes its message on.
         {"SpawnerWithoutTemplates",
-         {{"", "object \"noTemplates\", component CarSpawner, field \"carTemplates\": the field is required"}}},
-        {"SpawnerWithoutPath", {{"", "object \"noPath\", component CarSpawner, field \"path\": the field is required"}}},
+         {{"",
+           "object \"noTemplates\", component CarSpawner, field \"carTemplates\": the field is required"}}},
+        {"SpawnerWithoutPath",
+         {{"", "object \"noPath\", component CarSpawner, field \"path\": the field is required"}}},
         {"CarWithoutFollowerOrBody",
          {{"spawner", "car template Checker/Templates/NoFollower has no PathFollower on its top object"},
           {"spawner", "car template Checker/Templates/NoBody has no RigidBody on its top object"}}},
         {"ColliderNotOnAChild",
-         {{"spawner", "Checker/Templates/ColliderOnTop has a collider on its top object, not on a direct child"},
-          {"spawner", "Checker/Templates/ColliderTooDeep has a collider on \"Body\", not on a direct child"}}},
+         {{"spawner",
+           "Checker/Templates/ColliderOnTop has a collider on its top object, not on a direct child"},
+          {"spawner",
+           "Checker/Templates/ColliderTooDeep has a collider on \"Body\", not on a direct child"}}},
         {"RoadLongerThanACarsLife",
-         {{"spawner", "car template Templates/Traffic/Bus takes 33.33 s to drive road road but removes itself "
-                      "after 20.00 s"}}},
-        {"SpawnerAwayFromItsRoad", {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
-        {"SkidsForEver", {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
+         {{"spawner",
+           "car template Templates/Traffic/Bus takes 33.33 s to drive road road but removes itself "
+           "after 20.00 s"}}},
+        {"SpawnerAwayFromItsRoad",
+         {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
+        {"SkidsForEver",
+         {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
     };
     for (const Case& c : cases) {
         const std::string fixture = std::string("Checker/") + c.fixture + ".json";
@@ -160,7 +168,8 @@ TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
     const Command broken = levelcheckCommand(
         {"--content", content, "--content", fixtures, "Checker/NoPhrases.json", "Checker/WaitsForEver"});
     EXPECT_EQ(broken.status, 1);
-    EXPECT_NE(broken.out.find("Checker/NoPhrases.json: object \"kit\", component PhrasesManager, field \"phrases\""),
+    EXPECT_NE(broken.out.find(
+                  "Checker/NoPhrases.json: object \"kit\", component PhrasesManager, field \"phrases\""),
               std::string::npos)
         << broken.out;
     EXPECT_NE(broken.out.find("Checker/WaitsForEver.json: station0: the car can stop here"),
@@ -168,11 +177,11 @@ TEST(LevelCheck, TheCommandPassesTheShippedScenesAndReportsFixtures) {
         << broken.out;
     EXPECT_NE(broken.out.find("2 scenes, 2 problems"), std::string::npos) << broken.out;
 
-    for (const auto& args :
-         std::vector<std::vector<std::string>>{{"--bogus"},
-                                               {"--content"},
-                                               {"--content", content, "--content", fixtures, "Checker/NoSuchScene.json"},
-                                               {"--content", content + "/no-such-folder"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--bogus"},
+             {"--content"},
+             {"--content", content, "--content", fixtures, "Checker/NoSuchScene.json"},
+             {"--content", content + "/no-such-folder"}}) {
         const Command usage = levelcheckCommand(args);
         EXPECT_EQ(usage.status, 2) << args.front();
         EXPECT_FALSE(usage.err.empty()) << args.front();
@@ -193,12 +202,13 @@ TEST(LevelCheck, AFieldTheGameNeedsLeftOutOfTheKitRefusesEveryLevel) {
     std::ofstream(folder / "Templates" / "LevelKit.json") << kit;
     fs::copy_file(testing::contentDir() / "build.json", folder / "build.json");
 
-    const Command check = levelcheckCommand({"--content", folder.string(), "--content", testing::contentDir().string()});
+    const Command check =
+        levelcheckCommand({"--content", folder.string(), "--content", testing::contentDir().string()});
     fs::remove_all(folder);
     EXPECT_EQ(check.status, 1) << check.out << check.err;
     for (const char* level : {"Scenes/Level1.json", "Scenes/Level2.json"})
-        EXPECT_NE(check.out.find(std::string(level) +
-                                 ": object \"kit/taxi\", component PlayerController, field \"breakLights\": the field is required"),
+        EXPECT_NE(check.out.find(std::string(level) + ": object \"kit/taxi\", component PlayerController, "
+                                                      "field \"breakLights\": the field is required"),
                   std::string::npos)
             << check.out;
 }
