@@ -1,9 +1,7 @@
 #include "game/InputScript.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -15,11 +13,7 @@
 namespace moltrip {
 
 InputScript InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot read the input script");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    return parse(engine::readWholeFile(file, file.string()), file.string());
 }
 
 InputScript InputScript::parse(const std::string& text, const std::string& name) {

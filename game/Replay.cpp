@@ -4,10 +4,10 @@
 #include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/scene/JsonDocument.h"
 #include "game/levels/SavedKeys.h"
 
 namespace moltrip {
@@ -93,21 +93,14 @@ bool Replay::isReplay(const std::filesystem::path& file) {
 }
 
 Replay Replay::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot read the replay");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    return parse(engine::readWholeFile(file, file.string()), file.string());
 }
 
 Replay Replay::parse(const std::string& text, const std::string& name) {
     const auto fail = [&](const std::string& what) -> void { throw std::runtime_error(name + ": " + what); };
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        fail(std::string("not valid JSON: ") + e.what());
-    }
+    // Malformed JSON, a number out of range (1e400) and absurd nesting are refused naming the file,
+    // as for input scripts: a replay arrives by the same --input.
+    const Json json = engine::parseJsonDocument(text, name);
     if (!json.is_object() || json.value("replay", 0) != kFormat) fail("not a replay (\"replay\": 1)");
     Replay replay;
     if (!json.contains("seed") || !json["seed"].is_number_unsigned())

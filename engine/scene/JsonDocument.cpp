@@ -1,6 +1,8 @@
 #include "engine/scene/JsonDocument.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -144,6 +146,15 @@ json parseJsonDocument(std::string_view text, const std::string& file) {
         throw SceneError(place, "bad JSON: " + what);
     }
     return document;
+}
+
+std::string readWholeFile(const std::filesystem::path& file, const std::string& name) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError(Place{name}, "the file cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw SceneError(Place{name}, "the file cannot be read");
+    return text.str();
 }
 
 }  // namespace engine

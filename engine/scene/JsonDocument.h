@@ -6,6 +6,7 @@
 // nested tens of thousands deep would overflow the stack on its first error message).
 
 #include <cstddef>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -18,5 +19,9 @@ inline constexpr std::size_t kMaxJsonNesting = 64;
 // The document in text. Throws SceneError naming the file (with line and column where the parser
 // knows them) and starting "bad JSON: " when the text is not one well-formed value within those rules.
 nlohmann::json parseJsonDocument(std::string_view text, const std::string& file);
+
+// The whole text of a content file; name is how messages call it. Throws SceneError naming it when
+// the file cannot be opened or read.
+std::string readWholeFile(const std::filesystem::path& file, const std::string& name);
 
 }  // namespace engine

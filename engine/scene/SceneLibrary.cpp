@@ -1,8 +1,6 @@
 #include "engine/scene/SceneLibrary.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/scene/JsonDocument.h"
@@ -22,10 +20,7 @@ std::shared_ptr<SceneLibrary> SceneLibrary::fromBuildList(const TypeRegistry& re
     } catch (const AssetError& e) {
         throw SceneError(Place{name}, e.what());
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json list = parseJsonDocument(text.str(), name);
+    const nlohmann::json list = parseJsonDocument(readWholeFile(file, name), name);
     if (!list.is_object())
         throw SceneError(Place{name}, "the build list is a JSON object {\"scenes\": [paths]}");
     for (const auto& [key, value] : list.items())

@@ -4,10 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <span>
-#include <sstream>
 #include <typeindex>
 #include <unordered_map>
 
@@ -65,15 +63,6 @@ std::pair<std::string, int> splitIndex(const std::string& reference) {
     if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
         return {reference.substr(0, hash), 0};
     return {reference.substr(0, hash), std::stoi(digits)};
-}
-
-std::string readWholeFile(const fs::path& file, const std::string& name) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(Place{name}, "the file cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw SceneError(Place{name}, "the file cannot be read");
-    return text.str();
 }
 
 // The file's path in the folder of the assets that holds it.

@@ -160,6 +160,18 @@ TEST(Replay, KeepsEveryKindOfEventAndRefusesBrokenFiles) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+    // Text that is not one well-formed value is refused as every content file is, naming the file:
+    // a number beyond any double, a key given twice.
+    for (const char* text : {R"({"replay": 1, "seed": 1, "scene": 1, "frames": [1e400]})",
+                             R"({"replay": 1, "replay": 1, "seed": 1, "scene": 1, "frames": []})"}) {
+        try {
+            Replay::parse(text, "bad.json");
+            ADD_FAILURE() << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("bad.json:", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("bad JSON"), std::string::npos) << e.what();
+        }
+    }
     for (const Case c : {
              Case{R"([{"frame": 1, "down": [1, 2], "pointer": 0}, {"frame": 0, "up": [1, 2], "pointer": 0}])",
                   "in order"},
