@@ -1,7 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "engine/core/Assets.h"
@@ -105,11 +103,11 @@ AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name
 void registerAudioAssets(Assets& assets) {
     assets.setLoader<AudioClip>(
         [](Assets&, const std::filesystem::path& file, const std::string& path) {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) throw AssetError("sound '" + path + "' cannot be read from " + file.string());
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                                  std::istreambuf_iterator<char>());
-            return std::make_shared<const AudioClip>(decodeWav(bytes, path));
+            std::string bytes;
+            if (!readFileBytes(file, bytes))
+                throw AssetError("sound '" + path + "' cannot be read from " + file.string());
+            return std::make_shared<const AudioClip>(
+                decodeWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, path));
         },
         ".wav");
 }

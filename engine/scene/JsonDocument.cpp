@@ -1,11 +1,10 @@
 #include "engine/scene/JsonDocument.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
@@ -149,12 +148,9 @@ json parseJsonDocument(std::string_view text, const std::string& file) {
 }
 
 std::string readWholeFile(const std::filesystem::path& file, const std::string& name) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(Place{name}, "the file cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw SceneError(Place{name}, "the file cannot be read");
-    return text.str();
+    std::string text;
+    if (!readFileBytes(file, text)) throw SceneError(Place{name}, "the file cannot be read");
+    return text;
 }
 
 }  // namespace engine
