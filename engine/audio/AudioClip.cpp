@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/Assets.h"
@@ -93,6 +95,8 @@ AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name
     if (f.bits == 8) {
         for (std::size_t i = 0; i < count; ++i)  // 8-bit WAV is unsigned around 128
             clip.samples[i] = static_cast<std::int16_t>((static_cast<int>(data[i]) - 128) * 256);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(clip.samples.data(), data.data(), count * 2);  // the file's own order
     } else {
         for (std::size_t i = 0; i < count; ++i)
             clip.samples[i] = static_cast<std::int16_t>(read16(data.data() + 2 * i));
