@@ -14,8 +14,8 @@ void* LateLibrary::symbol(const char* name) {
         handle_ = dlopen(file_, RTLD_NOW | RTLD_GLOBAL);
         if (!handle_) {
             const char* why = dlerror();
-            throw LibraryError(std::string(file_) + " (" + purpose_ + ") cannot be opened: " +
-                               (why ? why : "no reason given"));
+            throw LibraryError(std::string(file_) + " (" + purpose_ +
+                               ") cannot be opened: " + (why ? why : "no reason given"));
         }
     }
     void* found = dlsym(handle_, name);

@@ -51,8 +51,8 @@ class LateLibrary {
 // Defines the C function `name` (declared by the library's header, which the compiler holds this
 // definition to) to call the library's own function of that name. The library's function is found
 // on the first call and kept.
-#define MOLTRIP_LATE_FUNCTION(library, result, name, parameters, arguments)                      \
-    extern "C" result name parameters {                                                          \
-        static const auto real = (library)().function<decltype(&::name)>(#name);                 \
-        return real arguments;                                                                   \
+#define MOLTRIP_LATE_FUNCTION(library, result, name, parameters, arguments)      \
+    extern "C" result name parameters {                                          \
+        static const auto real = (library)().function<decltype(&::name)>(#name); \
+        return real arguments;                                                   \
     }

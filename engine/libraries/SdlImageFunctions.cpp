@@ -15,6 +15,7 @@ engine::libraries::LateLibrary& sdl2Image() {
 }  // namespace
 
 MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_Load, (const char* file), (file))
-MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_LoadSizedSVG_RW, (SDL_RWops* src, int width, int height), (src, width, height))
-MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_Load_RW, (SDL_RWops* src, int freesrc), (src, freesrc))
-MOLTRIP_LATE_FUNCTION(sdl2Image, int, IMG_SavePNG, (SDL_Surface* surface, const char* file), (surface, file))
+MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_LoadSizedSVG_RW, (SDL_RWops * src, int width, int height),
+                      (src, width, height))
+MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_Load_RW, (SDL_RWops * src, int freesrc), (src, freesrc))
+MOLTRIP_LATE_FUNCTION(sdl2Image, int, IMG_SavePNG, (SDL_Surface * surface, const char* file), (surface, file))

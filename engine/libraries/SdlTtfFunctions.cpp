@@ -14,12 +14,16 @@ engine::libraries::LateLibrary& sdl2Ttf() {
 
 }  // namespace
 
-MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_CloseFont, (TTF_Font* font), (font))
+MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_CloseFont, (TTF_Font * font), (font))
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, int, TTF_Init, (), ())
-MOLTRIP_LATE_FUNCTION(sdl2Ttf, TTF_Font*, TTF_OpenFontRW, (SDL_RWops* src, int freesrc, int ptsize), (src, freesrc, ptsize))
-MOLTRIP_LATE_FUNCTION(sdl2Ttf, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font* font, const char* text, SDL_Color fg), (font, text, fg))
-MOLTRIP_LATE_FUNCTION(sdl2Ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped, (TTF_Font* font, const char* text, SDL_Color fg, Uint32 wrapLength), (font, text, fg, wrapLength))
-MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontHinting, (TTF_Font* font, int hinting), (font, hinting))
-MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontOutline, (TTF_Font* font, int outline), (font, outline))
-MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontWrappedAlign, (TTF_Font* font, int align), (font, align))
+MOLTRIP_LATE_FUNCTION(sdl2Ttf, TTF_Font*, TTF_OpenFontRW, (SDL_RWops * src, int freesrc, int ptsize),
+                      (src, freesrc, ptsize))
+MOLTRIP_LATE_FUNCTION(sdl2Ttf, SDL_Surface*, TTF_RenderUTF8_Blended,
+                      (TTF_Font * font, const char* text, SDL_Color fg), (font, text, fg))
+MOLTRIP_LATE_FUNCTION(sdl2Ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped,
+                      (TTF_Font * font, const char* text, SDL_Color fg, Uint32 wrapLength),
+                      (font, text, fg, wrapLength))
+MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontHinting, (TTF_Font * font, int hinting), (font, hinting))
+MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontOutline, (TTF_Font * font, int outline), (font, outline))
+MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontWrappedAlign, (TTF_Font * font, int align), (font, align))
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, int, TTF_WasInit, (), ())

@@ -14,7 +14,8 @@ engine::libraries::LateLibrary& xlib() {
 
 }  // namespace
 
-MOLTRIP_LATE_FUNCTION(xlib, int, XGetErrorText, (Display* a0, int a1, char* a2, int a3), (a0, a1, a2, a3))
-MOLTRIP_LATE_FUNCTION(xlib, Status, XGetWindowAttributes, (Display* a0, Window a1, XWindowAttributes* a2), (a0, a1, a2))
+MOLTRIP_LATE_FUNCTION(xlib, int, XGetErrorText, (Display * a0, int a1, char* a2, int a3), (a0, a1, a2, a3))
+MOLTRIP_LATE_FUNCTION(xlib, Status, XGetWindowAttributes, (Display * a0, Window a1, XWindowAttributes* a2),
+                      (a0, a1, a2))
 MOLTRIP_LATE_FUNCTION(xlib, XErrorHandler, XSetErrorHandler, (XErrorHandler a0), (a0))
-MOLTRIP_LATE_FUNCTION(xlib, int, XSync, (Display* a0, Bool a1), (a0, a1))
+MOLTRIP_LATE_FUNCTION(xlib, int, XSync, (Display * a0, Bool a1), (a0, a1))
