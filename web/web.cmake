@@ -52,8 +52,8 @@ function(moltrip_web_page target)
 
   # What the game reads at run time; test fixtures, demos and input scripts stay out.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
-  set(excluded Tests Demo Input)
-  list(FILTER content EXCLUDE REGEX "/content/(Tests|Demo|Input)/")
+  set(excluded Tests Demo Input Bench)
+  list(FILTER content EXCLUDE REGEX "/content/(Tests|Demo|Input|Bench)/")
   set(exclude_args)
   foreach(folder ${excluded})
     list(APPEND exclude_args ${PROJECT_SOURCE_DIR}/content/${folder} "${PROJECT_SOURCE_DIR}/content/${folder}/*")
