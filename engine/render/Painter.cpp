@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/PixelRows.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -147,8 +148,11 @@ Painter::~Painter() {
         if (entry.handle) TTF_CloseFont(entry.handle);
 }
 
-void Painter::beginFrame(const Viewport& viewport) {
+void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
     viewport_ = viewport;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    pixels_ = software_ && canWriteRows(pixels) && scaleX == 1 && scaleY == 1 ? pixels : nullptr;
     ++frame_;
 }
 
@@ -219,8 +223,29 @@ Painter::Stats Painter::stats() const {
 
 // ---------------------------------------------------------------- shapes
 
+bool Painter::writeRows(const SDL_Rect* rows, std::size_t count, SDL_Color color, bool blend, int dx,
+                        int dy) {
+    if (!pixels_) return false;
+    SDL_RenderFlush(renderer_);  // what SDL holds queued lies under these rows
+    SDL_Rect area{0, 0, pixels_->w, pixels_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip, view;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_RenderGetViewport(renderer_, &view);
+        clip.x += view.x;
+        clip.y += view.y;
+        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    }
+    fillRows(*pixels_, area, rows, count, color, blend, dx, dy);
+    return true;
+}
+
 void Painter::fillRect(float x, float y, float width, float height, Color color) {
     const SDL_Color c = toSdlColor(color);
+    // Whole pixels, as SDL's software renderer takes them.
+    const SDL_Rect rows{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(width), 1),
+                        std::max(static_cast<int>(height), 1)};
+    if (writeRows(&rows, 1, c, !opaque(color), 0, 0)) return;
     // Opaque fills need no blending, which the software renderer does per pixel.
     if (opaque(color)) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -309,6 +334,10 @@ void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, flo
     auto last =
         std::lower_bound(first, spans.end(), bottom, [](const SDL_Rect& r, int row) { return r.y < row; });
     if (first == last) return;
+    const Uint8 alpha = static_cast<Uint8>(static_cast<float>(color.a) * alphaFactor);
+    if (writeRows(&*first, static_cast<std::size_t>(last - first), {color.r, color.g, color.b, alpha},
+                  mode != SDL_BLENDMODE_NONE, dx, dy))
+        return;
     spans_.assign(first, last);
     if (dx != 0 || dy != 0)
         for (SDL_Rect& r : spans_) {
@@ -316,8 +345,7 @@ void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, flo
             r.y += dy;
         }
     SDL_SetRenderDrawBlendMode(renderer_, mode);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b,
-                           static_cast<Uint8>(static_cast<float>(color.a) * alphaFactor));
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
     SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }

@@ -80,7 +80,9 @@ class Painter {
     SDL_Renderer* sdl() const { return renderer_; }
 
     // Frames: the viewport of this frame, and the clean-up of pictures not drawn for a while.
-    void beginFrame(const Viewport& viewport);
+    // `pixels` is the surface the software renderer draws on, when it is known: solid rows are then
+    // written into it directly (PixelRows), which is much faster than through SDL.
+    void beginFrame(const Viewport& viewport, SDL_Surface* pixels = nullptr);
     void endFrame();
     const Viewport& viewport() const { return viewport_; }
     std::uint64_t frame() const { return frame_; }
@@ -158,9 +160,13 @@ class Painter {
     void spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& color) const;
     void fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
                    int dx, int dy);
+    // Fills rows straight into the output surface (after what SDL has queued), cut to the clip;
+    // false when there is no such surface, and nothing was drawn.
+    bool writeRows(const SDL_Rect* rows, std::size_t count, SDL_Color color, bool blend, int dx, int dy);
 
     SDL_Renderer* renderer_;
     bool software_ = false;
+    SDL_Surface* pixels_ = nullptr;  // this frame's output surface, when rows can be written into it
     std::uint64_t nextSourceId_ = 1;
     std::unordered_map<SDL_Texture*, Source> sources_;
     std::unordered_map<std::string, CachedTexture> turned_;

@@ -73,6 +73,11 @@ bool HeadlessTarget::savePng(const std::filesystem::path& file) const {
 WindowTarget::WindowTarget(SDL_Window* window, bool vsync) : window_(window) {
     // Smooth scaling of pictures drawn larger or smaller than they were made.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer's frame goes to the window as it is (on X11 through shared memory),
+    // not uploaded each frame into a texture of an OpenGL renderer made for the purpose: that
+    // renderer alone, on a machine without a GPU, costs the frame rate half and the process tens of
+    // megabytes of driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer) {
@@ -81,7 +86,10 @@ WindowTarget::WindowTarget(SDL_Window* window, bool vsync) : window_(window) {
     }
     if (!renderer) throw std::runtime_error(std::string("no renderer for the window: ") + SDL_GetError());
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     attach(renderer);
 }
 
@@ -96,6 +104,12 @@ void WindowTarget::outputSize(int& width, int& height) const {
 }
 
 void WindowTarget::present() { SDL_RenderPresent(renderer()); }
+
+SDL_Surface* WindowTarget::softwareSurface() const {
+    // The software renderer draws on the window's surface, which a resize replaces: asked anew for
+    // every frame.
+    return software_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
 
 const char* WindowTarget::rendererName() const {
     static SDL_RendererInfo info;
