@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/PixelRows.h"
@@ -77,6 +78,41 @@ TEST(PixelRows, GiveThePixelsOfSdlsOwnFills) {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(bySdl);
         SDL_FreeSurface(direct);
+    }
+}
+
+// A band from full alpha at y = 10 to none at y = 12, as the soft edge of a shape's lower side.
+void appendBand(Mesh& mesh) {
+    const auto base = static_cast<int>(mesh.vertices.size());
+    const SDL_Color solid{255, 255, 255, 255}, clear{255, 255, 255, 0};
+    for (const auto& [x, y, c] :
+         {std::tuple{0.0f, 10.0f, solid}, {20.0f, 10.0f, solid}, {20.0f, 12.0f, clear}, {0.0f, 12.0f, clear}})
+        mesh.vertices.push_back({{x, y}, c, {0, 0}});
+    for (int i : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(base + i);
+}
+
+Uint32 pixelAt(const SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+TEST(RimPixels, BlendEachPixelAtTheAlphaBetweenTheCorners) {
+    for (int copies : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << copies << " copies of the band");
+        // Triangles laid over each other (a mitred corner) blend a pixel once, not twice.
+        Mesh band;
+        for (int i = 0; i < copies; ++i) appendBand(band);
+        RimPixels rim;
+        rim.build(band);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xff000000);
+        rim.blend(*s, {0, 0, 32, 16}, {255, 255, 255, 255}, 2, 0);
+        // Pixel centres at y 10.5 and 11.5 lie a quarter and three quarters of the way down; columns
+        // 2 to 21 are the band moved by two.
+        EXPECT_EQ(pixelAt(s, 2, 10), 0xffbfbfbfu);   // 191
+        EXPECT_EQ(pixelAt(s, 21, 11), 0xff404040u);  // 64
+        for (const auto& [x, y] : {std::pair{1, 10}, {22, 10}, {5, 9}, {5, 12}})
+            EXPECT_EQ(pixelAt(s, x, y), 0xff000000u) << x << ", " << y;
+        SDL_FreeSurface(s);
     }
 }
 
