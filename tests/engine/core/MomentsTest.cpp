@@ -149,7 +149,8 @@ TEST(Moments, AComponentSwitchedOnDuringAFrameStepGetsItThatFrameOnlyWhenItComes
                                 "late:late"}));
     journal.clear();
     world.frame(0);
-    EXPECT_EQ(journal, (Journal{"early:update", "switcher:update", "late:update", "early:late", "late:late"}));
+    EXPECT_EQ(journal,
+              (Journal{"early:update", "switcher:update", "late:update", "early:late", "late:late"}));
 }
 
 TEST(Moments, PhysicsStepsFollowScaledTimeWithAFixedStepAndACap) {
