@@ -141,17 +141,16 @@ class Painter {
         TTF_Font* handle = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    struct Source {
-        SDL_Surface* pixels = nullptr;  // kept on the software renderer, to turn pictures from
-        std::uint64_t id = 0;
-    };
     TTF_Font* fontAt(const Font& font, int pixelSize, int outlineWidth);
-    // Makes a texture of the surface, which it frees or keeps (software renderer).
+    // Makes a texture of the surface, which it frees. On the software renderer the texture can be
+    // locked, so that turned pictures are made from its own pixels rather than from a copy.
     SDL_Texture* makeTexture(SDL_Surface* surface);
     void destroyTexture(SDL_Texture* texture);
     static std::size_t pixelBytes(SDL_Texture* texture);
-    // Frees the least recently drawn pictures until the cache is well within its budget.
+    // Frees the least recently drawn pictures until the cache is well within its budget, which
+    // follows the output's size.
     void trimToBudget();
+    std::size_t cacheBudget() const;
     SDL_Texture* rasterised(const Sprite& sprite, int width, int height);
     SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
                         SDL_Rect& where);
@@ -167,8 +166,10 @@ class Painter {
     SDL_Renderer* renderer_;
     bool software_ = false;
     SDL_Surface* pixels_ = nullptr;  // this frame's output surface, when rows can be written into it
-    std::uint64_t nextSourceId_ = 1;
-    std::unordered_map<SDL_Texture*, Source> sources_;
+    // Every cached texture's number, which names it in the keys of its turned copies (an address
+    // can come back for another picture).
+    std::uint64_t nextTextureId_ = 1;
+    std::unordered_map<SDL_Texture*, std::uint64_t> textureIds_;
     std::unordered_map<std::string, CachedTexture> turned_;
     struct SizeAsked {
         std::uint64_t last = 0;   // the frame it was last asked for

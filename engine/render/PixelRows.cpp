@@ -26,15 +26,15 @@ bool canWriteRows(const SDL_Surface* surface) {
             surface->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
-void fillRows(SDL_Surface& surface, const SDL_Rect& area, const SDL_Rect* rows, std::size_t count, SDL_Color color,
-              bool blend, int dx, int dy) {
+void fillRows(SDL_Surface& surface, const SDL_Rect& area, const SDL_Rect* rows, std::size_t count,
+              SDL_Color color, bool blend, int dx, int dy) {
     const bool alpha = surface.format->format == SDL_PIXELFORMAT_ARGB8888;
     const std::uint32_t solid = SDL_MapRGBA(surface.format, color.r, color.g, color.b, color.a);
     // A blended fill adds the colour premultiplied by its alpha (and, on a surface with alpha, the
     // alpha itself) to what is there times one minus that alpha.
     const std::uint32_t a = color.a, keep = 255 - a;
-    const std::uint32_t added = (alpha ? a << 24 : 0) | (color.r * a / 255) << 16 | (color.g * a / 255) << 8 |
-                                (color.b * a / 255);
+    const std::uint32_t added =
+        (alpha ? a << 24 : 0) | (color.r * a / 255) << 16 | (color.g * a / 255) << 8 | (color.b * a / 255);
     const std::uint32_t mask = alpha ? 0xffffffffu : 0x00ffffffu;
     auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
     for (std::size_t i = 0; i < count; ++i) {
@@ -43,7 +43,8 @@ void fillRows(SDL_Surface& surface, const SDL_Rect& area, const SDL_Rect* rows, 
         const int y0 = std::max(r.y + dy, area.y), y1 = std::min(r.y + dy + r.h, area.y + area.h);
         if (x0 >= x1) continue;
         for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch);
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch);
             if (!blend) {
                 std::fill(row + x0, row + x1, solid);
                 continue;

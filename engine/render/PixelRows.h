@@ -20,7 +20,7 @@ bool canWriteRows(const SDL_Surface* surface);
 // Fills the rows, moved by (dx, dy) and cut to `area` (which lies on the surface), with the colour:
 // replacing what is there, or blended over it as SDL blends a fill (the colour premultiplied by its
 // alpha, then added to what is there times one minus that alpha).
-void fillRows(SDL_Surface& surface, const SDL_Rect& area, const SDL_Rect* rows, std::size_t count, SDL_Color color,
-              bool blend, int dx = 0, int dy = 0);
+void fillRows(SDL_Surface& surface, const SDL_Rect& area, const SDL_Rect* rows, std::size_t count,
+              SDL_Color color, bool blend, int dx = 0, int dy = 0);
 
 }  // namespace engine

@@ -57,7 +57,8 @@ class HeadlessTarget : public RenderTarget {
     SDL_Surface* surface_ = nullptr;
 };
 
-// Draws into a window with the accelerated renderer, falling back to the software one.
+// Draws into a window with the accelerated renderer, falling back to the software one; where OpenGL
+// can only be drawn in software (Linux without a GPU device), with the software renderer.
 class WindowTarget : public RenderTarget {
   public:
     // Throws std::runtime_error when no renderer can be made for the window.

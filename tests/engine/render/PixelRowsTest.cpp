@@ -1,9 +1,8 @@
 // Rows written straight into the software renderer's surface must give exactly the pixels SDL's own
 // fills give: the window and the headless output may take either path.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +28,8 @@ std::vector<Uint32> pixelsOf(const SDL_Surface* s) {
     std::vector<Uint32> out;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
-            out.push_back(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x]);
+            out.push_back(
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x]);
     return out;
 }
 
@@ -49,8 +49,8 @@ TEST(PixelRows, GiveThePixelsOfSdlsOwnFills) {
         {SDL_PIXELFORMAT_RGB888, {12, 250, 77, 99}, true},
     };
     // Rows inside, across the clip's edges and wholly outside it, one of them a block of rows.
-    const std::vector<SDL_Rect> rows = {{3, 2, 20, 1}, {-10, 5, 90, 1}, {30, 10, 40, 12}, {5, 47, 10, 3},
-                                        {70, 20, 5, 1}};
+    const std::vector<SDL_Rect> rows = {
+        {3, 2, 20, 1}, {-10, 5, 90, 1}, {30, 10, 40, 12}, {5, 47, 10, 3}, {70, 20, 5, 1}};
     const SDL_Rect clip{2, 1, 56, 44};
     const int dx = 3, dy = -1;
     for (const Case& c : cases) {
