@@ -1,16 +1,25 @@
-// One 720 x 1280 frame drawn with the software renderer (the headless backend): 300 sprites of the
-// game's art at many positions and rotations, 10 lines of 30 points, a road, and 40 labels (two of
-// which change every frame, like a money counter). Target: under 8 ms (the median of the repetitions).
+// Frames of 720 x 1280 drawn with the software renderer (the headless backend).
+//
+// BM_LevelFrame: a frame of a level as the player sees it, played by the level's recorded script
+// (content/Input/Level<n>.json) from the scene's opening to the won panel, again and again; the
+// figure is the mean frame over the whole level, drawing and simulation together. Target for
+// level 1: at most 1.5 ms (the median of the repetitions).
+//
+// BM_RenderFrame: a crowded made-up frame, 300 sprites of the game's art at many positions and
+// rotations, 10 lines of 30 points, a road, and 40 labels (two of which change every frame, like a
+// money counter). Target: under 8 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
+#include "engine/platform/App.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -19,8 +28,12 @@
 #include "engine/render/RoadRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectLayout.h"
+#include "game/GameRuntime.h"
+#include "game/InputScript.h"
+#include "game/screens/UIManager.h"
 
 namespace {
 
@@ -114,6 +127,69 @@ BENCHMARK(BM_RenderFrame)
     ->Arg(kLines)
     ->Arg(kLabels)
     ->Unit(benchmark::kMillisecond);
+
+// A level played by its script, drawn; it opens again, untimed, once it is won.
+class DrawnLevel {
+  public:
+    explicit DrawnLevel(int level) : level_(level) {
+        const std::filesystem::path content = moltrip::findContentDir("", "/proc/self/exe");
+        options_.contentDir = content;
+        recorded_ = moltrip::InputScript::load(content / ("Input/Level" + std::to_string(level) + ".json"));
+    }
+
+    bool won() const { return frames_ >= kMaxFrames || moltrip::UIManager::instance->wonPanel->activeSelf(); }
+    void open() {
+        game_.reset();
+        game_ = std::make_unique<moltrip::GameRuntime>(options_);
+        ensureSystem<InputSystem>(game_->world());
+        ensureSystem<RenderSystem>(game_->world()).setTarget(&target_);
+        script_ = recorded_;
+        game_->openScene(level_);
+        frames_ = 0;
+    }
+    void frame() {
+        script_.apply(game_->world());
+        game_->world().frame(1.0 / 60);
+        ++frames_;
+    }
+
+    int frames() const { return frames_; }
+
+    static constexpr int kMaxFrames = 60 * 600;  // a level not won in 10 minutes of game time is broken
+
+  private:
+    int level_;
+    moltrip::RuntimeOptions options_;
+    moltrip::InputScript recorded_;
+    moltrip::InputScript script_;
+    HeadlessTarget target_;
+    std::unique_ptr<moltrip::GameRuntime> game_;
+    int frames_ = 0;
+};
+
+void BM_LevelFrame(benchmark::State& state) {
+    DrawnLevel level(static_cast<int>(state.range(0)));
+    double frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.open();
+        state.ResumeTiming();
+        while (!level.won()) level.frame();
+        frames += level.frames();
+    }
+    if (level.frames() >= DrawnLevel::kMaxFrames) state.SkipWithError("the level was not won");
+    // Seconds per frame, over every frame of every run.
+    state.counters["frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames"] = level.frames();
+}
+BENCHMARK(BM_LevelFrame)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)  // one whole level
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

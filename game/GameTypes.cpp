@@ -6,6 +6,7 @@
 #include "game/driving/CameraFollow.h"
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
+#include "game/driving/SkidSound.h"
 #include "game/driving/VibrateOnCrash.h"
 #include "game/garage/CarPlace.h"
 #include "game/garage/UICarChoose.h"
@@ -40,6 +41,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<PlayerController>("PlayerController");
     registry.add<CameraFollow>("CameraFollow");
     registry.add<VibrateOnCrash>("VibrateOnCrash");
+    registry.add<SkidSound>("SkidSound");
     registry.add<SkidMarks>("SkidMarks");
     // passengers
     registry.add<Station>("Station");

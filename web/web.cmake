@@ -36,7 +36,7 @@ function(moltrip_web_page target)
     "SHELL:--pre-js ${MOLTRIP_WEB_SOURCE}/storage.js"
     "SHELL:--pre-js ${MOLTRIP_WEB_SOURCE}/sound.js")
 
-  set(page_files index.html page.js)
+  set(page_files index.html page.js manifest.webmanifest)
   set(copied)
   foreach(file ${page_files})
     add_custom_command(OUTPUT ${out}/${file}
@@ -44,11 +44,16 @@ function(moltrip_web_page target)
       DEPENDS ${MOLTRIP_WEB_SOURCE}/${file})
     list(APPEND copied ${out}/${file})
   endforeach()
+  # The home-screen icon is the game's logo badge.
+  add_custom_command(OUTPUT ${out}/icon.svg
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/content/Sprites/logo.svg ${out}/icon.svg
+    DEPENDS ${PROJECT_SOURCE_DIR}/content/Sprites/logo.svg)
+  list(APPEND copied ${out}/icon.svg)
 
   # What the game reads at run time; test fixtures, demos and input scripts stay out.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
-  set(excluded Tests Demo Input)
-  list(FILTER content EXCLUDE REGEX "/content/(Tests|Demo|Input)/")
+  set(excluded Tests Demo Input Bench)
+  list(FILTER content EXCLUDE REGEX "/content/(Tests|Demo|Input|Bench)/")
   set(exclude_args)
   foreach(folder ${excluded})
     list(APPEND exclude_args ${PROJECT_SOURCE_DIR}/content/${folder} "${PROJECT_SOURCE_DIR}/content/${folder}/*")

@@ -15,7 +15,19 @@ constexpr double kTimeSlack = 1e-6;
 // A guard against a repeating call that would otherwise catch up for ever within one frame.
 constexpr int kMaxCallsPerFrame = 100000;
 
+// The entry of a creation order in a list sorted by it, or the list's end.
+template <class List>
+auto entryOf(List& list, std::uint64_t sequence) {
+    auto it = std::lower_bound(list.begin(), list.end(), sequence,
+                               [](const auto& entry, std::uint64_t s) { return entry.sequence < s; });
+    return it != list.end() && it->sequence == sequence ? it : list.end();
+}
+
 }  // namespace
+
+std::size_t World::momentIndex(std::uint8_t moment) {
+    return moment == Component::kFixedMoment ? 0 : moment == Component::kUpdateMoment ? 1 : 2;
+}
 
 World::World() : World(Settings{}) {}
 
@@ -37,20 +49,24 @@ void World::missingService(const char* type) {
 
 template <class Call>
 void World::runMoment(std::uint8_t moment, Call call) {
-    auto& list = momentLists_[moment == Component::kFixedMoment    ? 0
-                              : moment == Component::kUpdateMoment ? 1
-                                                                   : 2];
-    const std::size_t n = list.size();
-    bool leaving = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->wants(moment)) {
+    auto& list = momentLists_[momentIndex(moment)];
+    // Components made meanwhile have not started, so they join the list at their start, next frame.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].component;
+        if (!c || !c->wants(moment)) continue;
+        const std::uint64_t insertions = momentListInsertions_;
+        {
             detail::RunningScope running(*c);
             call(*c);
         }
-        leaving = leaving || (c && !(c->frameMoments_ & moment));
+        // Components switched on by the call may have moved this one's entry further on.
+        if (momentListInsertions_ != insertions)
+            i = static_cast<std::size_t>(entryOf(list, c->sequence_) - list.begin());
+        if (!(c->frameMoments_ & moment)) {
+            list[i].component = nullptr;
+            componentsDirty_ = true;
+        }
     }
-    if (leaving) std::erase_if(list, [moment](Component* c) { return c && !(c->frameMoments_ & moment); });
 }
 
 void World::frame(double realSeconds) {
@@ -99,8 +115,11 @@ void World::runStarts() {
         for (Component* c : queue) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
-            detail::RunningScope running(*c);
-            c->onStart();
+            {
+                detail::RunningScope running(*c);
+                c->onStart();
+            }
+            if (c->enabledMomentRan_ && c->isActiveAndEnabled()) listMoments(*c);
         }
     }
 }
@@ -161,15 +180,37 @@ void World::register_(Component& component) {
 }
 
 void World::track(Component& component) {
-    components_.push_back(&component);
-    for (auto& list : momentLists_) list.push_back(&component);
+    // Creation orders only grow, so the list stays sorted.
+    components_.push_back({component.sequence_, &component});
 }
 
 void World::untrack(Component& component) {
-    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
-    for (auto& list : momentLists_)
-        std::replace(list.begin(), list.end(), &component, static_cast<Component*>(nullptr));
+    if (auto it = entryOf(components_, component.sequence_); it != components_.end()) it->component = nullptr;
+    unlistMoments(component);
     componentsDirty_ = true;
+}
+
+void World::listMoments(Component& component) {
+    for (std::uint8_t moment : {Component::kFixedMoment, Component::kUpdateMoment, Component::kLateMoment}) {
+        if (!(component.frameMoments_ & moment)) continue;
+        auto& list = momentLists_[momentIndex(moment)];
+        if (auto it = entryOf(list, component.sequence_); it != list.end()) {
+            it->component = &component;  // its entry is still there from before it was switched off
+            continue;
+        }
+        auto at = std::upper_bound(list.begin(), list.end(), component.sequence_,
+                                   [](std::uint64_t s, const Listed& entry) { return s < entry.sequence; });
+        list.insert(at, {component.sequence_, &component});
+        ++momentListInsertions_;
+    }
+}
+
+void World::unlistMoments(Component& component) {
+    for (auto& list : momentLists_)
+        if (auto it = entryOf(list, component.sequence_); it != list.end() && it->component) {
+            it->component = nullptr;
+            componentsDirty_ = true;
+        }
 }
 
 void World::createAndEnable(const std::vector<Component*>& list) {
@@ -193,10 +234,12 @@ void World::refreshEnabled(Component& c) {
     const bool want = c.created_ && c.isActiveAndEnabled();
     if (want && !c.enabledMomentRan_) {
         c.enabledMomentRan_ = true;
+        if (c.started_) listMoments(c);
         c.onEnable();
         if (!c.started_) startQueue_.push_back(&c);
     } else if (!want && c.enabledMomentRan_) {
         c.enabledMomentRan_ = false;
+        unlistMoments(c);
         c.onDisable();
     }
 }
@@ -244,7 +287,7 @@ void World::sendCollisionBegin(Object& receiver, const Collision& collision) {
 
 std::size_t World::componentCount() const {
     return static_cast<std::size_t>(
-        std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
+        std::count_if(components_.begin(), components_.end(), [](const Listed& e) { return e.component; }));
 }
 
 // ---------------------------------------------------------------- delayed calls
@@ -337,14 +380,11 @@ void World::destroyObject(Object& object) { destroyObjects({object.shared_from_t
 
 void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) {
     // Each tree in turn has its components disabled and leaves the world, exactly as if it were
-    // removed alone; the world's lists are swept once for the whole batch, so that closing a scene
-    // of many objects takes time linear in its size.
+    // removed alone; the delayed calls and root objects are swept once for the whole batch, so that
+    // closing a scene of many objects takes time linear in its size.
     const std::vector<std::shared_ptr<Object>> keep = targets;  // alive until the sweep is done
     std::unordered_set<const Component*> gone;
     std::unordered_set<const Object*> removed;  // roots
-    // Where each component sits in components_, looked up once a batch is big enough to need it.
-    std::unordered_map<const Component*, std::size_t> slots;
-    constexpr std::size_t kLinearSearches = 32;
     std::vector<Component*> tree;
     for (const auto& target : keep) {
         Object& object = *target;
@@ -359,17 +399,9 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
                 c->onDisable();
             }
         }
-        if (slots.empty() && gone.size() + tree.size() > kLinearSearches)
-            for (std::size_t i = 0; i < components_.size(); ++i)
-                if (components_[i]) slots.emplace(components_[i], i);
         for (Component* c : tree) {
             gone.insert(c);
-            componentsDirty_ = true;
-            if (auto slot = slots.find(c); slot != slots.end() && components_[slot->second] == c) {
-                components_[slot->second] = nullptr;
-            } else {
-                std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-            }
+            untrack(*c);
         }
         object.visitTree([this](Object& o) {
             o.removalPending_ = true;
@@ -384,9 +416,6 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
         }
     }
     if (!gone.empty()) {
-        for (auto& list : momentLists_)
-            std::replace_if(
-                list.begin(), list.end(), [&](const Component* c) { return gone.contains(c); }, nullptr);
         std::erase_if(calls_, [&](const auto& entry) { return gone.contains(entry.second.owner); });
         std::erase_if(startQueue_, [&](const Component* c) { return gone.contains(c); });
     }
@@ -412,8 +441,9 @@ void World::destroyComponent(Component& component) {
 
 void World::compactComponents() {
     if (!componentsDirty_) return;
-    std::erase(components_, static_cast<Component*>(nullptr));
-    for (auto& list : momentLists_) std::erase(list, static_cast<Component*>(nullptr));
+    const auto empty = [](const Listed& entry) { return entry.component == nullptr; };
+    std::erase_if(components_, empty);
+    for (auto& list : momentLists_) std::erase_if(list, empty);
     componentsDirty_ = false;
 }
 

@@ -98,16 +98,16 @@ class World {
     // ---- queries (active means the object is active in the hierarchy)
     template <class T>
     T* findFirst() const {
-        for (Component* c : components_)
-            if (c && c->object_->activeInHierarchy())
+        for (const Listed& entry : components_)
+            if (Component* c = entry.component; c && c->object_->activeInHierarchy())
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> findAll() const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && c->object_->activeInHierarchy())
+        for (const Listed& entry : components_)
+            if (Component* c = entry.component; c && c->object_->activeInHierarchy())
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
@@ -173,6 +173,14 @@ class World {
     friend class Object;
     friend class Component;
 
+    // A component in one of the world's lists, beside its creation order. Every list is kept in
+    // creation order, so a component is found in it by binary search; one that leaves a list leaves
+    // its entry empty until the end of the frame, so that nothing moves while a moment runs.
+    struct Listed {
+        std::uint64_t sequence;
+        Component* component;
+    };
+
     struct DelayedCall {
         Component* owner;
         std::string name;
@@ -202,8 +210,14 @@ class World {
     void compactComponents();
     void track(Component& component);
     void untrack(Component& component);
-    // Runs one frame moment over its list, in creation order; components added meanwhile wait for
-    // the next run, and those that do not override the moment leave the list.
+    // A started component that is active and enabled joins the lists of the frame moments it may
+    // still use, and leaves them when it is switched off.
+    void listMoments(Component& component);
+    void unlistMoments(Component& component);
+    static std::size_t momentIndex(std::uint8_t moment);
+    // Runs one frame moment over its list, in creation order: a component switched on meanwhile
+    // gets the moment in this run when it comes later in creation order, and components that do not
+    // override the moment leave the list.
     template <class Call>
     void runMoment(std::uint8_t moment, Call call);
     void clearForSceneLoad();
@@ -224,12 +238,13 @@ class World {
     std::uint64_t frameCount_ = 0;
 
     std::vector<std::shared_ptr<Object>> roots_;
-    std::vector<Component*> components_;  // creation order; removed entries are nulled, then compacted
-    // Per frame moment (physics step, frame step, after-frame step), the components that may still
-    // want it, in creation order: one that turns out not to override it leaves its list, so a frame
-    // visits only the components that have work in it.
-    std::array<std::vector<Component*>, 3> momentLists_;
-    bool componentsDirty_ = false;
+    std::vector<Listed> components_;  // every component in the world
+    // Per frame moment (physics step, frame step, after-frame step), the started, active and enabled
+    // components that may still want it: one that turns out not to override it leaves its list for
+    // good, so a frame visits only the components that have work in it.
+    std::array<std::vector<Listed>, 3> momentLists_;
+    std::uint64_t momentListInsertions_ = 0;  // entries added, which move the later ones
+    bool componentsDirty_ = false;            // some entries are empty
     std::vector<Component*> startQueue_;
     std::uint64_t nextSequence_ = 1;
     std::size_t objectCount_ = 0;

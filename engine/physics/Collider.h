@@ -100,6 +100,8 @@ class Collider : public Component {
         Vec2 lastPosition;
         float lastRotation = 0;
         bool reportedNotFinite = false;  // a placement that is not finite was logged
+        std::uint64_t registration = 0;  // the order in which the physics met it
+        bool queued = false;             // waiting to find its body again
     };
     State state_;
 };

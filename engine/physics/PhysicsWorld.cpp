@@ -241,9 +241,14 @@ struct PhysicsWorld::Impl {
     std::vector<Report> reports;
     ContactRecorder recorder;  // outlives the Box2D world that calls it
     b2World world;
-    std::vector<RigidBody*> bodies;  // registration order, which keeps runs deterministic
-    std::vector<Collider*> colliders;
-    bool dirty = false;
+    std::vector<RigidBody*> bodies;    // registration order, which keeps runs deterministic
+    std::vector<Collider*> colliders;  // registration order
+    bool dirty = false;                // bodies to build or colliders to resolve
+    // Colliders whose body may have changed (just switched on, their body built or taken down, moved
+    // to another parent): only these are resolved again, not every collider of the scene.
+    std::vector<Collider*> unresolved;
+    std::vector<Collider*> resolving;
+    std::uint64_t nextRegistration = 1;
     bool scanned = false;
     // Pairs with a kinematic body that Box2D does not look at, touching after the last step.
     std::set<std::pair<Collider*, Collider*>> kinematicTouching;
@@ -354,10 +359,18 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void queue(Collider& c) {
+        dirty = true;
+        if (c.state_.queued) return;
+        c.state_.queued = true;
+        unresolved.push_back(&c);
+    }
+
     void destroyBody(RigidBody& rb) {
         auto& s = rb.state_;
         for (Collider* c : colliders) {
             if (c->state_.owner != &rb) continue;
+            queue(*c);
             if (c->state_.fixture) forgetPairs(*c);
             c->state_.fixture = nullptr;  // Box2D destroys it with the body
             c->state_.owner = nullptr;
@@ -583,7 +596,7 @@ struct PhysicsWorld::Impl {
         auto& s = c.state_;
         Placement frame;
         if (!colliderFrame(c, frame)) {
-            dirty = true;
+            queue(c);
             return;
         }
         ColliderOutline outline;
@@ -678,7 +691,7 @@ struct PhysicsWorld::Impl {
         if (!s.owner && !s.ownBody) {
             // Held silent by a switched-off body: listen for that body going or coming back.
             RigidBody* rb = nearestBody(c.object());
-            if (!rb || rb->state_.physics) dirty = true;
+            if (!rb || rb->state_.physics) queue(c);
             return;
         }
         b2Body* body = s.owner ? s.owner->state_.body : s.ownBody;
@@ -687,7 +700,7 @@ struct PhysicsWorld::Impl {
         if (s.ownBody) {
             frame.scale = p.scale;  // what colliderFrame gives, without composing the placement again
         } else if (!colliderFrame(c, frame)) {
-            dirty = true;  // moved to another parent: find its body again
+            queue(c);  // moved to another parent: find its body again
             return;
         }
         if (frame.position.xy() != s.builtPosition || frame.rotation != s.builtRotation ||
@@ -698,11 +711,16 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Every collider asks this every step: only the parts of the outline its kind uses are compared
+    // (an outline comes whole from its collider, the rest left as made).
     static bool sameOutline(const Collider& c, const ColliderOutline& built) {
         ColliderOutline outline;
         std::string ignored;
         c.outline(outline, ignored);
-        return outline == built;
+        if (outline.circle != built.circle || outline.count != built.count) return false;
+        if (outline.circle) return outline.center == built.center && outline.radius == built.radius;
+        return std::equal(outline.points.begin(), outline.points.begin() + outline.count,
+                          built.points.begin());
     }
 
     // ---------------------------------------------------------------- kinematic overlaps
@@ -818,6 +836,14 @@ void PhysicsWorld::add(RigidBody& body) {
     body.state_.physics = this;
     impl_->bodies.push_back(&body);
     impl_->dirty = true;
+    // The colliders on and below its object may belong to it now.
+    const Object& carrier = body.object();
+    for (Collider* c : impl_->colliders)
+        for (const Object* o = &c->object(); o; o = o->parent())
+            if (o == &carrier) {
+                impl_->queue(*c);
+                break;
+            }
 }
 
 void PhysicsWorld::remove(RigidBody& body) {
@@ -828,8 +854,9 @@ void PhysicsWorld::remove(RigidBody& body) {
 
 void PhysicsWorld::add(Collider& collider) {
     collider.state_.physics = this;
+    collider.state_.registration = impl_->nextRegistration++;
     impl_->colliders.push_back(&collider);
-    impl_->dirty = true;
+    impl_->queue(collider);
 }
 
 void PhysicsWorld::remove(Collider& collider) {
@@ -838,6 +865,8 @@ void PhysicsWorld::remove(Collider& collider) {
     collider.state_.owner = nullptr;
     collider.state_.failed = false;
     std::erase(impl_->colliders, &collider);
+    if (collider.state_.queued) std::erase(impl_->unresolved, &collider);
+    collider.state_.queued = false;
     collider.state_.physics = nullptr;
 }
 
@@ -848,7 +877,16 @@ void PhysicsWorld::prepare() {
         d.dirty = false;
         for (RigidBody* rb : d.bodies)
             if (!rb->state_.body) d.createBody(*rb);
-        for (Collider* c : d.colliders) d.resolve(*c);
+        // In registration order, which keeps Box2D's fixtures, and so the runs, as they always were.
+        d.resolving.swap(d.unresolved);
+        std::sort(d.resolving.begin(), d.resolving.end(), [](const Collider* a, const Collider* b) {
+            return a->state_.registration < b->state_.registration;
+        });
+        for (Collider* c : d.resolving) {
+            c->state_.queued = false;
+            d.resolve(*c);
+        }
+        d.resolving.clear();
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/PixelRows.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -17,9 +18,15 @@ namespace {
 
 // Pictures not drawn for this many frames are freed (about five seconds at 60 frames per second).
 constexpr std::uint64_t kUnusedFrames = 300;
-// Pictures kept beyond this many bytes go, least recently drawn first, even when they were drawn
-// within kUnusedFrames: a window resized again and again asks for every picture at every new size.
-constexpr std::size_t kCachedBytes = std::size_t{64} << 20;
+// Turned copies (software renderer) go sooner: a car on a bend asks for a new angle every frame or
+// two and seldom for the same one again soon.
+constexpr std::uint64_t kUnusedTurnedFrames = 60;
+// Pictures kept beyond this many screens of the output's pixels go, least recently drawn first, even
+// when they were drawn within kUnusedFrames: a window resized again and again asks for every picture
+// at every new size, and an animated panel for every size it passes through. A frame draws much
+// less than a screen's worth of pictures.
+constexpr std::size_t kCachedScreens = 8;
+constexpr std::size_t kLeastCachedBytes = std::size_t{16} << 20;
 // A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
 // a row it is rasterised at exactly that size.
@@ -36,9 +43,9 @@ int segmentsFor(float radiusPixels) {
 bool opaque(Color c) { return c.a >= 0.999f; }
 
 template <class Map, class Free>
-void evict(Map& map, std::uint64_t frame, Free free) {
+void evict(Map& map, std::uint64_t frame, std::uint64_t unusedFrames, Free free) {
     for (auto it = map.begin(); it != map.end();) {
-        if (frame - it->second.lastUsed > kUnusedFrames) {
+        if (frame - it->second.lastUsed > unusedFrames) {
             free(it->second);
             it = map.erase(it);
         } else {
@@ -147,29 +154,38 @@ Painter::~Painter() {
         if (entry.handle) TTF_CloseFont(entry.handle);
 }
 
-void Painter::beginFrame(const Viewport& viewport) {
+void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
     viewport_ = viewport;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    pixels_ = software_ && canWriteRows(pixels) && scaleX == 1 && scaleY == 1 ? pixels : nullptr;
     ++frame_;
 }
 
 void Painter::endFrame() {
-    if (cachedBytes_ > kCachedBytes) trimToBudget();
+    if (cachedBytes_ > cacheBudget()) trimToBudget();
     if (frame_ % 60 != 0) return;
-    evict(turned_, frame_, [this](CachedTexture& e) { destroyTexture(e.texture); });
-    evict(sprites_, frame_, [this](CachedTexture& e) { destroyTexture(e.texture); });
-    evict(texts_, frame_, [this](CachedText& e) {
+    evict(turned_, frame_, kUnusedTurnedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); });
+    evict(sprites_, frame_, kUnusedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); });
+    evict(texts_, frame_, kUnusedFrames, [this](CachedText& e) {
         destroyTexture(e.picture.fill);
         destroyTexture(e.picture.outline);
     });
     // Text sizes follow the window's size: each new size opens the font anew, and the sizes of a
     // window dragged to and fro would pile up for ever.
-    evict(fonts_, frame_, [](OpenFont& e) {
+    evict(fonts_, frame_, kUnusedFrames, [](OpenFont& e) {
         if (e.handle) TTF_CloseFont(e.handle);
     });
     for (auto it = shapes_.begin(); it != shapes_.end();)
         it = frame_ - it->second.lastUsed > kUnusedFrames ? shapes_.erase(it) : std::next(it);
     for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
         it = frame_ - it->second.last > kUnusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
+}
+
+std::size_t Painter::cacheBudget() const {
+    const std::size_t screen = static_cast<std::size_t>(std::max(viewport_.outputWidth, 1)) *
+                               static_cast<std::size_t>(std::max(viewport_.outputHeight, 1)) * 4;
+    return std::max(kCachedScreens * screen, kLeastCachedBytes);
 }
 
 std::size_t Painter::pixelBytes(SDL_Texture* texture) {
@@ -194,7 +210,7 @@ void Painter::trimToBudget() {
         if (entry.lastUsed < frame_) old.push_back({entry.lastUsed, 2, key});
     std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.lastUsed < b.lastUsed; });
     for (const Old& o : old) {
-        if (cachedBytes_ <= kCachedBytes / 4 * 3) break;
+        if (cachedBytes_ <= cacheBudget() / 4 * 3) break;
         if (o.cache == 2) {
             auto it = texts_.find(o.key);
             destroyTexture(it->second.picture.fill);
@@ -219,8 +235,42 @@ Painter::Stats Painter::stats() const {
 
 // ---------------------------------------------------------------- shapes
 
+bool Painter::directArea(SDL_Rect& area) {
+    if (!pixels_) return false;
+    SDL_RenderFlush(renderer_);  // what SDL holds queued lies under what is written now
+    area = {0, 0, pixels_->w, pixels_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip, view;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_RenderGetViewport(renderer_, &view);
+        clip.x += view.x;
+        clip.y += view.y;
+        if (!SDL_IntersectRect(&area, &clip, &area)) area = {0, 0, 0, 0};
+    }
+    return true;
+}
+
+bool Painter::writeRows(const SDL_Rect* rows, std::size_t count, SDL_Color color, bool blend, int dx,
+                        int dy) {
+    SDL_Rect area;
+    if (!directArea(area)) return false;
+    fillRows(*pixels_, area, rows, count, color, blend, dx, dy);
+    return true;
+}
+
+bool Painter::writeRim(const RimPixels& rim, SDL_Color color, int dx, int dy) {
+    SDL_Rect area;
+    if (!directArea(area)) return false;
+    rim.blend(*pixels_, area, color, dx, dy);
+    return true;
+}
+
 void Painter::fillRect(float x, float y, float width, float height, Color color) {
     const SDL_Color c = toSdlColor(color);
+    // Whole pixels, as SDL's software renderer takes them.
+    const SDL_Rect rows{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(width), 1),
+                        std::max(static_cast<int>(height), 1)};
+    if (writeRows(&rows, 1, c, !opaque(color), 0, 0)) return;
     // Opaque fills need no blending, which the software renderer does per pixel.
     if (opaque(color)) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -244,8 +294,9 @@ void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
         return;
     }
     // The software renderer walks each triangle's bounding box and blends a blended triangle
-    // through a surface of its own; rows of pixels are much faster. The soft edge, one pixel wide,
-    // becomes a row of half-covered pixels.
+    // through a surface of its own; rows of pixels are much faster. The soft edge, a pixel or two
+    // wide, is blended pixel by pixel where the output can be written directly, else it becomes a
+    // row of half-covered pixels.
     auto fill = [this](const Mesh& mesh, float alphaFactor, SDL_BlendMode mode) {
         if (mesh.empty()) return;
         SDL_Color c;
@@ -253,6 +304,11 @@ void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
         if (!rows_.empty()) fillSpans(rows_, c, alphaFactor, mode, 0, 0);
     };
     fill(core, 1.0f, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (pixels_ && !edges.empty()) {
+        rim_.build(edges);
+        writeRim(rim_, strongestColor(edges), 0, 0);
+        return;
+    }
     fill(edges, 0.5f, SDL_BLENDMODE_BLEND);
 }
 
@@ -292,9 +348,14 @@ void Painter::spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& c
                     mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 1])].position,
                     mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 2])].position, out);
     mergeSpans(out);
-    color = SDL_Color{0, 0, 0, 0};
+    color = strongestColor(mesh);
+}
+
+SDL_Color Painter::strongestColor(const Mesh& mesh) {
+    SDL_Color color{0, 0, 0, 0};
     for (const SDL_Vertex& v : mesh.vertices)
         if (v.color.a > color.a) color = v.color;
+    return color;
 }
 
 void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor,
@@ -309,6 +370,10 @@ void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, flo
     auto last =
         std::lower_bound(first, spans.end(), bottom, [](const SDL_Rect& r, int row) { return r.y < row; });
     if (first == last) return;
+    const Uint8 alpha = static_cast<Uint8>(static_cast<float>(color.a) * alphaFactor);
+    if (writeRows(&*first, static_cast<std::size_t>(last - first), {color.r, color.g, color.b, alpha},
+                  mode != SDL_BLENDMODE_NONE, dx, dy))
+        return;
     spans_.assign(first, last);
     if (dx != 0 || dy != 0)
         for (SDL_Rect& r : spans_) {
@@ -316,8 +381,7 @@ void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, flo
             r.y += dy;
         }
     SDL_SetRenderDrawBlendMode(renderer_, mode);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b,
-                           static_cast<Uint8>(static_cast<float>(color.a) * alphaFactor));
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
     SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -353,6 +417,14 @@ void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
     const int dy = static_cast<int>(std::lround(offset.y));
     fillSpans(shape.coreSpans, shape.coreColor, 1.0f, shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
               dx, dy);
+    if (pixels_) {
+        if (!shape.rimMade) {
+            shape.rim.build(shape.edges);
+            shape.rimMade = true;
+        }
+        writeRim(shape.rim, shape.edgeColor, dx, dy);
+        return;
+    }
     fillSpans(shape.edgeSpans, shape.edgeColor, 0.5f, SDL_BLENDMODE_BLEND, dx, dy);
 }
 
@@ -477,8 +549,8 @@ void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Col
 
 SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
                              SDL_Rect& where) {
-    const auto source = sources_.find(texture);
-    if (source == sources_.end() || !source->second.pixels) return nullptr;
+    const auto id = textureIds_.find(texture);
+    if (id == textureIds_.end()) return nullptr;
     // The picture's sides on the output, from the frame: a turn, a size and which way y points.
     const Vec2 side{toOutput.a * size.x, toOutput.b * size.x};
     const Vec2 up{toOutput.c * size.y, toOutput.d * size.y};
@@ -486,7 +558,7 @@ SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 
     if (width < 1 || height < 1 || width > kLargestPicture || height > kLargestPicture) return nullptr;
     const float angle = std::round(radiansToDegrees(std::atan2(side.y, side.x)) / kAngleStep) * kAngleStep;
     const bool mirrored = toOutput.determinant() > 0;  // y up in the frame normally turns into y down
-    const std::string key = std::to_string(source->second.id) + ':' + std::to_string(angle) + ':' +
+    const std::string key = std::to_string(id->second) + ':' + std::to_string(angle) + ':' +
                             std::to_string(width) + 'x' + std::to_string(height) + (mirrored ? "m" : "") +
                             (flipX ? "x" : "") + (flipY ? "y" : "");
     const Vec2 centre = toOutput.apply({0, 0});
@@ -506,12 +578,21 @@ SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 
         pw = static_cast<int>(std::ceil(2 * bx)) + 2;
         ph = static_cast<int>(std::ceil(2 * by)) + 2;
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!out) return nullptr;
-        SDL_Surface* in = source->second.pixels;
-        const Sampler sampler{static_cast<const Uint32*>(in->pixels), in->w, in->h, in->pitch / 4};
+        void* in = nullptr;
+        int inPitch = 0, inWidth = 0, inHeight = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &inWidth, &inHeight);
+        if (!out || SDL_LockTexture(texture, nullptr, &in, &inPitch) != 0) {
+            SDL_FreeSurface(out);
+            return nullptr;
+        }
+        const Sampler sampler{static_cast<const Uint32*>(in), inWidth, inHeight, inPitch / 4};
+        // Which of the sampler's first and third channels is red: the turned copy is ARGB8888.
+        Uint32 format = 0;
+        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+        const int red = format == SDL_PIXELFORMAT_ABGR8888 ? 2 : 0;
         auto* dst = static_cast<Uint32*>(out->pixels);
         const int dstPitch = out->pitch / 4;
-        const float sx = static_cast<float>(in->w), sy = static_cast<float>(in->h);
+        const float sx = static_cast<float>(inWidth), sy = static_cast<float>(inHeight);
         for (int y = 0; y < ph; ++y) {
             for (int x = 0; x < pw; ++x) {
                 const Vec2 q{static_cast<float>(x) + 0.5f - static_cast<float>(pw) * 0.5f,
@@ -526,16 +607,15 @@ SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 
                 if (c[3] > 0.5f) {
                     const float inv = 1.0f / c[3];
                     pixel = (static_cast<Uint32>(std::min(c[3], 255.0f)) << 24) |
-                            (static_cast<Uint32>(std::min(c[0] * inv, 255.0f)) << 16) |
+                            (static_cast<Uint32>(std::min(c[red] * inv, 255.0f)) << 16) |
                             (static_cast<Uint32>(std::min(c[1] * inv, 255.0f)) << 8) |
-                            static_cast<Uint32>(std::min(c[2] * inv, 255.0f));
+                            static_cast<Uint32>(std::min(c[2 - red] * inv, 255.0f));
                 }
                 dst[y * dstPitch + x] = pixel;
             }
         }
-        picture = SDL_CreateTextureFromSurface(renderer_, out);
-        SDL_FreeSurface(out);
-        if (picture) SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        SDL_UnlockTexture(texture);
+        picture = makeTexture(out);
         it->second.texture = picture;
         ++stats_.picturesTurned;
         if (!picture) return nullptr;
@@ -548,35 +628,40 @@ SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 
 // ---------------------------------------------------------------- pictures
 
 SDL_Texture* Painter::makeTexture(SDL_Surface* surface) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (!texture) {
-        SDL_FreeSurface(surface);
-        return nullptr;
+    SDL_Texture* texture = nullptr;
+    if (!software_) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    } else {
+        // A streaming texture of the software renderer locks onto its own pixels, so pictures are
+        // turned from them without a copy kept beside. Pictures keep their own channel order
+        // (SVGs come as ABGR8888, text as ARGB8888), which is what SDL's blits were made for.
+        const Uint32 format = surface->format->format;
+        SDL_Surface* pixels = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888
+                                  ? surface
+                                  : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (pixels) {
+            texture = SDL_CreateTexture(renderer_, pixels->format->format, SDL_TEXTUREACCESS_STREAMING,
+                                        pixels->w, pixels->h);
+            if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
+                SDL_DestroyTexture(texture);
+                texture = nullptr;
+            }
+            if (pixels != surface) SDL_FreeSurface(pixels);
+        }
     }
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     cachedBytes_ += pixelBytes(texture);
-    Source source;
-    source.id = nextSourceId_++;
-    if (software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        source.pixels = surface;
-    } else if (software_) {
-        source.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-    } else {
-        SDL_FreeSurface(surface);
-    }
-    sources_[texture] = source;
+    textureIds_[texture] = nextTextureId_++;
     return texture;
 }
 
 void Painter::destroyTexture(SDL_Texture* texture) {
     if (!texture) return;
     cachedBytes_ -= std::min(cachedBytes_, pixelBytes(texture));
-    if (auto it = sources_.find(texture); it != sources_.end()) {
-        if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
-        sources_.erase(it);
-    }
+    textureIds_.erase(texture);
     SDL_DestroyTexture(texture);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/Affine.h"
 #include "engine/render/Font.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/PixelRows.h"
 #include "engine/render/Viewport.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -59,6 +60,8 @@ struct PreparedShape {
         coreSpans.clear();
         edgeSpans.clear();
         spansMade = false;
+        rim.clear();
+        rimMade = false;
     }
 
   private:
@@ -68,6 +71,8 @@ struct PreparedShape {
     std::vector<SDL_Rect> edgeSpans;
     SDL_Color coreColor{0, 0, 0, 0};
     SDL_Color edgeColor{0, 0, 0, 0};
+    bool rimMade = false;
+    RimPixels rim;  // the soft edges pixel by pixel, where the output is written directly
 };
 
 class Painter {
@@ -80,7 +85,9 @@ class Painter {
     SDL_Renderer* sdl() const { return renderer_; }
 
     // Frames: the viewport of this frame, and the clean-up of pictures not drawn for a while.
-    void beginFrame(const Viewport& viewport);
+    // `pixels` is the surface the software renderer draws on, when it is known: solid rows are then
+    // written into it directly (PixelRows), which is much faster than through SDL.
+    void beginFrame(const Viewport& viewport, SDL_Surface* pixels = nullptr);
     void endFrame();
     const Viewport& viewport() const { return viewport_; }
     std::uint64_t frame() const { return frame_; }
@@ -139,17 +146,16 @@ class Painter {
         TTF_Font* handle = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    struct Source {
-        SDL_Surface* pixels = nullptr;  // kept on the software renderer, to turn pictures from
-        std::uint64_t id = 0;
-    };
     TTF_Font* fontAt(const Font& font, int pixelSize, int outlineWidth);
-    // Makes a texture of the surface, which it frees or keeps (software renderer).
+    // Makes a texture of the surface, which it frees. On the software renderer the texture can be
+    // locked, so that turned pictures are made from its own pixels rather than from a copy.
     SDL_Texture* makeTexture(SDL_Surface* surface);
     void destroyTexture(SDL_Texture* texture);
     static std::size_t pixelBytes(SDL_Texture* texture);
-    // Frees the least recently drawn pictures until the cache is well within its budget.
+    // Frees the least recently drawn pictures until the cache is well within its budget, which
+    // follows the output's size.
     void trimToBudget();
+    std::size_t cacheBudget() const;
     SDL_Texture* rasterised(const Sprite& sprite, int width, int height);
     SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
                         SDL_Rect& where);
@@ -158,11 +164,21 @@ class Painter {
     void spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& color) const;
     void fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
                    int dx, int dy);
+    // Fill rows, or blend a rim, straight into the output surface (after what SDL has queued), cut
+    // to the clip; false when there is no such surface, and nothing was drawn.
+    bool writeRows(const SDL_Rect* rows, std::size_t count, SDL_Color color, bool blend, int dx, int dy);
+    bool writeRim(const RimPixels& rim, SDL_Color color, int dx, int dy);
+    // The part of the output surface that may be written (the clip), once SDL's queue is drawn.
+    bool directArea(SDL_Rect& area);
+    static SDL_Color strongestColor(const Mesh& mesh);
 
     SDL_Renderer* renderer_;
     bool software_ = false;
-    std::uint64_t nextSourceId_ = 1;
-    std::unordered_map<SDL_Texture*, Source> sources_;
+    SDL_Surface* pixels_ = nullptr;  // this frame's output surface, when rows can be written into it
+    // Every cached texture's number, which names it in the keys of its turned copies (an address
+    // can come back for another picture).
+    std::uint64_t nextTextureId_ = 1;
+    std::unordered_map<SDL_Texture*, std::uint64_t> textureIds_;
     std::unordered_map<std::string, CachedTexture> turned_;
     struct SizeAsked {
         std::uint64_t last = 0;   // the frame it was last asked for
@@ -188,6 +204,7 @@ class Painter {
     std::unordered_map<std::string, CachedShape> shapes_;
     std::vector<SDL_Rect> rows_;   // a shape's rows before they are cut to the output
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL
+    RimPixels rim_;                // a shape's soft edges drawn once (lines)
     Stats stats_;
 };
 

@@ -45,7 +45,7 @@ void RenderSystem::draw(World& world) {
     if (!target_) return;
     Painter& painter = target_->painter();
     const Viewport v = viewport();
-    painter.beginFrame(v);
+    painter.beginFrame(v, target_->softwareSurface());
 
     SDL_Renderer* sdl = painter.sdl();
     SDL_RenderSetClipRect(sdl, nullptr);

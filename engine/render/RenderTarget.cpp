@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -70,18 +71,49 @@ bool HeadlessTarget::savePng(const std::filesystem::path& file) const {
 
 // ---------------------------------------------------------------- window
 
+namespace {
+
+// Whether OpenGL here can only be Mesa's software rasteriser: a Linux desktop without any GPU device
+// (a virtual display, a container). There SDL's own software renderer draws our frames faster, and
+// without the tens of megabytes that the OpenGL driver and its compiler take.
+bool openGlIsSoftwareOnly() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    std::error_code error;
+    for (const char* device : {"/dev/dri", "/dev/nvidiactl", "/dev/dxg"})
+        if (std::filesystem::exists(device, error)) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 WindowTarget::WindowTarget(SDL_Window* window, bool vsync) : window_(window) {
     // Smooth scaling of pictures drawn larger or smaller than they were made.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    // The software renderer's frame goes to the window as it is (on X11 through shared memory),
+    // not uploaded each frame into a texture of an OpenGL renderer made for the purpose: that
+    // renderer alone, on a machine without a GPU, costs the frame rate half and the process tens of
+    // megabytes of driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL_RENDER_DRIVER, when set, names the renderer whatever this asks for.
+    const bool software = openGlIsSoftwareOnly();
+    Uint32 flags = (software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) |
+                   (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer) {
+    if (!renderer && !software) {
         Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) throw std::runtime_error(std::string("no renderer for the window: ") + SDL_GetError());
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // The software renderer says it keeps to vsync when asked, but presents at once: the loop
+        // must pace its frames itself.
+        vsync_ = !software_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
     attach(renderer);
 }
 
@@ -96,6 +128,12 @@ void WindowTarget::outputSize(int& width, int& height) const {
 }
 
 void WindowTarget::present() { SDL_RenderPresent(renderer()); }
+
+SDL_Surface* WindowTarget::softwareSurface() const {
+    // The software renderer draws on the window's surface, which a resize replaces: asked anew for
+    // every frame.
+    return software_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
 
 const char* WindowTarget::rendererName() const {
     static SDL_RendererInfo info;

@@ -23,6 +23,9 @@ class RenderTarget {
     // Shows the frame drawn since the last present.
     virtual void present() = 0;
     Painter& painter() { return *painter_; }
+    // The surface a software renderer draws this frame on, for writing pixels into directly;
+    // nullptr when drawing goes to a GPU.
+    virtual SDL_Surface* softwareSurface() const { return nullptr; }
     SDL_Renderer* renderer() const { return renderer_; }
 
   protected:
@@ -44,6 +47,7 @@ class HeadlessTarget : public RenderTarget {
     void present() override;
 
     SDL_Surface* surface() const { return surface_; }
+    SDL_Surface* softwareSurface() const override { return surface_; }
     // The colour at an output pixel of the last presented frame, channels 0..1.
     Color pixel(int x, int y) const;
     // Writes the whole output as a PNG. Returns false (and logs) when it cannot.
@@ -53,7 +57,8 @@ class HeadlessTarget : public RenderTarget {
     SDL_Surface* surface_ = nullptr;
 };
 
-// Draws into a window with the accelerated renderer, falling back to the software one.
+// Draws into a window with the accelerated renderer, falling back to the software one; where OpenGL
+// can only be drawn in software (Linux without a GPU device), with the software renderer.
 class WindowTarget : public RenderTarget {
   public:
     // Throws std::runtime_error when no renderer can be made for the window.
@@ -62,12 +67,15 @@ class WindowTarget : public RenderTarget {
 
     void outputSize(int& width, int& height) const override;
     void present() override;
+    // The window's surface, when the renderer is SDL's software one.
+    SDL_Surface* softwareSurface() const override;
     bool vsync() const { return vsync_; }
     const char* rendererName() const;
 
   private:
     SDL_Window* window_;
     bool vsync_ = false;
+    bool software_ = false;
 };
 
 }  // namespace engine

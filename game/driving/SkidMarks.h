@@ -30,6 +30,8 @@ class SkidMarks : public engine::Component {
 
     void BeginSkid();
     void ContinueSkid();
+    // Whether a skid is in progress (from the frame it began to the frame its condition failed).
+    bool skidding() const { return skidStarted; }
 
     static void describe(engine::TypeBuilder<SkidMarks>& type);
 

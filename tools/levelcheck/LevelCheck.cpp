@@ -20,12 +20,16 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneLibrary.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/SpriteCopy.h"
 #include "game/GameNames.h"
 #include "game/GameRuntime.h"
 #include "game/GameTypes.h"
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
+#include "game/garage/CarPictures.h"
+#include "game/garage/UICarChoose.h"
 #include "game/passengers/Pasanger.h"
 #include "game/passengers/Station.h"
 #include "game/traffic/CarSpawner.h"
@@ -661,9 +665,44 @@ SceneCheck checkScene(const engine::SceneReport& report, const Timings& timings)
     return Checker(report, timings).run();
 }
 
+namespace {
+
+// The garage numbers its car buttons in scene order, and button i shows and sells car i: the
+// template "Cars/<i>", whose root's sprite is the car's picture. A button without its car shows
+// no picture, and the car it sells has no look on the road.
+void checkCarButtons(const engine::SceneReport& report, engine::Assets& assets,
+                     std::vector<Problem>& problems) {
+    int index = 0;
+    for (const auto& o : report.objects)
+        for (const auto& c : o.components) {
+            if (!dynamic_cast<const UICarChoose*>(c.component)) continue;
+            const std::string path = carTemplatePath(index++);
+            std::string fault;
+            if (!assets.exists(path, ".json")) {
+                fault = "there is no car template " + path;
+            } else {
+                try {
+                    if (!engine::templateSprite(*assets.load<engine::Template>(path)))
+                        fault = "car template " + path + " has no sprite on its top object";
+                } catch (const std::exception& e) {
+                    fault = e.what();
+                }
+            }
+            if (!fault.empty())
+                problems.push_back(
+                    {report.contents.file, o.id,
+                     "car button " + std::to_string(index - 1) + " has no car to show: " + fault});
+        }
+}
+
+}  // namespace
+
 SceneCheck checkFile(engine::SceneLoader& loader, const std::string& contentPath, const Timings& timings) {
     try {
-        return checkScene(loader.check(contentPath), timings);
+        const engine::SceneReport report = loader.check(contentPath);
+        SceneCheck check = checkScene(report, timings);
+        checkCarButtons(report, loader.assets(), check.problems);
+        return check;
     } catch (const std::exception& e) {
         // The loader's message starts with the file, which the problem's line names already.
         std::string message = e.what();

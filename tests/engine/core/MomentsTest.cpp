@@ -112,6 +112,47 @@ TEST(Moments, ActivationCreatesOnceAndTogglesEnableAndDisableWithTheHierarchy) {
     EXPECT_EQ(journal.front(), "child:start") << "starts at the next frame, once";
 }
 
+// Once armed, switches its targets on in its frame step.
+class Switcher : public Component {
+  public:
+    Switcher(Journal* journal, bool* armed) : journal_(journal), armed_(armed) {}
+    std::vector<Component*> targets;
+    void onUpdate() override {
+        journal_->push_back("switcher:update");
+        if (*armed_)
+            for (Component* target : targets) target->setEnabled(true);
+    }
+
+  private:
+    Journal* journal_;
+    bool* armed_;
+};
+
+TEST(Moments, AComponentSwitchedOnDuringAFrameStepGetsItThatFrameOnlyWhenItComesLaterInCreationOrder) {
+    Journal journal;
+    World world;
+    bool armed = false;
+    auto early = recorded(&journal, "early");
+    auto middle = std::make_shared<Object>("switcher");
+    auto& switcher = middle->addComponent<Switcher>(&journal, &armed);
+    auto late = recorded(&journal, "late");
+    world.adopt({early, middle, late});
+    switcher.targets = {early->components().front().get(), late->components().front().get()};
+    world.frame(0);  // everything starts
+    for (Component* target : switcher.targets) target->setEnabled(false);
+    world.frame(0);  // a frame without them
+    journal.clear();
+
+    armed = true;
+    world.frame(0);
+    EXPECT_EQ(journal, (Journal{"switcher:update", "early:enable", "late:enable", "late:update", "early:late",
+                                "late:late"}));
+    journal.clear();
+    world.frame(0);
+    EXPECT_EQ(journal,
+              (Journal{"early:update", "switcher:update", "late:update", "early:late", "late:late"}));
+}
+
 TEST(Moments, PhysicsStepsFollowScaledTimeWithAFixedStepAndACap) {
     Journal journal;
     World world;

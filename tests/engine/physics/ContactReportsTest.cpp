@@ -298,6 +298,32 @@ TEST_F(ContactReports, ColliderWhoseBodyIsRemovedGetsAStaticBodyOfItsOwn) {
     EXPECT_EQ(sorted(take()), sorted(Lines{"post<-car trigger", "car<-post trigger"}));
 }
 
+TEST_F(ContactReports, ColliderMovesToABodyAddedAboveItAndToTheBodyOfANewParent) {
+    Object& station = make("station", {0, 0});
+    box(station, {2, 2}, true);
+    listen(station);
+    Object& car = make("car", {10, 0});
+    Object& shape = make("shape", {10, 0}, &car);
+    BoxCollider& collider = box(shape, {1, 1});
+    step();
+    EXPECT_EQ(collider.attachedBody(), nullptr) << "a static body of its own at first";
+
+    RigidBody& carBody = body(car, BodyType::kinematic);
+    step();
+    EXPECT_EQ(collider.attachedBody(), &carBody);
+    EXPECT_EQ(physics.bodyCount(), 2) << "its own static body is gone";
+    car.setPosition({0, 0, 0});
+    step();
+    EXPECT_EQ(take(), (Lines{"station<-shape trigger"})) << "it travels with the car";
+
+    Object& bus = make("bus", {20, 0});
+    RigidBody& busBody = body(bus, BodyType::kinematic);
+    shape.setParent(&bus);
+    step();
+    EXPECT_EQ(collider.attachedBody(), &busBody);
+    EXPECT_EQ(&collider.bodyObject(), &bus);
+}
+
 TEST_F(ContactReports, SwitchedOffBodyTakesItsCollidersOut) {
     Object& station = make("station", {0, 0});
     box(station, {2, 2}, true);

@@ -342,6 +342,29 @@ TEST(SpriteDrawing, PicturesKeptForManySizesStayWithinABudget) {
     EXPECT_EQ(painter.stats().spritesRasterised, made);
 }
 
+// A car on a bend is drawn at a new angle every frame, and the software renderer keeps a turned
+// copy of its picture for each: those copies count against the same budget as every picture.
+TEST(SpriteDrawing, TurnedCopiesStayWithinTheBudget) {
+    HeadlessTarget target(200, 200);
+    Painter& painter = target.painter();
+    const auto picture = solid("#ff0000", 300, 300);
+    int most = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        painter.beginFrame(Viewport::fit(200, 200));
+        SDL_Texture* texture = painter.spriteTexture(*picture, 300, 300);
+        const Affine turned = Affine::translation({100, 100}) *
+                              Affine::rotation(static_cast<float>(frame + 1) * 0.5f) *
+                              Affine::scaling({1, -1});
+        painter.image(texture, turned, {300, 300}, {1, 1, 1, 1});
+        painter.endFrame();
+        most = std::max(most, painter.stats().cachedPictures);
+    }
+    EXPECT_EQ(painter.stats().picturesTurned, 600);
+    // A turned copy takes 0.36 to 0.73 MB (its bounds grow with the angle): the 16 MB budget of a
+    // small output holds at most about 45 of them, where five seconds of angles would be 300.
+    EXPECT_LE(most, 50) << most;
+}
+
 TEST(LineDrawing, PointsAreWorldPositionsWhateverTheObjectDoes) {
     Scene scene;
     Object& carrier = scene.world.createObject("wheel");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/paths/PathFollower.h"
 #include "engine/render/LineRenderer.h"
 #include "game/driving/PlayerController.h"
@@ -105,6 +106,25 @@ TEST(SkidMarks, AReleaseAtTopSpeedSkidsAFewFramesAndAPressCancelsEverySchedule) 
     t.game.seconds(0.5);
     EXPECT_EQ(t.skid->left->pointCount(), points) << "nothing runs on";
     EXPECT_EQ(t.copies(), 4) << "two skids, each left both lines on the road";
+}
+
+TEST(SkidMarks, TheTyresSquealOnceAtTheStartOfEachSkid) {
+    SkidTrack t;
+    engine::Object* source = t.game.find("Skid sound");
+    ASSERT_NE(source, nullptr);
+    auto& squeal = *source->getComponent<engine::AudioSource>();
+    t.driveAtTopSpeed();
+    EXPECT_FALSE(squeal.isPlaying()) << "no squeal while the car speeds up";
+    t.player->HandleAccelerationInout(false);
+    t.game.frames(2);
+    EXPECT_TRUE(squeal.isPlaying());
+    t.game.seconds(2);
+    EXPECT_FALSE(squeal.isPlaying()) << "it plays out by itself";
+
+    // A slow release draws nothing and makes no sound.
+    t.holdSpeed(1.5f, false);
+    t.game.frames(3);
+    EXPECT_FALSE(squeal.isPlaying());
 }
 
 TEST(SkidMarks, TheFirstSkidCopiesTheLinesAsTheSceneLeftThemAndRestartsThemAtTheWheels) {

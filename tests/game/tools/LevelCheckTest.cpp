@@ -112,6 +112,9 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
          {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
         {"SkidsForEver",
          {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
+        // The kit's garage has six buttons for Cars/0 to Cars/5; a seventh has no car.
+        {"CarButtonWithoutACar",
+         {{"seventhCar", "car button 6 has no car to show: there is no car template Cars/6"}}},
     };
     for (const Case& c : cases) {
         const std::string fixture = std::string("Checker/") + c.fixture + ".json";
