@@ -28,6 +28,9 @@ MOLTRIP_LATE_FUNCTION(sdl2, SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
 MOLTRIP_LATE_FUNCTION(sdl2, SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
                       (window, index, flags))
 MOLTRIP_LATE_FUNCTION(sdl2, SDL_Renderer*, SDL_CreateSoftwareRenderer, (SDL_Surface * surface), (surface))
+MOLTRIP_LATE_FUNCTION(sdl2, SDL_Texture*, SDL_CreateTexture,
+                      (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),
+                      (renderer, format, access, w, h))
 MOLTRIP_LATE_FUNCTION(sdl2, SDL_Texture*, SDL_CreateTextureFromSurface,
                       (SDL_Renderer * renderer, SDL_Surface* surface), (renderer, surface))
 MOLTRIP_LATE_FUNCTION(sdl2, SDL_Window*, SDL_CreateWindow,
@@ -54,6 +57,7 @@ MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_GetRendererInfo, (SDL_Renderer * renderer, 
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h),
                       (renderer, w, h))
 MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
+MOLTRIP_LATE_FUNCTION(sdl2, SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window))
 MOLTRIP_LATE_FUNCTION(sdl2, SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info),
                       (window, info))
 MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_HapticClose, (SDL_Haptic * haptic), (haptic))
@@ -64,6 +68,14 @@ MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_HapticRumblePlay, (SDL_Haptic * haptic, flo
                       (haptic, strength, length))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_HapticRumbleSupported, (SDL_Haptic * haptic), (haptic))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_InitSubSystem, (Uint32 flags), (flags))
+MOLTRIP_LATE_FUNCTION(sdl2, SDL_bool, SDL_IntersectRect,
+                      (const SDL_Rect* A, const SDL_Rect* B, SDL_Rect* result), (A, B, result))
+MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_LockTexture,
+                      (SDL_Texture * texture, const SDL_Rect* rect, void** pixels, int* pitch),
+                      (texture, rect, pixels, pitch))
+MOLTRIP_LATE_FUNCTION(sdl2, Uint32, SDL_MapRGBA,
+                      (const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b, Uint8 a),
+                      (format, r, g, b, a))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_NumHaptics, (), ())
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_OpenURL, (const char* url), (url))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_PollEvent, (SDL_Event * event), (event))
@@ -85,10 +97,18 @@ MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_RenderFillRectF, (SDL_Renderer * renderer, 
                       (renderer, rect))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_RenderFillRects,
                       (SDL_Renderer * renderer, const SDL_Rect* rects, int count), (renderer, rects, count))
+MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_RenderFlush, (SDL_Renderer * renderer), (renderer))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_RenderGeometry,
                       (SDL_Renderer * renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
                        int num_vertices, const int* indices, int num_indices),
                       (renderer, texture, vertices, num_vertices, indices, num_indices))
+MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_RenderGetClipRect, (SDL_Renderer * renderer, SDL_Rect* rect),
+                      (renderer, rect))
+MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_RenderGetScale, (SDL_Renderer * renderer, float* scaleX, float* scaleY),
+                      (renderer, scaleX, scaleY))
+MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_RenderGetViewport, (SDL_Renderer * renderer, SDL_Rect* rect),
+                      (renderer, rect))
+MOLTRIP_LATE_FUNCTION(sdl2, SDL_bool, SDL_RenderIsClipEnabled, (SDL_Renderer * renderer), (renderer))
 MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_RenderSetClipRect, (SDL_Renderer * renderer, const SDL_Rect* rect),
                       (renderer, rect))
@@ -107,4 +127,8 @@ MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_SetTextureScaleMode, (SDL_Texture * texture
                       (texture, scaleMode))
 MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_SetWindowMinimumSize, (SDL_Window * window, int min_w, int min_h),
                       (window, min_w, min_h))
+MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_UnlockTexture, (SDL_Texture * texture), (texture))
+MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_UpdateTexture,
+                      (SDL_Texture * texture, const SDL_Rect* rect, const void* pixels, int pitch),
+                      (texture, rect, pixels, pitch))
 MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_free, (void* mem), (mem))

@@ -1,12 +1,11 @@
 // The content files' JSON reader: what it accepts it reads as nlohmann reads it (values and kinds of
 // number alike), and what nlohmann refuses it refuses too, naming the file.
 
-#include "engine/scene/JsonDocument.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/scene/JsonDocument.h"
 #include "engine/scene/SceneError.h"
 
 namespace {
@@ -40,7 +39,12 @@ TEST(JsonDocument, ReadsWhatNlohmannReadsTheWayItReadsIt) {
             "é € 🚗", "\u0000inside"])",
         "\xEF\xBB\xBF {\"after a byte order mark\": 1}",
         " \t\r\n{ \"spaced\" :\n[ 1 , 2 ] } \n",
-        "{}", "[]", "[[[]]]", "3", "\"alone\"", "false",
+        "{}",
+        "[]",
+        "[[[]]]",
+        "3",
+        "\"alone\"",
+        "false",
     };
     for (const char* text : texts) {
         json ours;
@@ -51,12 +55,40 @@ TEST(JsonDocument, ReadsWhatNlohmannReadsTheWayItReadsIt) {
 
 TEST(JsonDocument, RefusesWhatNlohmannRefusesNamingTheFile) {
     const char* texts[] = {
-        "",          " ",         "{",          "[1,]",          "{\"a\": 1,}",    "{\"a\" 1}",
-        "{1: 2}",    "[1 2]",     "01",         "1.",            ".5",             "-",
-        "1e",        "+1",        "NaN",        "Infinity",      "tru",            "nul",
-        "[] []",     "\"open",    "\"\\x\"",    "\"\\u12\"",     "\"\\uD83D\"",    "\"\\uDE97\"",
-        "\"\\uD83Dx\"", "\"a\nb\"", "\"\x80\"",   "\"\xC3\"",      "\"\xC0\xAF\"",   "\"\xED\xA0\x80\"",
-        "\"\xF4\x90\x80\x80\"",   "1e400",      "[-1e400]",      "{\"a\": 1} x",
+        "",
+        " ",
+        "{",
+        "[1,]",
+        "{\"a\": 1,}",
+        "{\"a\" 1}",
+        "{1: 2}",
+        "[1 2]",
+        "01",
+        "1.",
+        ".5",
+        "-",
+        "1e",
+        "+1",
+        "NaN",
+        "Infinity",
+        "tru",
+        "nul",
+        "[] []",
+        "\"open",
+        "\"\\x\"",
+        "\"\\u12\"",
+        "\"\\uD83D\"",
+        "\"\\uDE97\"",
+        "\"\\uD83Dx\"",
+        "\"a\nb\"",
+        "\"\x80\"",
+        "\"\xC3\"",
+        "\"\xC0\xAF\"",
+        "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"",
+        "1e400",
+        "[-1e400]",
+        "{\"a\": 1} x",
     };
     for (const char* text : texts) {
         EXPECT_FALSE(json::accept(text)) << "the case itself is valid JSON: " << text;
