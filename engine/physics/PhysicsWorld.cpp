@@ -426,7 +426,9 @@ struct PhysicsWorld::Impl {
         if ((position != s.lastPosition || p.rotation != s.lastRotation) && finite(position) &&
             std::isfinite(p.rotation)) {
             const float angle = degreesToRadians(p.rotation);
-            stretchBoundsAhead(*body, b2Transform(toBox2d(position), b2Rot(angle)));
+            // Box2D keeps the body's rotation made from its angle: a car on a straight keeps its turn.
+            const b2Rot turn = angle == body->GetAngle() ? body->GetTransform().q : b2Rot(angle);
+            stretchBoundsAhead(*body, b2Transform(toBox2d(position), turn));
             body->SetTransform(toBox2d(position), angle);
             wakeAround(*body);  // SetTransform leaves a sleeping body asleep
             s.lastPosition = position;
