@@ -4,11 +4,13 @@
 // Reports, per level:
 //   sim_x      simulated seconds per wall second (target: at least 1,000)
 //   frames     frames the level took
+//   open_ms    of the time a run took, the milliseconds spent opening the scene
 //   peak_MB    the process's peak resident set size (VmHWM) after the run (target: under 80 MB)
 // Each level runs 5 repetitions; read the medians.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,6 +48,7 @@ void BM_LevelRun(benchmark::State& state) {
     const moltrip::InputScript recorded =
         moltrip::InputScript::load(content / ("Input/Level" + std::to_string(level) + ".json"));
     double simulated = 0;
+    double opening = 0;
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -57,7 +60,10 @@ void BM_LevelRun(benchmark::State& state) {
         moltrip::InputScript script = recorded;
         state.ResumeTiming();
 
+        const auto openStart = std::chrono::steady_clock::now();
         game->openScene(level);
+        opening +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - openStart).count();
         engine::World& world = game->world();
         const engine::Object* wonPanel = moltrip::UIManager::instance->wonPanel.get();
         int frame = 0;
@@ -75,6 +81,7 @@ void BM_LevelRun(benchmark::State& state) {
     }
     state.counters["sim_x"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["frames"] = frames;
+    state.counters["open_ms"] = benchmark::Counter(opening, benchmark::Counter::kAvgIterations);
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
 

@@ -1,17 +1,31 @@
-// From nothing to the first drawn frame of the drawing demo (content/Demo/Drawing.json): type
-// table, assets, the scene file with its sprites and fonts, the headless output, one frame.
-// Target: under 150 ms (the median of the repetitions). Also reports the peak memory of the
-// process after running the demo for two seconds of frames (target: under 80 MB).
+// Starting the game, read as medians of the repetitions:
+//   BM_GameProcess/headless   the game's own process, `moltrip --headless --frames 2`: the dynamic
+//                             loader, the runtime, the boot scene and the first frame of the level it
+//                             opens, then the exit (target: at most 10 ms)
+//   BM_GameProcess/window     the same in a window, `--no-vsync --frames 2` (target: at most 100 ms;
+//                             needs an X display, e.g. xvfb-run)
+//   BM_GameToFirstLevelFrame  the same headless start inside this process, without the loader
+//   BM_StartupToFirstFrame    from nothing to the first drawn frame of the drawing demo
+//                             (content/Demo/Drawing.json): type table, assets, the scene file with its
+//                             sprites and fonts, the headless output, one frame
+// Also reports the peak memory of the process after running the demo for two seconds of frames
+// (target: under 80 MB).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/EngineTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/RenderTypes.h"
@@ -19,6 +33,9 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/InputSystem.h"
+#include "game/GameRuntime.h"
+
+extern char** environ;
 
 namespace {
 
@@ -36,6 +53,7 @@ struct Demo {
         setCopyRegistry(&registry);
         world = std::make_unique<World>();
         world->setService<Assets>(&assets);
+        world->setService<DefaultFont>(&defaultFont);  // the demo's labels name no font of their own
         target = std::make_unique<HeadlessTarget>();
         auto& render = world->addSystem(std::make_unique<RenderSystem>());
         render.setTarget(target.get());
@@ -49,6 +67,7 @@ struct Demo {
     }
     TypeRegistry registry;
     Assets assets;
+    DefaultFont defaultFont{moltrip::kDefaultFont};
     std::unique_ptr<HeadlessTarget> target;
     std::unique_ptr<World> world;
 };
@@ -71,6 +90,66 @@ void BM_DemoPeakMemory(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux gives kilobytes
 }
 BENCHMARK(BM_DemoPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GameToFirstLevelFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        moltrip::RuntimeOptions options;
+        options.contentDir = contentRoot();
+        moltrip::GameRuntime game(options);
+        game.openScene(0);
+        game.run(2);  // the boot scene opens the last level played, which runs its first frame
+        benchmark::DoNotOptimize(game.world().sceneIndex());
+    }
+}
+BENCHMARK(BM_GameToFirstLevelFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+#ifdef MOLTRIP_GAME
+// Runs the game to its exit with its output thrown away; false when it fails.
+bool runGame(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), MOLTRIP_GAME);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, MOLTRIP_GAME, &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+void BM_GameProcess(benchmark::State& state, bool window) {
+    if (window && !std::getenv("DISPLAY")) {
+        state.SkipWithError("a window needs an X display (run under xvfb-run)");
+        return;
+    }
+    std::vector<std::string> arguments{"--frames", "2", "--content", contentRoot()};
+    if (window) {
+        arguments.insert(arguments.end(), {"--no-vsync", "--window", "360x640"});
+    } else {
+        arguments.push_back("--headless");
+    }
+    for (auto _ : state)
+        if (!runGame(arguments)) state.SkipWithError("the game did not run to its end");
+}
+BENCHMARK_CAPTURE(BM_GameProcess, headless, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_GameProcess, window, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+#endif
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
-#include <fstream>
-#include <iterator>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/Assets.h"
@@ -95,6 +95,8 @@ AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name
     if (f.bits == 8) {
         for (std::size_t i = 0; i < count; ++i)  // 8-bit WAV is unsigned around 128
             clip.samples[i] = static_cast<std::int16_t>((static_cast<int>(data[i]) - 128) * 256);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(clip.samples.data(), data.data(), count * 2);  // the file's own order
     } else {
         for (std::size_t i = 0; i < count; ++i)
             clip.samples[i] = static_cast<std::int16_t>(read16(data.data() + 2 * i));
@@ -105,11 +107,11 @@ AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name
 void registerAudioAssets(Assets& assets) {
     assets.setLoader<AudioClip>(
         [](Assets&, const std::filesystem::path& file, const std::string& path) {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) throw AssetError("sound '" + path + "' cannot be read from " + file.string());
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                                  std::istreambuf_iterator<char>());
-            return std::make_shared<const AudioClip>(decodeWav(bytes, path));
+            std::string bytes;
+            if (!readFileBytes(file, bytes))
+                throw AssetError("sound '" + path + "' cannot be read from " + file.string());
+            return std::make_shared<const AudioClip>(
+                decodeWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, path));
         },
         ".wav");
 }

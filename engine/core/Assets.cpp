@@ -1,6 +1,11 @@
 #include "engine/core/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace engine {
@@ -28,21 +33,62 @@ fs::path Assets::resolve(std::string_view path, std::string_view defaultExtensio
     if (relative.is_absolute() || relative.has_root_name())
         throw AssetError("asset path '" + text +
                          "' is absolute; asset paths are relative to the content folder");
-    for (const fs::path& root : roots_) {
-        fs::path candidate = root / relative;
-        if (!fs::exists(candidate) && !defaultExtension.empty() && !relative.has_extension())
-            candidate += std::string(defaultExtension);
-        std::error_code error;
-        const fs::path real = fs::weakly_canonical(candidate, error);
-        if (error) throw AssetError("asset '" + text + "' cannot be read: " + error.message());
-        // The resolved file must lie inside its folder, whatever ".." or links say.
-        const auto rootEnd = std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first;
-        if (rootEnd != root.end()) throw AssetError("asset path '" + text + "' leaves the content folder");
-        if (fs::is_regular_file(real)) return real;
-    }
+    for (const fs::path& root : roots_)
+        if (fs::path found = resolveIn(root, relative, text, defaultExtension); !found.empty()) return found;
     std::string where = roots_.front().string();
     for (std::size_t i = 1; i < roots_.size(); ++i) where += " or " + roots_[i].string();
     throw AssetError("asset '" + text + "' was not found in " + where);
+}
+
+fs::path Assets::resolveIn(const fs::path& root, const fs::path& relative, const std::string& text,
+                           std::string_view defaultExtension) const {
+    const bool mayAddExtension = !defaultExtension.empty() && !relative.has_extension();
+    // A plain path ("Sprites/taxi.svg": no ".", "..", or empty part) is checked part by part, each
+    // part's own entry looked at without following it. When none is a link, the file lies where the
+    // path says, inside the (real) root, and the system need not be asked for its real path, which
+    // reads every part of the whole path from the file system's root (most of the cost of opening a
+    // scene's hundred assets). A path with a link or a dot part takes the general way below.
+    const bool plain = std::none_of(relative.begin(), relative.end(), [](const fs::path& part) {
+        return part.empty() || part == "." || part == "..";
+    });
+    if (plain) {
+        fs::path at = root;
+        bool linked = false;
+        std::error_code error;
+        for (auto part = relative.begin(); part != relative.end() && !linked; ++part) {
+            at /= *part;
+            fs::file_status status = fs::symlink_status(at, error);
+            if (std::next(part) == relative.end() && !fs::exists(status) && mayAddExtension) {
+                at += std::string(defaultExtension);
+                status = fs::symlink_status(at, error);
+            }
+            if (fs::is_symlink(status)) {
+                linked = true;
+            } else if (std::next(part) == relative.end()) {
+                return fs::is_regular_file(status) ? at : fs::path();
+            } else if (!fs::is_directory(status)) {
+                return {};
+            }
+        }
+    }
+    fs::path candidate = root / relative;
+    if (!fs::exists(candidate) && mayAddExtension) candidate += std::string(defaultExtension);
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(candidate, error);
+    if (error) throw AssetError("asset '" + text + "' cannot be read: " + error.message());
+    // The resolved file must lie inside its folder, whatever ".." or links say.
+    const auto rootEnd = std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first;
+    if (rootEnd != root.end()) throw AssetError("asset path '" + text + "' leaves the content folder");
+    return fs::is_regular_file(real) ? real : fs::path();
+}
+
+std::string Assets::nameOf(const fs::path& file) const {
+    for (const fs::path& root : roots_) {
+        if (std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first != root.end()) continue;
+        const fs::path relative = file.lexically_relative(root);
+        if (!relative.empty()) return relative.generic_string();
+    }
+    return file.string();
 }
 
 bool Assets::exists(std::string_view path, std::string_view defaultExtension) const {
@@ -70,6 +116,27 @@ std::string Assets::pathOf(const void* asset) const {
     for (const auto& [key, loaded] : cache_)
         if (loaded.get() == asset) return key.second;
     return {};
+}
+
+bool readFileBytes(const fs::path& file, std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const std::size_t expected =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    bytes.resize(expected + 1);  // the one byte more finds the end in the same call
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ::close(fd);
+            bytes.resize(have);
+            return got == 0;
+        }
+        have += static_cast<std::size_t>(got);
+    }
 }
 
 }  // namespace engine

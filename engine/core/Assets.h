@@ -40,6 +40,9 @@ class Assets {
     // path is absolute, leaves its folder (through "..", or a link) or names nothing. An extension may be
     // tried when the path has none.
     std::filesystem::path resolve(std::string_view path, std::string_view defaultExtension = {}) const;
+    // The path of a resolved file inside the folder that holds it ("Templates/Station.json"), as
+    // messages name files; the file itself when it lies in none of the folders.
+    std::string nameOf(const std::filesystem::path& file) const;
     bool exists(std::string_view path, std::string_view defaultExtension = {}) const;
 
     template <class T>
@@ -62,6 +65,10 @@ class Assets {
     std::string pathOf(const void* asset) const;
 
   private:
+    // The file in one folder, or an empty path when the folder has none.
+    std::filesystem::path resolveIn(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                    const std::string& text, std::string_view defaultExtension) const;
+
     struct LoaderEntry {
         std::function<std::shared_ptr<const void>(Assets&, const std::filesystem::path&, const std::string&)>
             load;
@@ -73,5 +80,8 @@ class Assets {
     std::map<std::type_index, LoaderEntry> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
 };
+
+// The whole content of a file, read at once into bytes; false when it cannot be opened or read.
+bool readFileBytes(const std::filesystem::path& file, std::string& bytes);
 
 }  // namespace engine

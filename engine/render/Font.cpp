@@ -4,17 +4,14 @@
 #include <SDL_ttf.h>
 
 #include <atomic>
-#include <fstream>
 
 #include "engine/core/Assets.h"
 
 namespace engine {
 
 std::shared_ptr<const Font> Font::fromFile(const std::filesystem::path& file, const std::string& path) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError("font '" + path + "' cannot be read");
     std::shared_ptr<Font> font(new Font());
-    font->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!readFileBytes(file, font->bytes_)) throw AssetError("font '" + path + "' cannot be read");
     font->path_ = path;
     static std::atomic<std::uint64_t> counter{0};
     font->id_ = ++counter;

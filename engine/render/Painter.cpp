@@ -235,20 +235,33 @@ Painter::Stats Painter::stats() const {
 
 // ---------------------------------------------------------------- shapes
 
-bool Painter::writeRows(const SDL_Rect* rows, std::size_t count, SDL_Color color, bool blend, int dx,
-                        int dy) {
+bool Painter::directArea(SDL_Rect& area) {
     if (!pixels_) return false;
-    SDL_RenderFlush(renderer_);  // what SDL holds queued lies under these rows
-    SDL_Rect area{0, 0, pixels_->w, pixels_->h};
+    SDL_RenderFlush(renderer_);  // what SDL holds queued lies under what is written now
+    area = {0, 0, pixels_->w, pixels_->h};
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect clip, view;
         SDL_RenderGetClipRect(renderer_, &clip);
         SDL_RenderGetViewport(renderer_, &view);
         clip.x += view.x;
         clip.y += view.y;
-        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+        if (!SDL_IntersectRect(&area, &clip, &area)) area = {0, 0, 0, 0};
     }
+    return true;
+}
+
+bool Painter::writeRows(const SDL_Rect* rows, std::size_t count, SDL_Color color, bool blend, int dx,
+                        int dy) {
+    SDL_Rect area;
+    if (!directArea(area)) return false;
     fillRows(*pixels_, area, rows, count, color, blend, dx, dy);
+    return true;
+}
+
+bool Painter::writeRim(const RimPixels& rim, SDL_Color color, int dx, int dy) {
+    SDL_Rect area;
+    if (!directArea(area)) return false;
+    rim.blend(*pixels_, area, color, dx, dy);
     return true;
 }
 
@@ -281,8 +294,9 @@ void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
         return;
     }
     // The software renderer walks each triangle's bounding box and blends a blended triangle
-    // through a surface of its own; rows of pixels are much faster. The soft edge, one pixel wide,
-    // becomes a row of half-covered pixels.
+    // through a surface of its own; rows of pixels are much faster. The soft edge, a pixel or two
+    // wide, is blended pixel by pixel where the output can be written directly, else it becomes a
+    // row of half-covered pixels.
     auto fill = [this](const Mesh& mesh, float alphaFactor, SDL_BlendMode mode) {
         if (mesh.empty()) return;
         SDL_Color c;
@@ -290,6 +304,11 @@ void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
         if (!rows_.empty()) fillSpans(rows_, c, alphaFactor, mode, 0, 0);
     };
     fill(core, 1.0f, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (pixels_ && !edges.empty()) {
+        rim_.build(edges);
+        writeRim(rim_, strongestColor(edges), 0, 0);
+        return;
+    }
     fill(edges, 0.5f, SDL_BLENDMODE_BLEND);
 }
 
@@ -329,9 +348,14 @@ void Painter::spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& c
                     mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 1])].position,
                     mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 2])].position, out);
     mergeSpans(out);
-    color = SDL_Color{0, 0, 0, 0};
+    color = strongestColor(mesh);
+}
+
+SDL_Color Painter::strongestColor(const Mesh& mesh) {
+    SDL_Color color{0, 0, 0, 0};
     for (const SDL_Vertex& v : mesh.vertices)
         if (v.color.a > color.a) color = v.color;
+    return color;
 }
 
 void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor,
@@ -393,6 +417,14 @@ void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
     const int dy = static_cast<int>(std::lround(offset.y));
     fillSpans(shape.coreSpans, shape.coreColor, 1.0f, shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
               dx, dy);
+    if (pixels_) {
+        if (!shape.rimMade) {
+            shape.rim.build(shape.edges);
+            shape.rimMade = true;
+        }
+        writeRim(shape.rim, shape.edgeColor, dx, dy);
+        return;
+    }
     fillSpans(shape.edgeSpans, shape.edgeColor, 0.5f, SDL_BLENDMODE_BLEND, dx, dy);
 }
 
@@ -462,6 +494,20 @@ void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius
 
 void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint) {
     const SDL_Color c = toSdlColor(tint);
+    // A picture copied at its own size onto whole pixels is blended straight into the output.
+    SDL_Rect area;
+    if (at && pixels_ && directArea(area)) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        Uint32 format = 0;
+        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+        if ((format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) &&
+            SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+            blendPicture(*pixels_, area, pixels, pitch, format, at->w, at->h, at->x, at->y, c);
+            SDL_UnlockTexture(texture);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     if (at)

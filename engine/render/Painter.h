@@ -17,6 +17,7 @@
 #include "engine/render/Affine.h"
 #include "engine/render/Font.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/PixelRows.h"
 #include "engine/render/Viewport.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -59,6 +60,8 @@ struct PreparedShape {
         coreSpans.clear();
         edgeSpans.clear();
         spansMade = false;
+        rim.clear();
+        rimMade = false;
     }
 
   private:
@@ -68,6 +71,8 @@ struct PreparedShape {
     std::vector<SDL_Rect> edgeSpans;
     SDL_Color coreColor{0, 0, 0, 0};
     SDL_Color edgeColor{0, 0, 0, 0};
+    bool rimMade = false;
+    RimPixels rim;  // the soft edges pixel by pixel, where the output is written directly
 };
 
 class Painter {
@@ -159,9 +164,13 @@ class Painter {
     void spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& color) const;
     void fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
                    int dx, int dy);
-    // Fills rows straight into the output surface (after what SDL has queued), cut to the clip;
-    // false when there is no such surface, and nothing was drawn.
+    // Fill rows, or blend a rim, straight into the output surface (after what SDL has queued), cut
+    // to the clip; false when there is no such surface, and nothing was drawn.
     bool writeRows(const SDL_Rect* rows, std::size_t count, SDL_Color color, bool blend, int dx, int dy);
+    bool writeRim(const RimPixels& rim, SDL_Color color, int dx, int dy);
+    // The part of the output surface that may be written (the clip), once SDL's queue is drawn.
+    bool directArea(SDL_Rect& area);
+    static SDL_Color strongestColor(const Mesh& mesh);
 
     SDL_Renderer* renderer_;
     bool software_ = false;
@@ -195,6 +204,7 @@ class Painter {
     std::unordered_map<std::string, CachedShape> shapes_;
     std::vector<SDL_Rect> rows_;   // a shape's rows before they are cut to the output
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL
+    RimPixels rim_;                // a shape's soft edges drawn once (lines)
     Stats stats_;
 };
 

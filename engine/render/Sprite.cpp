@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Assets.h"
@@ -117,9 +116,8 @@ std::shared_ptr<const Sprite> Sprite::fromSvgText(std::string svg, std::string p
 
 std::shared_ptr<const Sprite> Sprite::fromFile(const std::filesystem::path& file, const std::string& path) {
     const std::string extension = file.extension().string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError("sprite '" + path + "' cannot be read");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!readFileBytes(file, bytes)) throw AssetError("sprite '" + path + "' cannot be read");
     if (extension == ".svg" || extension == ".SVG") {
         if (bytes.find("<svg") == std::string::npos)
             throw AssetError("sprite '" + path + "' is not an SVG drawing");

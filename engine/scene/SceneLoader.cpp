@@ -65,17 +65,6 @@ std::pair<std::string, int> splitIndex(const std::string& reference) {
     return {reference.substr(0, hash), std::stoi(digits)};
 }
 
-// The file's path in the folder of the assets that holds it.
-std::string contentName(const Assets& assets, const fs::path& file) {
-    for (const fs::path& root : assets.roots()) {
-        if (std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first != root.end()) continue;
-        std::error_code error;
-        const fs::path relative = fs::relative(file, root, error);
-        if (!error && !relative.empty()) return relative.generic_string();
-    }
-    return file.string();
-}
-
 // ------------------------------------------------------------------ one file
 
 class FileReader final : public ReadContext {
@@ -667,7 +656,7 @@ SceneContents SceneLoader::read(std::string_view path, FileKind kind) {
     } catch (const AssetError& e) {
         throw SceneError(Place{std::string(path)}, e.what());
     }
-    return readFileAt(registry_, assets_, file, contentName(assets_, file), kind);
+    return readFileAt(registry_, assets_, file, assets_.nameOf(file), kind);
 }
 
 SceneContents SceneLoader::readText(std::string_view text, std::string fileName, FileKind kind) {
@@ -687,10 +676,10 @@ void registerTemplateLoader(Assets& assets, const TypeRegistry& registry) {
     auto reading = std::make_shared<std::vector<fs::path>>();
     assets.setLoader<Template>(
         [&registry, reading](Assets& assets, const fs::path& file, const std::string& path) {
-            const std::string name = contentName(assets, file);
+            const std::string name = assets.nameOf(file);
             if (std::find(reading->begin(), reading->end(), file) != reading->end()) {
                 std::string chain;
-                for (const auto& f : *reading) chain += contentName(assets, f) + " -> ";
+                for (const auto& f : *reading) chain += assets.nameOf(f) + " -> ";
                 throw SceneError(Place{name}, "the template uses itself: " + chain + name);
             }
             reading->push_back(file);

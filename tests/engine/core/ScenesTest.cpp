@@ -119,9 +119,24 @@ TEST(Assets, PathsThatLeaveTheContentFolderAreRefused) {
     std::ofstream(root.parent_path() / "secret.json") << "{}";
     engine::Assets assets(root);
 
-    EXPECT_NO_THROW(assets.resolve("Cars/0", ".json"));
-    for (const char* bad : {"../secret.json", "Cars/../../secret.json", "/etc/passwd", ""})
+    // Links are followed only as far as the content folder: one inside it may lead anywhere inside.
+    std::error_code ignored;
+    fs::remove(root / "Cars" / "outside.json", ignored);
+    fs::remove(root / "Cars" / "inside.json", ignored);
+    fs::remove(root / "Linked", ignored);
+    fs::create_symlink(root.parent_path() / "secret.json", root / "Cars" / "outside.json");
+    fs::create_symlink("0.json", root / "Cars" / "inside.json");
+    fs::create_directory_symlink(root.parent_path(), root / "Linked");
+
+    const fs::path car = fs::weakly_canonical(root / "Cars" / "0.json");
+    for (const char* good :
+         {"Cars/0", "Cars/0.json", "Cars/./0", "Cars/../Cars/0", "Cars/inside", "Linked/content/Cars/0"})
+        EXPECT_EQ(assets.resolve(good, ".json"), car) << good;
+    for (const char* bad :
+         {"../secret.json", "Cars/../../secret.json", "/etc/passwd", "", "Cars/outside", "Linked/secret"})
         EXPECT_THROW(assets.resolve(bad, ".json"), engine::AssetError) << bad;
+    for (const char* missing : {"Cars", "Cars/0.json/x", "Cars/", "Nothing/0"})
+        EXPECT_THROW(assets.resolve(missing, ".json"), engine::AssetError) << missing;
     try {
         assets.resolve("Cars/9", ".json");
         FAIL();
