@@ -59,9 +59,10 @@ engine::Button* findButton(engine::World& world, const std::string& name) {
 }  // namespace
 
 void InputScript::apply(engine::World& world) {
-    engine::InputSystem* input = world.system<engine::InputSystem>();
+    engine::InputSystem* input = nullptr;  // looked up only in a frame with something to play
     while (next_ < events_.size() && events_[next_].at <= world.time() + 1e-9) {
         const Event& e = events_[next_++];
+        if (!input) input = world.system<engine::InputSystem>();
         switch (e.kind) {
             case Event::Kind::hold:
                 if (input) input->push(engine::InputEvent::keyDown(engine::Key::space));

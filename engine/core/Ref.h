@@ -30,12 +30,15 @@ class Ref {
   public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<T>& target) : target_(target) {}
+    Ref(const std::shared_ptr<T>& target) : target_(target), pointer_(target.get()) {}
     // Refs to a derived type convert to Refs to its base.
     template <class U>
-    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : target_(other.weak()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : target_(other.weak()), pointer_(other.get()) {}
 
-    T* get() const { return target_.lock().get(); }
+    // Game code reaches through Refs many times a frame: whether the target is still there is read
+    // from the reference count, without taking a share of it and giving it back as lock() would.
+    T* get() const { return target_.expired() ? nullptr : pointer_; }
     T* operator->() const { return &**this; }
     T& operator*() const {
         T* target = get();
@@ -44,7 +47,10 @@ class Ref {
     }
     explicit operator bool() const { return !target_.expired(); }
 
-    void reset() { target_.reset(); }
+    void reset() {
+        target_.reset();
+        pointer_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return target_; }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
@@ -52,6 +58,7 @@ class Ref {
 
   private:
     std::weak_ptr<T> target_;
+    T* pointer_ = nullptr;  // what target_ points to; valid only while target_ has not expired
 };
 
 // A Ref to something that derives from std::enable_shared_from_this (objects, components).

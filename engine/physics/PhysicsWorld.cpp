@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,8 +249,11 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> resolving;
     std::uint64_t nextRegistration = 1;
     bool scanned = false;
-    // Pairs with a kinematic body that Box2D does not look at, touching after the last step.
-    std::set<std::pair<Collider*, Collider*>> kinematicTouching;
+    // Pairs with a kinematic body that Box2D does not look at, touching after the last step, sorted;
+    // and the pairs found in this step (kept to reuse its memory).
+    using ColliderPair = std::pair<Collider*, Collider*>;
+    std::vector<ColliderPair> kinematicTouching;
+    std::vector<ColliderPair> touchingNow;
     FixtureQuery query;
 
     // ---------------------------------------------------------------- bodies
@@ -424,7 +426,9 @@ struct PhysicsWorld::Impl {
         if ((position != s.lastPosition || p.rotation != s.lastRotation) && finite(position) &&
             std::isfinite(p.rotation)) {
             const float angle = degreesToRadians(p.rotation);
-            stretchBoundsAhead(*body, b2Transform(toBox2d(position), b2Rot(angle)));
+            // Box2D keeps the body's rotation made from its angle: a car on a straight keeps its turn.
+            const b2Rot turn = angle == body->GetAngle() ? body->GetTransform().q : b2Rot(angle);
+            stretchBoundsAhead(*body, b2Transform(toBox2d(position), turn));
             body->SetTransform(toBox2d(position), angle);
             wakeAround(*body);  // SetTransform leaves a sleeping body asleep
             s.lastPosition = position;
@@ -728,7 +732,11 @@ struct PhysicsWorld::Impl {
     // Box2D only makes contacts where one side is dynamic. A body moved by code (kinematic) must still
     // meet static trigger volumes, static obstacles and other kinematic bodies.
     void findKinematicContacts() {
-        std::set<std::pair<Collider*, Collider*>> touching;
+        auto& touching = touchingNow;
+        touching.clear();
+        const auto has = [](const std::vector<ColliderPair>& pairs, const ColliderPair& key) {
+            return std::binary_search(pairs.begin(), pairs.end(), key);
+        };
         for (RigidBody* rb : bodies) {
             b2Body* body = rb->state_.body;
             if (!body || body->GetType() != b2_kinematicBody) continue;
@@ -746,7 +754,7 @@ struct PhysicsWorld::Impl {
                     Collider* b = colliderOf(g);
                     if (!b || !layersMeet(*f, *g)) continue;
                     const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-                    if (touching.count(key)) continue;
+                    if (has(touching, key)) continue;
                     const bool trigger = f->IsSensor() || g->IsSensor();
                     b2WorldManifold manifold;
                     int points = 0;
@@ -757,8 +765,8 @@ struct PhysicsWorld::Impl {
                         points = solidContact(*f, xf, *g, other->GetTransform(), manifold);
                         if (points == 0) continue;
                     }
-                    touching.insert(key);
-                    if (kinematicTouching.count(key)) continue;
+                    touching.insert(std::lower_bound(touching.begin(), touching.end(), key), key);
+                    if (has(kinematicTouching, key)) continue;
                     Report r = makeReport(*a, *b, trigger);
                     r.pointCount = points;
                     for (int i = 0; i < points; ++i) r.points[i] = fromBox2d(manifold.points[i]);

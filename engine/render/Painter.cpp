@@ -494,6 +494,20 @@ void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius
 
 void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint) {
     const SDL_Color c = toSdlColor(tint);
+    // A picture copied at its own size onto whole pixels is blended straight into the output.
+    SDL_Rect area;
+    if (at && pixels_ && directArea(area)) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        Uint32 format = 0;
+        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+        if ((format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) &&
+            SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+            blendPicture(*pixels_, area, pixels, pitch, format, at->w, at->h, at->x, at->y, c);
+            SDL_UnlockTexture(texture);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     if (at)

@@ -64,6 +64,43 @@ void fillRows(SDL_Surface& surface, const SDL_Rect& area, const SDL_Rect* rows, 
     }
 }
 
+void blendPicture(SDL_Surface& surface, const SDL_Rect& area, const void* pixels, int pitch, Uint32 format,
+                  int width, int height, int x, int y, SDL_Color tint) {
+    const bool withAlpha = surface.format->format == SDL_PIXELFORMAT_ARGB8888;
+    const std::uint32_t mask = withAlpha ? 0xffffffffu : 0x00ffffffu;
+    const bool swap = format == SDL_PIXELFORMAT_ABGR8888;  // red in the low byte
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    const int x0 = std::max(x, area.x), x1 = std::min(x + width, area.x + area.w);
+    const int y0 = std::max(y, area.y), y1 = std::min(y + height, area.y + area.h);
+    auto divide = [](std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };  // v / 255 for v <= 255 * 255
+    for (int row = y0; row < y1; ++row) {
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) +
+                                                   static_cast<std::ptrdiff_t>(row - y) * pitch) +
+            (x0 - x);
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
+                                                     static_cast<std::ptrdiff_t>(row) * surface.pitch);
+        for (int column = x0; column < x1; ++column, ++in) {
+            const std::uint32_t p = *in;
+            if (p < 0x01000000u) continue;  // clear
+            const std::uint32_t a = divide((p >> 24) * tint.a);
+            if (a == 0) continue;
+            if (a == 255 && !tinted) {
+                out[column] = (swap ? (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16 : p) & mask;
+                continue;
+            }
+            // The colour with a full alpha lane, so that scaling it by alpha premultiplies it and
+            // puts alpha on top.
+            std::uint32_t colour =
+                0xff000000u | (swap ? (p >> 16 & 0xffu) | (p & 0xff00u) | (p & 0xffu) << 16 : p);
+            if (tinted)
+                colour = 0xff000000u | divide((colour >> 16 & 0xffu) * tint.r) << 16 |
+                         divide((colour >> 8 & 0xffu) * tint.g) << 8 | divide((colour & 0xffu) * tint.b);
+            out[column] = over(out[column], scaled(colour, a), a) & mask;
+        }
+    }
+}
+
 void RimPixels::build(const Mesh& triangles) {
     clear();
     struct Pixel {
@@ -129,6 +166,9 @@ void RimPixels::build(const Mesh& triangles) {
 void RimPixels::blend(SDL_Surface& surface, const SDL_Rect& area, SDL_Color color, int dx, int dy) const {
     const bool withAlpha = surface.format->format == SDL_PIXELFORMAT_ARGB8888;
     const std::uint32_t mask = withAlpha ? 0xffffffffu : 0x00ffffffu;
+    // Scaled by a pixel's alpha, this is the colour premultiplied, with that alpha on top.
+    const std::uint32_t colour =
+        0xff000000u | std::uint32_t{color.r} << 16 | std::uint32_t{color.g} << 8 | color.b;
     auto first = std::lower_bound(runs_.begin(), runs_.end(), area.y - dy,
                                   [](const Run& r, int row) { return r.y < row; });
     auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
@@ -138,8 +178,7 @@ void RimPixels::blend(SDL_Surface& surface, const SDL_Rect& area, SDL_Color colo
                   x1 = std::min(run->x + dx + run->count, area.x + area.w);
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch);
         const std::uint8_t* alpha = alpha_.data() + run->first + (x0 - run->x - dx);
-        for (int x = x0; x < x1; ++x, ++alpha)
-            row[x] = over(row[x], premultiplied(color, *alpha, withAlpha), *alpha) & mask;
+        for (int x = x0; x < x1; ++x, ++alpha) row[x] = over(row[x], scaled(colour, *alpha), *alpha) & mask;
     }
 }
 

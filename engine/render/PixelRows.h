@@ -27,6 +27,14 @@ bool canWriteRows(const SDL_Surface* surface);
 void fillRows(SDL_Surface& surface, const SDL_Rect& area, const SDL_Rect* rows, std::size_t count,
               SDL_Color color, bool blend, int dx = 0, int dy = 0);
 
+// Blends a picture at its own size, its top-left corner at (x, y), cut to `area`: straight-alpha
+// pixels of ARGB8888 or ABGR8888 (`pitch` in bytes), each channel tinted (times the tint's channel
+// over 255), then blended as SDL blends a tinted texture. SDL takes a general path pixel by pixel for
+// a tinted picture or one whose channels lie in another order than the output's, as text and SVG
+// pictures are.
+void blendPicture(SDL_Surface& surface, const SDL_Rect& area, const void* pixels, int pitch, Uint32 format,
+                  int width, int height, int x, int y, SDL_Color tint);
+
 // The soft rim of a shape (its edge triangles, alpha falling to zero outwards): the pixels whose
 // centres lie in the triangles, each with the alpha interpolated there from the corners, as a GPU
 // draws them. Made once with a shape that is drawn many times; blending them costs little, as a

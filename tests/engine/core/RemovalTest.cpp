@@ -86,13 +86,18 @@ TEST(Removal, TakesEffectAtTheEndOfTheFrameWithChildrenAndDisableFirst) {
     auto& r = remover->addComponent<Remover>();
     r.victim = engine::refTo(*parent);
     Ref<Object> child = engine::refTo(*parent->children().front());
+    // A reference to a component as its base type, made from one to its own type.
+    const Ref<Component> marker = engine::refTo(parent->getComponent<Marker>());
     world.adopt({parent, remover});
     parent.reset();
 
     world.frame(0.02);
     EXPECT_TRUE(r.seenAfterRemoval) << "still there in the late step of the same frame";
     EXPECT_FALSE(r.victim) << "gone at the end of the frame";
+    EXPECT_EQ(r.victim.get(), nullptr);
     EXPECT_FALSE(child) << "children go with it";
+    EXPECT_EQ(child.get(), nullptr);
+    EXPECT_EQ(marker.get(), nullptr) << "and their components";
     EXPECT_EQ(journal, (std::vector<std::string>{"parent:disable", "child:disable"}));
     EXPECT_EQ(world.findFirst<Marker>(), nullptr);
 }

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <tuple>
 #include <vector>
 
@@ -113,6 +115,59 @@ TEST(RimPixels, BlendEachPixelAtTheAlphaBetweenTheCorners) {
         for (const auto& [x, y] : {std::pair{1, 10}, {22, 10}, {5, 9}, {5, 12}})
             EXPECT_EQ(pixelAt(s, x, y), 0xff000000u) << x << ", " << y;
         SDL_FreeSurface(s);
+    }
+}
+
+// The largest difference of any channel between two surfaces' pixels.
+int largestDifference(const SDL_Surface* a, const SDL_Surface* b) {
+    int most = 0;
+    const auto pa = pixelsOf(a), pb = pixelsOf(b);
+    for (std::size_t i = 0; i < pa.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>((pa[i] >> shift) & 0xff) -
+                                           static_cast<int>((pb[i] >> shift) & 0xff)));
+    return most;
+}
+
+TEST(PixelRows, PicturesBlendAsSdlBlendsATintedTexture) {
+    struct Case {
+        Uint32 picture, output;
+        SDL_Color tint;
+        int tolerance;  // SDL's untinted blits divide by 256 where the tinted ones divide by 255
+    };
+    const Case cases[] = {
+        {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB8888, {255, 255, 255, 255}, 2},
+        {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, {255, 255, 255, 255}, 2},
+        {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB8888, {30, 200, 90, 255}, 0},
+        {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, {255, 255, 255, 120}, 0},
+        {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB888, {30, 200, 90, 77}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << SDL_GetPixelFormatName(c.picture) << " onto " << SDL_GetPixelFormatName(c.output)
+                     << ", tint alpha " << int(c.tint.a));
+        SDL_Surface* picture = varied(c.picture);
+        SDL_Surface* bySdl = varied(c.output);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl);
+        const SDL_Rect clip{2, 1, 56, 44};
+        SDL_RenderSetClipRect(renderer, &clip);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(texture, c.tint.a);
+        // Partly off the clip on the left and the bottom.
+        const SDL_Rect at{-5, 9, picture->w, picture->h};
+        SDL_RenderCopy(renderer, texture, nullptr, &at);
+        SDL_RenderFlush(renderer);
+
+        SDL_Surface* direct = varied(c.output);
+        blendPicture(*direct, clip, picture->pixels, picture->pitch, c.picture, picture->w, picture->h, at.x,
+                     at.y, c.tint);
+        EXPECT_LE(largestDifference(direct, bySdl), c.tolerance);
+
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        for (SDL_Surface* s : {picture, bySdl, direct}) SDL_FreeSurface(s);
     }
 }
 
