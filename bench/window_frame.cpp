@@ -10,9 +10,8 @@
 //   peak_MB  the process's peak resident set size (target: at most 80 MB); the OpenGL driver stays
 //            loaded once used, so read it from one case per process (--benchmark_filter=BM_WindowFrame/2/).
 
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -82,7 +81,8 @@ void BM_WindowFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     // Seconds per frame, over every frame of every run.
-    state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
 BENCHMARK(BM_WindowFrame)
