@@ -122,20 +122,22 @@ bool readFileBytes(const fs::path& file, std::string& bytes) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
-    const std::size_t expected =
-        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
-    bytes.resize(expected + 1);  // the one byte more finds the end in the same call
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes.resize(regular ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
     std::size_t have = 0;
     for (;;) {
         if (have == bytes.size()) bytes.resize(bytes.size() * 2);
         const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
+        if (got > 0) have += static_cast<std::size_t>(got);
+        // A file gives less than was asked only at its end, so asking for a byte more than its size
+        // reads it in one call.
+        const bool atEnd = got == 0 || (regular && got > 0 && have < bytes.size());
+        if (got < 0 || atEnd) {
             ::close(fd);
             bytes.resize(have);
-            return got == 0;
+            return got >= 0;
         }
-        have += static_cast<std::size_t>(got);
     }
 }
 

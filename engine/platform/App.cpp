@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -184,6 +185,12 @@ struct WindowLoop::State {
 };
 
 WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
+#ifdef MOLTRIP_HAVE_X11
+    // The game reads no typed text, so the X input method that SDL opens needs no compose table:
+    // without this Xlib parses the locale's (half a megabyte) every time the window opens, some
+    // milliseconds of the start. A file the player names is kept.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("no window can be opened: ") + SDL_GetError());
         return;

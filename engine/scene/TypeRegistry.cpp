@@ -54,7 +54,7 @@ std::function<void(Component&)> TypeRegistry::operation(const Component& compone
 
 void TypeRegistry::insert(TypeInfo info) {
     // Registering a name or a type twice is a mistake in the registration table, not in content.
-    if (byName_.count(info.name) || names_.count(info.type)) {
+    if (byName_.count(info.name) || byType_.count(info.type)) {
         std::fprintf(stderr, "component type '%s' is registered twice\n", info.name.c_str());
         std::abort();
     }
@@ -73,8 +73,9 @@ void TypeRegistry::insert(TypeInfo info) {
                              info.name.c_str(), info.methods[i].name.c_str());
                 std::abort();
             }
-    names_.emplace(info.type, info.name);
-    byName_.emplace(info.name, std::move(info));
+    const std::type_index type = info.type;
+    const auto placed = byName_.emplace(info.name, std::move(info)).first;
+    byType_.emplace(type, &placed->second);
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
@@ -83,8 +84,8 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
-    auto it = names_.find(type);
-    return it == names_.end() ? nullptr : find(it->second);
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {

@@ -35,6 +35,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -212,6 +213,13 @@ class TypeBuilder {
 
 class TypeRegistry : public OperationLookup {
   public:
+    TypeRegistry() = default;
+    // Moved, not copied: the lookup by class points into the table by name.
+    TypeRegistry(TypeRegistry&&) = default;
+    TypeRegistry& operator=(TypeRegistry&&) = default;
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
+
     // Adds a component type under a name. T must be default-constructible and copyable, and have
     // `static void describe(TypeBuilder<T>&)`. A name or type added twice is a programming error.
     template <class T>
@@ -240,7 +248,9 @@ class TypeRegistry : public OperationLookup {
   private:
     void insert(TypeInfo info);
     std::map<std::string, TypeInfo, std::less<>> byName_;
-    std::map<std::type_index, std::string> names_;
+    // By the component's class, for the lookups of every component a scene holds; the entries of
+    // a std::map do not move, so the pointers stay good.
+    std::unordered_map<std::type_index, const TypeInfo*> byType_;
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
-#include "engine/libraries/LateLibrary.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/libraries/LateLibrary.h"
 
 namespace {
 
@@ -21,8 +21,10 @@ TEST(LateLibrary, OpensOnTheFirstCallAndNamesWhatIsMissing) {
         const char* named;  // what the message must name
     };
     const Case cases[] = {
-        {"a library that is not installed", "libmoltrip-missing.so.0", "f", "libmoltrip-missing.so.0 (maths)"},
-        {"a function the library lacks", "libm.so.6", "no_such_function", "libm.so.6 has no function no_such_function"},
+        {"a library that is not installed", "libmoltrip-missing.so.0", "f",
+         "libmoltrip-missing.so.0 (maths)"},
+        {"a function the library lacks", "libm.so.6", "no_such_function",
+         "libm.so.6 has no function no_such_function"},
     };
     for (const auto& c : cases) {
         LateLibrary library(c.file, "maths");
