@@ -133,21 +133,19 @@ void BezierPath::buildSamples() const {
         t.scaled[i] = {t.controls[i].x * t.scale.x, t.controls[i].y * t.scale.y};
     t.segments = t.scaled.size() >= 4 ? static_cast<int>((t.scaled.size() - 1) / 3) : 0;
     t.samples.clear();
-    t.cumulative.clear();
-    t.speedStart.clear();
-    t.speedEnd.clear();
+    t.marks.clear();
     t.buckets.clear();
     t.length = 0;
     if (t.segments == 0) {
         if (!t.scaled.empty()) {
             t.samples.push_back(t.scaled.front());
-            t.cumulative.push_back(0);
+            t.marks.push_back({});
         }
         return;
     }
     const int count = t.segments * kSamplesPerSegment;
     t.samples.reserve(count + 1);
-    t.cumulative.reserve(count + 1);
+    t.marks.reserve(count + 1);
     double total = 0;
     for (int k = 0; k <= count; ++k) {
         const int segment = std::min(k / kSamplesPerSegment, t.segments - 1);
@@ -155,12 +153,13 @@ void BezierPath::buildSamples() const {
         const Vec2 p = bezier(&t.scaled[segment * 3], local);
         if (k > 0) total += (p - t.samples.back()).length();
         t.samples.push_back(p);
-        t.cumulative.push_back(static_cast<float>(total));
+        Table::Mark mark{static_cast<float>(total)};
         if (k < count) {
             const float next = static_cast<float>(k + 1 - segment * kSamplesPerSegment) / kSamplesPerSegment;
-            t.speedStart.push_back(bezierDerivative(&t.scaled[segment * 3], local).length());
-            t.speedEnd.push_back(bezierDerivative(&t.scaled[segment * 3], next).length());
+            mark.speedStart = bezierDerivative(&t.scaled[segment * 3], local).length();
+            mark.speedEnd = bezierDerivative(&t.scaled[segment * 3], next).length();
         }
+        t.marks.push_back(mark);
     }
     if (!std::isfinite(static_cast<float>(total))) {
         // A scale of 1e30 on the way to the root: the path is taken as its first point, which the
@@ -170,9 +169,7 @@ void BezierPath::buildSamples() const {
         t.reportedNotFinite = true;
         t.segments = 0;
         t.samples.resize(1);
-        t.cumulative.assign(1, 0);
-        t.speedStart.clear();
-        t.speedEnd.clear();
+        t.marks.assign(1, {});
         return;
     }
     t.length = static_cast<float>(total);
@@ -183,7 +180,7 @@ void BezierPath::buildSamples() const {
     int k = 0;
     for (int b = 0; b <= slices; ++b) {
         const float start = b * t.bucketLength;
-        while (k + 1 < count && t.cumulative[k + 1] <= start) ++k;
+        while (k + 1 < count && t.marks[k + 1].along <= start) ++k;
         t.buckets[b] = k;
     }
 }
@@ -227,14 +224,14 @@ void BezierPath::localAt(double along, Vec2& point, Vec2& tangent) const {
     int k = 0;
     if (t.bucketLength > 0)
         k = t.buckets[std::min(static_cast<int>(d / t.bucketLength), static_cast<int>(t.buckets.size()) - 1)];
-    while (k < last && t.cumulative[k + 1] < d) ++k;
-    while (k > 0 && t.cumulative[k] > d) --k;
-    const float span = t.cumulative[k + 1] - t.cumulative[k];
-    const float w = span > 0 ? (d - t.cumulative[k]) / span : 0;
+    while (k < last && t.marks[k + 1].along < d) ++k;
+    while (k > 0 && t.marks[k].along > d) --k;
+    const float span = t.marks[k + 1].along - t.marks[k].along;
+    const float w = span > 0 ? (d - t.marks[k].along) / span : 0;
     // With the speed taken to change linearly across the interval, the length covered by the
     // parameter u is a u + (b - a) u^2 / 2 (of (a + b) / 2 in all); solved for the wanted share w.
-    const float a = t.speedStart[k];
-    const float b = t.speedEnd[k];
+    const float a = t.marks[k].speedStart;
+    const float b = t.marks[k].speedEnd;
     const float root = a + std::sqrt(std::max(0.0f, a * a + (b * b - a * a) * w));
     const float within = root > 0 ? std::clamp((a + b) * w / root, 0.0f, 1.0f) : w;
     const int segment = std::min(k / kSamplesPerSegment, t.segments - 1);

@@ -93,11 +93,15 @@ class BezierPath : public Component {
         std::vector<Vec2> controls;      // unscaled, from the fields
         std::vector<Vec2> scaled;        // with the object's scale
         std::vector<Vec2> samples;       // kSamplesPerSegment per segment, plus the last point
-        std::vector<float> cumulative;   // length up to each sample
-        // The curve's speed (length per unit of its parameter) at both ends of each sample interval,
-        // to place a point inside the interval by length and not by parameter.
-        std::vector<float> speedStart;
-        std::vector<float> speedEnd;
+        // Per sample: the length up to it, and the curve's speed (length per unit of its parameter)
+        // at both ends of the interval it starts, to place a point inside the interval by length and
+        // not by parameter (0 for the last sample). Side by side, as a lookup reads them together.
+        struct Mark {
+            float along = 0;
+            float speedStart = 0;
+            float speedEnd = 0;
+        };
+        std::vector<Mark> marks;
         std::vector<int> buckets;  // equal-length slices of the path -> the sample starting it
         float bucketLength = 0;
         float length = 0;

@@ -500,9 +500,10 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* at
         void* pixels = nullptr;
         int pitch = 0;
         Uint32 format = 0;
-        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-        if ((format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) &&
-            SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        int width = 0, height = 0;
+        SDL_QueryTexture(texture, &format, nullptr, &width, &height);
+        if ((format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) && width == at->w &&
+            height == at->h && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
             blendPicture(*pixels_, area, pixels, pitch, format, at->w, at->h, at->x, at->y, c);
             SDL_UnlockTexture(texture);
             return;

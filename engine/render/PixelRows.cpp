@@ -83,7 +83,7 @@ void blendPicture(SDL_Surface& surface, const SDL_Rect& area, const void* pixels
         for (int column = x0; column < x1; ++column, ++in) {
             const std::uint32_t p = *in;
             if (p < 0x01000000u) continue;  // clear
-            const std::uint32_t a = divide((p >> 24) * tint.a);
+            const std::uint32_t a = tint.a == 255 ? p >> 24 : divide((p >> 24) * tint.a);
             if (a == 0) continue;
             if (a == 255 && !tinted) {
                 out[column] = (swap ? (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16 : p) & mask;
