@@ -3,7 +3,9 @@
 // BM_LevelFrame: a frame of a level as the player sees it, played by the level's recorded script
 // (content/Input/Level<n>.json) from the scene's opening to the won panel, again and again; the
 // figure is the mean frame over the whole level, drawing and simulation together. Target for
-// level 1: at most 1.5 ms (the median of the repetitions).
+// level 1: at most 1.5 ms (the median of the repetitions). Also reports the scene's first frame
+// (`first_frame_ms`, which draws every picture and road stretch it shows for the first time) and the
+// slowest frame after it (`worst_frame_ms`): a level must not stutter as it goes.
 //
 // BM_RenderFrame: a crowded made-up frame, 300 sprites of the game's art at many positions and
 // rotations, 10 lines of 30 points, a road, and 40 labels (two of which change every frame, like a
@@ -11,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -170,11 +174,21 @@ class DrawnLevel {
 void BM_LevelFrame(benchmark::State& state) {
     DrawnLevel level(static_cast<int>(state.range(0)));
     double frames = 0;
+    double first = 0, worst = 0;  // seconds
     for (auto _ : state) {
         state.PauseTiming();
         level.open();
         state.ResumeTiming();
-        while (!level.won()) level.frame();
+        while (!level.won()) {
+            const auto start = std::chrono::steady_clock::now();
+            level.frame();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (level.frames() == 1)
+                first = std::max(first, seconds);
+            else
+                worst = std::max(worst, seconds);
+        }
         frames += level.frames();
     }
     if (level.frames() >= DrawnLevel::kMaxFrames) state.SkipWithError("the level was not won");
@@ -182,6 +196,8 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["frame"] =
         benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["frames"] = level.frames();
+    state.counters["first_frame_ms"] = first * 1e3;
+    state.counters["worst_frame_ms"] = worst * 1e3;
 }
 BENCHMARK(BM_LevelFrame)
     ->Arg(1)
