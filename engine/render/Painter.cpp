@@ -80,10 +80,11 @@ struct Sampler {
 
 }  // namespace
 
-void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out) {
+void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out, int fromRow,
+                 int toRow) {
     const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-    const int first = static_cast<int>(std::ceil(top - 0.5f)),
-              last = static_cast<int>(std::ceil(bottom - 0.5f));
+    const int first = std::max(static_cast<int>(std::ceil(top - 0.5f)), fromRow),
+              last = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), toRow);
     const SDL_FPoint p[3] = {a, b, c};
     for (int y = first; y < last; ++y) {
         // Pixels whose centres lie inside: where the row's centre line crosses the edges.
@@ -299,9 +300,8 @@ void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
     // row of half-covered pixels.
     auto fill = [this](const Mesh& mesh, float alphaFactor, SDL_BlendMode mode) {
         if (mesh.empty()) return;
-        SDL_Color c;
-        spansOf(mesh, rows_, c);
-        if (!rows_.empty()) fillSpans(rows_, c, alphaFactor, mode, 0, 0);
+        spansOf(mesh, rows_);
+        if (!rows_.empty()) fillSpans(rows_, strongestColor(mesh), alphaFactor, mode, 0, 0);
     };
     fill(core, 1.0f, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (pixels_ && !edges.empty()) {
@@ -341,14 +341,43 @@ void stackRows(std::vector<SDL_Rect>& spans) {
     spans.swap(blocks);
 }
 
-void Painter::spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& color) const {
+void Painter::spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, int fromRow, int toRow) {
     out.clear();
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
         appendSpans(mesh.vertices[static_cast<std::size_t>(mesh.indices[i])].position,
                     mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 1])].position,
-                    mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 2])].position, out);
+                    mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 2])].position, out, fromRow,
+                    toRow);
     mergeSpans(out);
-    color = strongestColor(mesh);
+}
+
+namespace {
+
+// The band of a row: rows b * kBandRows to (b + 1) * kBandRows - 1 are band b.
+int bandOf(int row) {
+    return row >= 0 ? row / PreparedShape::kBandRows : -((-row - 1) / PreparedShape::kBandRows) - 1;
+}
+
+}  // namespace
+
+void Painter::measure(PreparedShape& shape) {
+    float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+    for (const Mesh* mesh : {&shape.core, &shape.edges})
+        for (const SDL_Vertex& v : mesh->vertices) {
+            top = std::min(top, v.position.y);
+            bottom = std::max(bottom, v.position.y);
+        }
+    shape.bands.clear();
+    if (top <= bottom) {
+        // The rows of pixel centres between them (appendSpans' rule).
+        const int first = static_cast<int>(std::ceil(top - 0.5f));
+        const int last = std::max(static_cast<int>(std::ceil(bottom - 0.5f)), first + 1);
+        shape.firstBand = bandOf(first);
+        shape.bands.resize(static_cast<std::size_t>(bandOf(last - 1) - shape.firstBand + 1));
+    }
+    shape.coreColor = strongestColor(shape.core);
+    shape.edgeColor = strongestColor(shape.edges);
+    shape.measured = true;
 }
 
 SDL_Color Painter::strongestColor(const Mesh& mesh) {
@@ -404,28 +433,50 @@ void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
         drawMesh(moved(shape.edges));
         return;
     }
-    if (!shape.spansMade) {
-        spansOf(shape.core, shape.coreSpans, shape.coreColor);
-        spansOf(shape.edges, shape.edgeSpans, shape.edgeColor);
-        // A straight stretch covers the same columns row after row: one block each instead of a
-        // call to SDL per row, which costs more than the pixels.
-        stackRows(shape.coreSpans);
-        stackRows(shape.edgeSpans);
-        shape.spansMade = true;
-    }
+    if (!shape.measured) measure(shape);
     const int dx = static_cast<int>(std::lround(offset.x));
     const int dy = static_cast<int>(std::lround(offset.y));
-    fillSpans(shape.coreSpans, shape.coreColor, 1.0f, shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-              dx, dy);
-    if (pixels_) {
-        if (!shape.rimMade) {
-            shape.rim.build(shape.edges);
-            shape.rimMade = true;
-        }
-        writeRim(shape.rim, shape.edgeColor, dx, dy);
-        return;
+    // The bands on the output (all of them when its size is not known).
+    int from = shape.firstBand, to = shape.firstBand + static_cast<int>(shape.bands.size());
+    if (viewport_.outputHeight > 0) {
+        from = std::max(from, bandOf(-dy));
+        to = std::min(to, bandOf(viewport_.outputHeight - 1 - dy) + 1);
     }
-    fillSpans(shape.edgeSpans, shape.edgeColor, 0.5f, SDL_BLENDMODE_BLEND, dx, dy);
+    auto bandAt = [&](int b) -> PreparedShape::Band& {
+        return shape.bands[static_cast<std::size_t>(b - shape.firstBand)];
+    };
+    auto rows = [](int b) {
+        return std::pair{b * PreparedShape::kBandRows, (b + 1) * PreparedShape::kBandRows};
+    };
+    for (int b = from; b < to; ++b) {
+        PreparedShape::Band& band = bandAt(b);
+        if (!band.coreMade) {
+            spansOf(shape.core, band.coreSpans, rows(b).first, rows(b).second);
+            // A straight stretch covers the same columns row after row: one block each instead of
+            // a call to SDL per row, which costs more than the pixels.
+            stackRows(band.coreSpans);
+            band.coreMade = true;
+        }
+        fillSpans(band.coreSpans, shape.coreColor, 1.0f,
+                  shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, dx, dy);
+    }
+    for (int b = from; b < to; ++b) {
+        PreparedShape::Band& band = bandAt(b);
+        if (pixels_) {
+            if (!band.rimMade) {
+                band.rim.build(shape.edges, rows(b).first, rows(b).second);
+                band.rimMade = true;
+            }
+            writeRim(band.rim, shape.edgeColor, dx, dy);
+            continue;
+        }
+        if (!band.edgesMade) {
+            spansOf(shape.edges, band.edgeSpans, rows(b).first, rows(b).second);
+            stackRows(band.edgeSpans);
+            band.edgesMade = true;
+        }
+        fillSpans(band.edgeSpans, shape.edgeColor, 0.5f, SDL_BLENDMODE_BLEND, dx, dy);
+    }
 }
 
 void Painter::polyline(const std::vector<Vec2>& points, float width, Color color, bool closed) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,8 +38,10 @@ struct TextPicture {
     int outlineWidth = 0;
 };
 
-// The rows of whole pixels whose centres lie inside a triangle (output pixels), for solid fills.
-void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out);
+// The rows of whole pixels whose centres lie inside a triangle (output pixels), for solid fills;
+// only rows fromRow to toRow - 1 when they are given.
+void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out,
+                 int fromRow = std::numeric_limits<int>::min(), int toRow = std::numeric_limits<int>::max());
 // Joins spans of the same row that touch or overlap; the result is ordered by row, then by x.
 void mergeSpans(std::vector<SDL_Rect>& spans);
 // Stacks merged spans that cover the same columns on consecutive rows into blocks of at most
@@ -48,8 +51,13 @@ void stackRows(std::vector<SDL_Rect>& spans);
 
 // A shape made once and drawn many times, moved by whole pixels (a road while the camera follows the
 // car): its triangles in output pixels at offset 0 for SDL_RenderGeometry, and, on the software
-// renderer, the rows of pixels they cover, made on first use. Neither is rebuilt per frame.
+// renderer, the rows of pixels they cover. Neither is rebuilt per frame. The rows are made band by
+// band, kBandRows rows of the shape at a time, when a band first shows on the output: a road many
+// screens long costs its first frame only the stretch that frame shows, and each later band a
+// small part of a frame as the camera comes to it.
 struct PreparedShape {
+    static constexpr int kBandRows = 256;
+
     Mesh core;
     Mesh edges;  // the soft edges (appendStrip, appendConvexFill)
     bool opaque = false;
@@ -57,22 +65,25 @@ struct PreparedShape {
     void clear() {
         core.clear();
         edges.clear();
-        coreSpans.clear();
-        edgeSpans.clear();
-        spansMade = false;
-        rim.clear();
-        rimMade = false;
+        measured = false;
+        bands.clear();
     }
 
   private:
     friend class Painter;
-    bool spansMade = false;
-    std::vector<SDL_Rect> coreSpans;  // ordered by row, then by x
-    std::vector<SDL_Rect> edgeSpans;
+    struct Band {
+        bool coreMade = false;
+        std::vector<SDL_Rect> coreSpans;  // ordered by top row
+        bool edgesMade = false;
+        std::vector<SDL_Rect> edgeSpans;
+        bool rimMade = false;
+        RimPixels rim;  // the soft edges pixel by pixel, where the output is written directly
+    };
+    bool measured = false;  // the bands and colours below are known
+    int firstBand = 0;      // the band of the shape's top row: rows firstBand * kBandRows on
+    std::vector<Band> bands;
     SDL_Color coreColor{0, 0, 0, 0};
     SDL_Color edgeColor{0, 0, 0, 0};
-    bool rimMade = false;
-    RimPixels rim;  // the soft edges pixel by pixel, where the output is written directly
 };
 
 class Painter {
@@ -160,8 +171,13 @@ class Painter {
     SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
                         SDL_Rect& where);
     void copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint);
-    // Rows of pixels of a mesh (software renderer), and the strongest colour among its vertices.
-    void spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out, SDL_Color& color) const;
+    // Rows of pixels of a mesh (software renderer), only rows fromRow to toRow - 1 when they are
+    // given.
+    static void spansOf(const Mesh& mesh, std::vector<SDL_Rect>& out,
+                        int fromRow = std::numeric_limits<int>::min(),
+                        int toRow = std::numeric_limits<int>::max());
+    // The bands of a prepared shape and its colours, measured on its first draw.
+    static void measure(PreparedShape& shape);
     void fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
                    int dx, int dy);
     // Fill rows, or blend a rim, straight into the output surface (after what SDL has queued), cut

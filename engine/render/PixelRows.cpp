@@ -101,7 +101,7 @@ void blendPicture(SDL_Surface& surface, const SDL_Rect& area, const void* pixels
     }
 }
 
-void RimPixels::build(const Mesh& triangles) {
+void RimPixels::build(const Mesh& triangles, int fromRow, int toRow) {
     clear();
     struct Pixel {
         int y, x;
@@ -123,8 +123,8 @@ void RimPixels::build(const Mesh& triangles) {
         // The rows of pixel centres inside, by the rule the solid rows follow (appendSpans), so
         // that a rim meets its shape's core without a gap or an overlap.
         const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-        const int first = static_cast<int>(std::ceil(top - 0.5f)),
-                  last = static_cast<int>(std::ceil(bottom - 0.5f));
+        const int first = std::max(static_cast<int>(std::ceil(top - 0.5f)), fromRow),
+                  last = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), toRow);
         const SDL_FPoint p[3] = {a, b, c};
         for (int y = first; y < last; ++y) {
             const float yc = static_cast<float>(y) + 0.5f;

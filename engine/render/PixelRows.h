@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -41,7 +42,9 @@ void blendPicture(SDL_Surface& surface, const SDL_Rect& area, const void* pixels
 // rim is a pixel or two wide.
 class RimPixels {
   public:
-    void build(const Mesh& triangles);
+    // Only rows fromRow to toRow - 1 when they are given.
+    void build(const Mesh& triangles, int fromRow = std::numeric_limits<int>::min(),
+               int toRow = std::numeric_limits<int>::max());
     void clear() {
         runs_.clear();
         alpha_.clear();

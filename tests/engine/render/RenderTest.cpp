@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -14,6 +16,7 @@
 #include "engine/render/CameraShake.h"
 #include "engine/render/Font.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
@@ -489,6 +492,55 @@ TEST(RoadDrawing, KeptShapesFollowTheCameraAndEveryChange) {
     scene.frame();
     EXPECT_TRUE(near(scene.at({3, 5}), kGreen));
     EXPECT_TRUE(near(scene.at({3 + road.width * 0.5f + road.kerbWidth * 0.5f, 5}), road.kerbColor, 0.15f));
+}
+
+// A prepared shape makes its rows of pixels band by band as they come into view: wherever the
+// band edges fall on the output, it must show the pixels of the same shape drawn all at once, on
+// both software paths (straight into the surface, and through SDL). A blended colour shows any pixel
+// drawn twice where bands or triangles meet.
+TEST(PreparedShapes, DrawBandByBandThePixelsOfTheWholeShape) {
+    std::vector<Vec2> winding;
+    for (int i = 0; i <= 60; ++i)
+        winding.push_back(
+            {100 + 60 * std::sin(static_cast<float>(i) * 0.4f), -900.0f + static_cast<float>(i) * 50});
+    auto pixels = [](const HeadlessTarget& target) {
+        const SDL_Surface* s = target.surface();
+        const auto* bytes = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(bytes, bytes + static_cast<std::ptrdiff_t>(s->h) * s->pitch);
+    };
+    for (const Color color : {Color{0.3f, 0.4f, 0.6f, 1}, Color{0.3f, 0.4f, 0.6f, 0.7f}}) {
+        PreparedShape shape;  // one for every offset: bands made for one are drawn again for another
+        appendStrip(shape.core, winding, 40, color, false, 1.0f, &shape.edges);
+        // Corners on a grid of 1/64 pixel, so that the shape moved by whole pixels is exact.
+        for (Mesh* mesh : {&shape.core, &shape.edges})
+            for (SDL_Vertex& v : mesh->vertices)
+                v.position = {std::round(v.position.x * 64) / 64, std::round(v.position.y * 64) / 64};
+        shape.opaque = color.a == 1;
+        for (const bool direct : {true, false}) {
+            for (const Vec2 offset :
+                 {Vec2{0, 0}, Vec2{3, 700}, Vec2{-2, 1234.4f}, Vec2{0, 2100}, Vec2{0, -1000}}) {
+                SCOPED_TRACE(testing::Message()
+                             << "alpha " << color.a << (direct ? " direct" : " through SDL") << " offset "
+                             << offset.x << "," << offset.y);
+                auto draw = [&](HeadlessTarget& target, auto&& what) {
+                    target.painter().beginFrame(Viewport::fit(200, 600), direct ? target.surface() : nullptr);
+                    what(target.painter());
+                    target.present();
+                    target.painter().endFrame();
+                };
+                HeadlessTarget banded(200, 600), whole(200, 600);
+                draw(banded, [&](Painter& painter) { painter.drawPrepared(shape, offset); });
+                Mesh core = shape.core, edges = shape.edges;
+                for (Mesh* mesh : {&core, &edges})
+                    for (SDL_Vertex& v : mesh->vertices) {
+                        v.position.x += std::round(offset.x);
+                        v.position.y += std::round(offset.y);
+                    }
+                draw(whole, [&](Painter& painter) { painter.drawShape(core, edges, shape.opaque); });
+                EXPECT_TRUE(pixels(banded) == pixels(whole));
+            }
+        }
+    }
 }
 
 TEST(SpriteAsset, ReadsSizesFromTheDrawing) {
