@@ -1,5 +1,6 @@
 // Reading a 500-object scene file into detached trees: parse, build, references, template instances.
-// Target: under 5 ms (the median of the repetitions).
+// Target: under 5 ms (the median of the repetitions). The JSON alone is read by nlohmann's parser
+// and by the content files' own reader, for comparison.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/scene/Binding.h"
+#include "engine/scene/JsonDocument.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
@@ -183,6 +185,17 @@ void BM_ParseJsonOnly500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseJsonOnly500)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same text through the content files' own reader (duplicate keys and nesting checked), which
+// the scene loader uses.
+void BM_ReadJsonDocument500(benchmark::State& state) {
+    const std::string text = sceneText(500);
+    for (auto _ : state) {
+        auto document = engine::parseJsonDocument(text, "Scenes/Big.json");
+        benchmark::DoNotOptimize(document.size());
+    }
+}
+BENCHMARK(BM_ReadJsonDocument500)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,13 +132,23 @@ void BM_GameProcess(benchmark::State& state, bool window) {
         return;
     }
     std::vector<std::string> arguments{"--frames", "2", "--content", contentRoot()};
+    // A window keeps saved data; it goes to a folder of the benchmark's own, not the player's.
+    std::filesystem::path data;
     if (window) {
-        arguments.insert(arguments.end(), {"--no-vsync", "--window", "360x640"});
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "moltrip-bench-start-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            state.SkipWithError("no folder for the saved data");
+            return;
+        }
+        data = pattern;
+        arguments.insert(arguments.end(), {"--no-vsync", "--window", "360x640", "--data-dir", data.string()});
     } else {
         arguments.push_back("--headless");
     }
     for (auto _ : state)
         if (!runGame(arguments)) state.SkipWithError("the game did not run to its end");
+    if (!data.empty()) std::filesystem::remove_all(data);
 }
 BENCHMARK_CAPTURE(BM_GameProcess, headless, false)
     ->Unit(benchmark::kMillisecond)

@@ -29,7 +29,12 @@ struct Format {
 
 }  // namespace
 
-AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) {
+namespace {
+
+// Decodes a WAV file's bytes. When `storage` holds those very bytes, 16-bit samples are moved to its
+// front in place and it becomes the clip's samples instead of a copy.
+AudioClip decode(std::span<const std::uint8_t> bytes, const std::string& name,
+                 std::vector<std::int16_t>* storage) {
     auto fail = [&](const std::string& reason) -> AssetError {
         return AssetError("sound '" + name + "': " + reason);
     };
@@ -91,6 +96,12 @@ AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name
     const std::size_t frames = data.size() / f.blockAlign;  // a trailing partial frame is dropped
     if (frames == 0) throw fail("there are no samples");
     const std::size_t count = frames * f.channels;
+    if (storage && f.bits == 16 && std::endian::native == std::endian::little) {
+        std::memmove(storage->data(), data.data(), count * 2);
+        storage->resize(count);
+        clip.samples = std::move(*storage);
+        return clip;
+    }
     clip.samples.resize(count);
     if (f.bits == 8) {
         for (std::size_t i = 0; i < count; ++i)  // 8-bit WAV is unsigned around 128
@@ -104,14 +115,24 @@ AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name
     return clip;
 }
 
+}  // namespace
+
+AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) {
+    return decode(bytes, name, nullptr);
+}
+
 void registerAudioAssets(Assets& assets) {
     assets.setLoader<AudioClip>(
         [](Assets&, const std::filesystem::path& file, const std::string& path) {
-            std::string bytes;
-            if (!readFileBytes(file, bytes))
+            // A level's sounds come to half a megabyte: read into the samples' own storage, they are
+            // not copied again.
+            std::vector<std::int16_t> storage;
+            std::size_t size = 0;
+            if (!readFileWords(file, storage, size))
                 throw AssetError("sound '" + path + "' cannot be read from " + file.string());
-            return std::make_shared<const AudioClip>(
-                decodeWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, path));
+            const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(storage.data()),
+                                                      size);
+            return std::make_shared<const AudioClip>(decode(bytes, path, &storage));
         },
         ".wav");
 }

@@ -118,27 +118,50 @@ std::string Assets::pathOf(const void* asset) const {
     return {};
 }
 
-bool readFileBytes(const fs::path& file, std::string& bytes) {
+namespace {
+
+// Reads a whole file into a buffer of bytes or wider elements, of which `have` bytes are filled.
+template <class Buffer>
+bool readWhole(const fs::path& file, Buffer& buffer, std::size_t& have) {
+    using Element = typename Buffer::value_type;
+    const auto capacity = [&buffer] { return buffer.size() * sizeof(Element); };
+    const auto holdAtLeast = [&buffer](std::size_t bytes) {
+        buffer.resize((bytes + sizeof(Element) - 1) / sizeof(Element));
+    };
+    have = 0;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    bytes.resize(regular ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
-    std::size_t have = 0;
+    holdAtLeast(regular ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
     for (;;) {
-        if (have == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (have == capacity()) holdAtLeast(capacity() * 2);
+        const ssize_t got = ::read(fd, reinterpret_cast<char*>(buffer.data()) + have, capacity() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got > 0) have += static_cast<std::size_t>(got);
         // A file gives less than was asked only at its end, so asking for a byte more than its size
         // reads it in one call.
-        const bool atEnd = got == 0 || (regular && got > 0 && have < bytes.size());
+        const bool atEnd = got == 0 || (regular && got > 0 && have < capacity());
         if (got < 0 || atEnd) {
             ::close(fd);
-            bytes.resize(have);
             return got >= 0;
         }
     }
+}
+
+}  // namespace
+
+bool readFileBytes(const fs::path& file, std::string& bytes) {
+    std::size_t have = 0;
+    const bool read = readWhole(file, bytes, have);
+    bytes.resize(have);
+    return read;
+}
+
+bool readFileWords(const fs::path& file, std::vector<std::int16_t>& words, std::size_t& size) {
+    const bool read = readWhole(file, words, size);
+    words.resize((size + 1) / 2);
+    return read;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // same rule (the tests' scene fixtures sit in a folder of their own and use the shipped templates). Each
 // asset type has a loader that a module registers; loaded assets are cached by type and path.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -83,5 +84,8 @@ class Assets {
 
 // The whole content of a file, read at once into bytes; false when it cannot be opened or read.
 bool readFileBytes(const std::filesystem::path& file, std::string& bytes);
+// The same into 16-bit words, in the file's byte order (a sound is read straight into the storage
+// of its samples); size is the file's size in bytes.
+bool readFileWords(const std::filesystem::path& file, std::vector<std::int16_t>& words, std::size_t& size);
 
 }  // namespace engine

@@ -186,12 +186,18 @@ struct WindowLoop::State {
 
 WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
 #ifdef MOLTRIP_HAVE_X11
-    // The game reads no typed text, so the X input method that SDL opens needs no compose table:
-    // without this Xlib parses the locale's (half a megabyte) every time the window opens, some
-    // milliseconds of the start. A file the player names is kept.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The game reads no typed text, so the X input method that SDL opens with its video needs no
+    // compose table: without this Xlib parses the locale's (half a megabyte) every time the window
+    // opens, some milliseconds of the start. A file the player names is kept, and programs the game
+    // starts later (a browser for a link) get the player's own setting back.
+    const bool composeNamed = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeNamed) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!composeNamed) unsetenv("XCOMPOSEFILE");
+#else
+    const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (initialised != 0) {
         Log::error(std::string("no window can be opened: ") + SDL_GetError());
         return;
     }
