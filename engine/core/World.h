@@ -103,6 +103,14 @@ class World {
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
+    // The first one for which accept(T&) holds, without looking further.
+    template <class T, class Accept>
+    T* findFirst(Accept accept) const {
+        for (const Listed& entry : components_)
+            if (Component* c = entry.component; c && c->object_->activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c); t && accept(*t)) return t;
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> findAll() const {
         std::vector<T*> out;

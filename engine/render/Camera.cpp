@@ -39,9 +39,7 @@ void Camera::onUpdate() {
 }
 
 Camera* Camera::main(const World& world) {
-    for (Camera* camera : world.findAll<Camera>())
-        if (camera->enabled()) return camera;
-    return nullptr;
+    return world.findFirst<Camera>([](const Camera& camera) { return camera.enabled(); });
 }
 
 float Camera::pixelsPerUnit() const { return kReferenceHeight * 0.5f / std::max(orthographicSize, 1e-4f); }

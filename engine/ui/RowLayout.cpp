@@ -15,6 +15,7 @@ void RowLayout::arrange() {
     if (span <= 0)
         if (auto* own = getComponent<RectLayout>()) span = own->size.x;
     std::vector<RectLayout*> slots;
+    slots.reserve(object().children().size());  // it runs every frame: one allocation, not several
     for (const auto& child : object().children())
         if (child->activeSelf())
             if (auto* layout = child->getComponent<RectLayout>()) slots.push_back(layout);

@@ -48,6 +48,8 @@ TEST(Queries, FindActiveComponentsInCreationOrder) {
         << "derived types match, inactive do not";
     EXPECT_EQ(world.findFirst<Thing>()->id, 1);
     EXPECT_EQ(world.findFirst<SpecialThing>()->id, 5);
+    EXPECT_EQ(world.findFirst<Thing>([](const Thing& t) { return t.id > 2; })->id, 3);
+    EXPECT_EQ(world.findFirst<Thing>([](const Thing& t) { return t.id == 4; }), nullptr) << "inactive";
     world.findByName("thing1")->setActive(false);
     EXPECT_EQ(world.findFirst<Thing>()->id, 2);
 }
