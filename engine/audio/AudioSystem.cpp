@@ -49,46 +49,47 @@ void AudioSystem::reportSilence(const std::string& why) {
     Log::warning("sound: " + why + "; the game runs without sound");
 }
 
-AudioSystem::AudioSystem(const Options& options) {
-    if (!options.enabled) return;
+// These two run on the opening thread: OpenAL calls only, no logging, no state of the system's.
+AudioSystem::Opened AudioSystem::openDevice(const std::string& name) {
+    Opened opened;
     // With no working output alcOpenDevice gives up quickly and returns null.
-    ALCdevice* device = alcOpenDevice(options.deviceName.empty() ? nullptr : options.deviceName.c_str());
+    ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!device) {
-        reportSilence(options.deviceName.empty()
-                          ? "no sound device could be opened"
-                          : "the sound device '" + options.deviceName + "' could not be opened");
-        return;
+        opened.failure = name.empty() ? "no sound device could be opened"
+                                      : "the sound device '" + name + "' could not be opened";
+        return opened;
     }
     auto backend = std::make_unique<Backend>();
     backend->device = device;
     backend->context = alcCreateContext(device, nullptr);
-    if (!backend->context || !alcMakeContextCurrent(backend->context)) {
-        reportSilence("the sound device could not be set up");
-        return;
+    if (!backend->context) {
+        opened.failure = "the sound device could not be set up";
+        return opened;
     }
-    setUpContext();
-    backend_ = std::move(backend);
+    opened.backend = std::move(backend);
+    return opened;
 }
 
-AudioSystem::AudioSystem(LoopbackTag, int sampleRate) {
+AudioSystem::Opened AudioSystem::openLoopback(int sampleRate) {
+    Opened opened;
 #ifndef MOLTRIP_OPENAL_LOOPBACK
     (void)sampleRate;
-    reportSilence("this OpenAL has no loopback device");
+    opened.failure = "this OpenAL has no loopback device";
 #else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
-        reportSilence("this OpenAL has no loopback device");
-        return;
+        opened.failure = "this OpenAL has no loopback device";
+        return opened;
     }
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+    auto openLoopbackDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto renderSamples =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     auto backend = std::make_unique<Backend>();
-    backend->device = openLoopback ? openLoopback(nullptr) : nullptr;
+    backend->device = openLoopbackDevice ? openLoopbackDevice(nullptr) : nullptr;
     backend->renderSamples = renderSamples;
     if (!backend->device || !renderSamples) {
-        reportSilence("the loopback device could not be opened");
-        return;
+        opened.failure = "the loopback device could not be opened";
+        return opened;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_MONO_SOFT,
@@ -100,13 +101,49 @@ AudioSystem::AudioSystem(LoopbackTag, int sampleRate) {
                                  ALC_FALSE,
                                  0};
     backend->context = alcCreateContext(backend->device, attributes);
-    if (!backend->context || !alcMakeContextCurrent(backend->context)) {
-        reportSilence("the loopback device does not mix mono float at " + std::to_string(sampleRate) + " Hz");
+    if (!backend->context) {
+        opened.failure =
+            "the loopback device does not mix mono float at " + std::to_string(sampleRate) + " Hz";
+        return opened;
+    }
+    opened.backend = std::move(backend);
+#endif
+    return opened;
+}
+
+void AudioSystem::startOpening(std::function<Opened()> open) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the device opens here and now.
+    opening_ = std::async(std::launch::deferred, std::move(open));
+    takeOverDevice();
+#else
+    opening_ = std::async(std::launch::async, std::move(open));
+#endif
+}
+
+void AudioSystem::takeOverDevice() const {
+    if (!opening_.valid()) return;
+    Opened opened = opening_.get();  // throws when OpenAL itself cannot be loaded
+    if (!opened.backend) {
+        reportSilence(opened.failure);
+        return;
+    }
+    if (!alcMakeContextCurrent(opened.backend->context)) {
+        reportSilence("the sound device could not be set up");
         return;
     }
     setUpContext();
-    backend_ = std::move(backend);
-#endif
+    if (muted_) alListenerf(AL_GAIN, 0.0f);  // muted while the device was opening
+    backend_ = std::move(opened.backend);
+}
+
+AudioSystem::AudioSystem(const Options& options) {
+    if (!options.enabled) return;
+    startOpening([name = options.deviceName] { return openDevice(name); });
+}
+
+AudioSystem::AudioSystem(LoopbackTag, int sampleRate) {
+    startOpening([sampleRate] { return openLoopback(sampleRate); });
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::loopback(int sampleRate) {
@@ -114,7 +151,8 @@ std::unique_ptr<AudioSystem> AudioSystem::loopback(int sampleRate) {
 }
 
 AudioSystem::~AudioSystem() {
-    if (backend_ && makeCurrent()) {
+    // A device still opening is never taken over: the opening's end frees it (the future waits).
+    if (!opening_.valid() && makeCurrent()) {
         for (Voice& v : voices_) release(v);
         for (auto& [clip, cached] : buffers_) alDeleteBuffers(1, &cached.buffer);
     }
@@ -125,7 +163,13 @@ AudioSystem::~AudioSystem() {
     sources_.clear();
 }
 
+bool AudioSystem::hasDevice() const {
+    takeOverDevice();
+    return backend_ != nullptr;
+}
+
 bool AudioSystem::makeCurrent() const {
+    takeOverDevice();
     // Each system has its own context (tests run several worlds); the current one is per process.
     if (!backend_) return false;
     if (alcGetCurrentContext() == backend_->context) return true;
@@ -133,11 +177,10 @@ bool AudioSystem::makeCurrent() const {
 }
 
 bool AudioSystem::render(std::span<float> out) {
-    if (!backend_ || !backend_->renderSamples) {
+    if (!makeCurrent() || !backend_->renderSamples) {
         std::fill(out.begin(), out.end(), 0.0f);
         return false;
     }
-    makeCurrent();
     backend_->renderSamples(backend_->device, out.data(), static_cast<ALCsizei>(out.size()));
     return true;
 }
@@ -275,16 +318,17 @@ void AudioSystem::makeRoom() {
 
 void AudioSystem::setMuted(bool muted) {
     muted_ = muted;
+    if (opening_.valid()) return;  // the device takes the setting when it is taken over
     if (makeCurrent()) alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
 }
 
+// Only voices with an OpenAL source need the device (there are none before it is taken over).
 void AudioSystem::pauseAll() {
     if (paused_) return;
     paused_ = true;
-    const bool live = makeCurrent();
     for (Voice& v : voices_) {
         if (v.held || voiceEnded(v)) continue;
-        if (v.source && live) alSourcePause(v.source);
+        if (v.source && makeCurrent()) alSourcePause(v.source);
         v.held = true;
     }
 }
@@ -292,11 +336,10 @@ void AudioSystem::pauseAll() {
 void AudioSystem::resumeAll() {
     if (!paused_) return;
     paused_ = false;
-    const bool live = makeCurrent();
     for (Voice& v : voices_) {
         if (!v.held) continue;
         v.held = false;
-        if (v.source && live) alSourcePlay(v.source);  // from where it was paused, or from the start
+        if (v.source && makeCurrent()) alSourcePlay(v.source);  // from where it was paused, or from the start
     }
 }
 
@@ -322,7 +365,7 @@ void AudioSystem::endFrame(World& world) {
         if (source->sync(*this)) sources_.push_back(source);
     freeEndedVoices();
     // Buffers of clips that nothing holds any more (voices hold theirs) go with them.
-    if (makeCurrent())
+    if (!buffers_.empty() && makeCurrent())
         std::erase_if(buffers_, [](auto& entry) {
             if (!entry.second.clip.expired()) return false;
             alDeleteBuffers(1, &entry.second.buffer);

@@ -5,8 +5,15 @@
 // With no sound device (none present, or sound switched off) it runs silent: it logs one line, and
 // voices still start, advance with game time and end, so every AudioSource behaves the same, only
 // unheard. A loopback system renders into memory on request instead of to speakers, for tests.
+//
+// Opening a device takes milliseconds (OpenAL starts its mixer and reaches the sound server), so it
+// opens on a thread of its own while the game goes on starting: the scene loads and the window opens
+// meanwhile. Nothing else runs there. The first call that needs the device (the first sound, as a
+// rule) waits for it and takes it over on the game's thread; until then the device is not missed.
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <span>
@@ -53,7 +60,8 @@ class AudioSystem : public WorldSystem {
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    bool hasDevice() const { return backend_ != nullptr; }
+    // Waits for the device while it is being opened.
+    bool hasDevice() const;
     // Mixes the next samples of a loopback device into out (mono). False and silence otherwise.
     bool render(std::span<float> out);
 
@@ -94,11 +102,21 @@ class AudioSystem : public WorldSystem {
         bool ended = false;   // silent voices only
     };
     struct Backend;  // the OpenAL device and context
+    struct Opened {
+        std::unique_ptr<Backend> backend;  // none: silent, for this reason
+        std::string failure;
+    };
 
     struct LoopbackTag {};
     AudioSystem(LoopbackTag, int sampleRate);
+    static Opened openDevice(const std::string& name);
+    static Opened openLoopback(int sampleRate);
+    void startOpening(std::function<Opened()> open);
     static void reportSilence(const std::string& why);
+    // Takes over the device once it is open (waiting for it, when it is not yet) and makes its
+    // context current; false when the system is silent.
     bool makeCurrent() const;
+    void takeOverDevice() const;
     unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
     void apply(const Voice& voice) const;
     bool voiceEnded(const Voice& voice) const;
@@ -108,7 +126,10 @@ class AudioSystem : public WorldSystem {
     void freeEndedVoices();
     void makeRoom();
 
-    std::unique_ptr<Backend> backend_;  // none: silent
+    // The device being opened, until it is taken over (mutable: taking it over changes no state a
+    // caller sees).
+    mutable std::future<Opened> opening_;
+    mutable std::unique_ptr<Backend> backend_;  // none: silent
     bool paused_ = false;
     bool muted_ = false;
     std::uint32_t nextVoice_ = 1;

@@ -191,6 +191,23 @@ TEST(AudioSource, MutingSilencesEveryVoiceAndUnmutingBringsThemBackStillPlaying)
     EXPECT_GT(level(render(f.audio, 0.05), 400), 0.1);
 }
 
+// The device opens on a thread of its own while the game starts; the player's sound setting, given
+// before it is ready (as the game gives it right away), holds from the first sound.
+TEST(AudioSource, ASoundSwitchedOffWhileTheDeviceOpensStaysOff) {
+    Fixture f(AudioSystem::loopback(kRate));
+    f.audio.setMuted(true);
+    f.source.clip = tone(400, 40);
+    f.source.loop = true;
+    f.source.play();
+    ASSERT_TRUE(f.audio.hasDevice());
+    render(f.audio, 0.02);
+    EXPECT_LT(level(render(f.audio, 0.1), 400), 0.01);
+    EXPECT_TRUE(f.source.isPlaying());
+    f.audio.setMuted(false);
+    render(f.audio, 0.02);
+    EXPECT_GT(level(render(f.audio, 0.05), 400), 0.1);
+}
+
 TEST(AudioSource, WithoutASoundDeviceEverythingIsAcceptedAndRunsSilentlyOnGameTime) {
     engine::LogCapture log;
     Fixture f(std::make_unique<AudioSystem>(AudioSystem::Options{.deviceName = "no such sound device"}));
