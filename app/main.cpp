@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <random>
@@ -16,6 +17,9 @@
 #endif
 
 #include "app/Options.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/libraries/LateLibrary.h"
+#endif
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
@@ -93,7 +97,11 @@ void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options,
 class WindowedGame {
   public:
     WindowedGame(const moltrip::Options& options, const char* argv0)
-        : saved_(openSavedStore(options)),
+        :
+#ifndef __EMSCRIPTEN__
+          libraries_(engine::libraries::openWindowLibrariesEarly()),
+#endif
+          saved_(openSavedStore(options)),
           seed_(runSeed(options, nullptr)),
           game_(runtimeOptions(options, argv0, saved_.get(), seed_)) {
         if (!options.record.empty()) recorder_.emplace(seed_, options.scene, game_.store());
@@ -153,6 +161,9 @@ class WindowedGame {
         }
     }
 
+#ifndef __EMSCRIPTEN__
+    std::future<void> libraries_;  // the window's libraries, opened while the rest starts
+#endif
     std::unique_ptr<engine::KeyValueStore> saved_;
     std::uint64_t seed_;
     moltrip::GameRuntime game_;

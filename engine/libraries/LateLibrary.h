@@ -11,6 +11,7 @@
 //
 // The browser build links the libraries as ever; this module is not part of it.
 
+#include <future>
 #include <mutex>
 #include <stdexcept>
 
@@ -36,6 +37,8 @@ class LateLibrary {
     Function function(const char* name) {
         return reinterpret_cast<Function>(symbol(name));
     }
+    // Opens the library now, when it is not open yet. Throws LibraryError when it cannot.
+    void open();
 
   private:
     void* symbol(const char* name);
@@ -45,6 +48,18 @@ class LateLibrary {
     std::mutex mutex_;
     void* handle_ = nullptr;  // kept open for the rest of the run
 };
+
+// A window's start opens SDL2, SDL2_image and SDL2_ttf, some milliseconds of mapping and binding
+// (SDL2 alone brings some fifty libraries). This opens them on a thread of its own, so that the
+// loader does it while the game opens its saved data and the first scene, and SDL its display; a
+// call that needs one of them meanwhile waits for it. Only the opening runs there. A library that
+// cannot be opened is reported where it is first called, as ever. The future ends with the thread.
+std::future<void> openWindowLibrariesEarly();
+
+// The libraries it opens (defined beside their functions).
+LateLibrary& sdl2Library();
+LateLibrary& sdl2ImageLibrary();
+LateLibrary& sdl2TtfLibrary();
 
 }  // namespace engine::libraries
 

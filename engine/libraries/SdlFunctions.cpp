@@ -16,6 +16,10 @@ engine::libraries::LateLibrary& sdl2() {
 
 }  // namespace
 
+engine::libraries::LateLibrary& engine::libraries::sdl2Library() {
+    return sdl2();
+}  // openWindowLibrariesEarly
+
 MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_AddEventWatch, (SDL_EventFilter filter, void* userdata),
                       (filter, userdata))
 MOLTRIP_LATE_FUNCTION(sdl2, SDL_Surface*, SDL_ConvertSurface,

@@ -14,6 +14,10 @@ engine::libraries::LateLibrary& sdl2Image() {
 
 }  // namespace
 
+engine::libraries::LateLibrary& engine::libraries::sdl2ImageLibrary() {
+    return sdl2Image();
+}  // openWindowLibrariesEarly
+
 MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_Load, (const char* file), (file))
 MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_LoadSizedSVG_RW, (SDL_RWops * src, int width, int height),
                       (src, width, height))

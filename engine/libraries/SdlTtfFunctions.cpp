@@ -14,6 +14,10 @@ engine::libraries::LateLibrary& sdl2Ttf() {
 
 }  // namespace
 
+engine::libraries::LateLibrary& engine::libraries::sdl2TtfLibrary() {
+    return sdl2Ttf();
+}  // openWindowLibrariesEarly
+
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_CloseFont, (TTF_Font * font), (font))
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, int, TTF_Init, (), ())
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, TTF_Font*, TTF_OpenFontRW, (SDL_RWops * src, int freesrc, int ptsize),
