@@ -12,11 +12,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/PeakMemory.h"
 #include "engine/platform/App.h"
 #include "engine/scene/SceneLibrary.h"
 #include "engine/ui/InputSystem.h"
@@ -32,15 +32,6 @@ constexpr double kFrame = 1.0 / 60;
 constexpr int kMaxFrames = 60 * 600;  // a level that is not won in 10 minutes of game time is broken
 
 fs::path contentDir() { return moltrip::findContentDir("", "/proc/self/exe"); }
-
-// The peak resident set size of this process, in megabytes.
-double peakResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
-    return 0;
-}
 
 void BM_LevelRun(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));

@@ -14,10 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/PeakMemory.h"
 #include "engine/platform/App.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
@@ -28,14 +28,6 @@ namespace {
 constexpr int kLevel = 1;
 constexpr int kMaxFrames = 60 * 600;  // a level not won in 10 minutes of game time is broken
 const char* const kRenderers[] = {nullptr, "opengl", "software"};
-
-double peakResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
-    return 0;
-}
 
 void BM_WindowFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {

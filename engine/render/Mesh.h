@@ -7,6 +7,8 @@
 
 #include <SDL_render.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -25,6 +27,34 @@ struct Mesh {
 };
 
 SDL_Color toSdlColor(Color color);
+
+// Calls visit(y, x0, x1) for each row y in fromRow to toRow - 1 holding pixels whose centres lie
+// inside the triangle: those are pixels x0 to x1 - 1 (output pixels). Solid fills and their soft
+// rims both take their rows from here, so that a rim meets its shape's core without a gap or an
+// overlap.
+template <class Visit>
+void forEachRowInside(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, int fromRow, int toRow, Visit&& visit) {
+    const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    const int first = std::max(static_cast<int>(std::ceil(top - 0.5f)), fromRow),
+              last = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), toRow);
+    const SDL_FPoint p[3] = {a, b, c};
+    for (int y = first; y < last; ++y) {
+        // Where the row's centre line crosses the edges.
+        const float yc = static_cast<float>(y) + 0.5f;
+        float low = 1e30f, high = -1e30f;
+        for (int e = 0; e < 3; ++e) {
+            const SDL_FPoint u = p[e], v = p[(e + 1) % 3];
+            if ((u.y <= yc && v.y > yc) || (v.y <= yc && u.y > yc)) {
+                const float x = u.x + (yc - u.y) * (v.x - u.x) / (v.y - u.y);
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+        }
+        if (low > high) continue;
+        const int x0 = static_cast<int>(std::ceil(low - 0.5f)), x1 = static_cast<int>(std::ceil(high - 0.5f));
+        if (x1 > x0) visit(y, x0, x1);
+    }
+}
 
 // A polyline of the given width. Points closer than a hundredth of a pixel merge; fewer than two
 // distinct points give nothing. Sharp corners are mitred, the mitre limited to four half widths.

@@ -82,26 +82,9 @@ struct Sampler {
 
 void appendSpans(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, std::vector<SDL_Rect>& out, int fromRow,
                  int toRow) {
-    const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-    const int first = std::max(static_cast<int>(std::ceil(top - 0.5f)), fromRow),
-              last = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), toRow);
-    const SDL_FPoint p[3] = {a, b, c};
-    for (int y = first; y < last; ++y) {
-        // Pixels whose centres lie inside: where the row's centre line crosses the edges.
-        const float yc = static_cast<float>(y) + 0.5f;
-        float low = 1e30f, high = -1e30f;
-        for (int e = 0; e < 3; ++e) {
-            const SDL_FPoint u = p[e], v = p[(e + 1) % 3];
-            if ((u.y <= yc && v.y > yc) || (v.y <= yc && u.y > yc)) {
-                const float x = u.x + (yc - u.y) * (v.x - u.x) / (v.y - u.y);
-                low = std::min(low, x);
-                high = std::max(high, x);
-            }
-        }
-        if (low > high) continue;
-        const int x0 = static_cast<int>(std::ceil(low - 0.5f)), x1 = static_cast<int>(std::ceil(high - 0.5f));
-        if (x1 > x0) out.push_back({x0, y, x1 - x0, 1});
-    }
+    forEachRowInside(a, b, c, fromRow, toRow, [&](int y, int x0, int x1) {
+        out.push_back({x0, y, x1 - x0, 1});
+    });
 }
 
 void mergeSpans(std::vector<SDL_Rect>& spans) {

@@ -120,33 +120,16 @@ void RimPixels::build(const Mesh& triangles, int fromRow, int toRow) {
         const float dc = static_cast<float>(v[2]->color.a) - static_cast<float>(v[0]->color.a);
         const float slopeX = (da * (c.y - a.y) - dc * (b.y - a.y)) / area;
         const float slopeY = (dc * (b.x - a.x) - da * (c.x - a.x)) / area;
-        // The rows of pixel centres inside, by the rule the solid rows follow (appendSpans), so
-        // that a rim meets its shape's core without a gap or an overlap.
-        const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-        const int first = std::max(static_cast<int>(std::ceil(top - 0.5f)), fromRow),
-                  last = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), toRow);
-        const SDL_FPoint p[3] = {a, b, c};
-        for (int y = first; y < last; ++y) {
+        // The pixels inside, by the rule the solid rows follow, alpha read off the plane at each centre.
+        forEachRowInside(a, b, c, fromRow, toRow, [&](int y, int x0, int x1) {
             const float yc = static_cast<float>(y) + 0.5f;
-            float low = 1e30f, high = -1e30f;
-            for (int e = 0; e < 3; ++e) {
-                const SDL_FPoint u = p[e], w = p[(e + 1) % 3];
-                if ((u.y <= yc && w.y > yc) || (w.y <= yc && u.y > yc)) {
-                    const float x = u.x + (yc - u.y) * (w.x - u.x) / (w.y - u.y);
-                    low = std::min(low, x);
-                    high = std::max(high, x);
-                }
-            }
-            if (low > high) continue;
-            const int x0 = static_cast<int>(std::ceil(low - 0.5f)),
-                      x1 = static_cast<int>(std::ceil(high - 0.5f));
             for (int x = x0; x < x1; ++x) {
                 const float value = static_cast<float>(v[0]->color.a) +
                                     slopeX * (static_cast<float>(x) + 0.5f - a.x) + slopeY * (yc - a.y);
                 const long rounded = std::lround(std::clamp(value, 0.0f, 255.0f));
                 if (rounded > 0) pixels.push_back({y, x, static_cast<std::uint8_t>(rounded)});
             }
-        }
+        });
     }
     // Where triangles meet (a mitred corner) a pixel is taken once, at its strongest.
     std::sort(pixels.begin(), pixels.end(), [](const Pixel& l, const Pixel& r) {
