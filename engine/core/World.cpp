@@ -452,7 +452,8 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
     }
     if (!removed.empty()) {
         std::sort(removed.begin(), removed.end(), std::less<>{});
-        std::erase_if(roots_, [&](const std::shared_ptr<Object>& root) { return among(removed, root.get()); });
+        std::erase_if(roots_,
+                      [&](const std::shared_ptr<Object>& root) { return among(removed, root.get()); });
     }
 }
 
