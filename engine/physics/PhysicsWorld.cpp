@@ -431,6 +431,7 @@ struct PhysicsWorld::Impl {
             stretchBoundsAhead(*body, b2Transform(toBox2d(position), turn));
             body->SetTransform(toBox2d(position), angle);
             wakeAround(*body);  // SetTransform leaves a sleeping body asleep
+            s.placedThisStep = true;
             s.lastPosition = position;
             s.lastRotation = p.rotation;
             s.lastBodyPosition = position;
@@ -485,6 +486,31 @@ struct PhysicsWorld::Impl {
                 body->SetLinearVelocity(toBox2d(delta * (damping / step)));
                 body->SetAwake(true);
             }
+        }
+    }
+
+    // A dynamic body that code places every step (a path follower's car) has no velocity of its own:
+    // until it touches something, Box2D's step would solve it as an island of its own and re-sync
+    // its bounds, and neither changes it. Such a body rests through the step instead, which takes
+    // it out of both; the next placement wakes it again. A body whose shapes overlap anything's
+    // bounds stays awake, so that every contact is found and solved exactly as before. Box2D finds
+    // the step's new pairs first thing in its step; they are found here instead, from the same
+    // state, so that the bodies' contact lists are complete when they are looked at.
+    void restPlacedBodies() {
+        bool any = false;
+        for (RigidBody* rb : bodies) any = any || rb->state_.placedThisStep;
+        if (!any) return;
+        const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+        for (RigidBody* rb : bodies) {
+            auto& s = rb->state_;
+            if (!s.placedThisStep) continue;
+            s.placedThisStep = false;
+            b2Body* body = s.body;
+            if (!body || body->GetType() != b2_dynamicBody || !body->IsAwake() || s.pushedThisStep ||
+                body->GetContactList() || body->GetJointList() || body->GetLinearVelocity() != b2Vec2(0, 0) ||
+                body->GetAngularVelocity() != 0)
+                continue;
+            body->SetAwake(false);
         }
     }
 
@@ -914,11 +940,14 @@ void PhysicsWorld::physicsStep(World& world, float step) {
     for (Collider* c : d.colliders) d.syncCollider(*c);
     prepare();
 
+    d.restPlacedBodies();
     d.world.Step(step, d.settings.velocityIterations, d.settings.positionIterations);
     ++steps_;
 
-    for (RigidBody* rb : d.bodies)
+    for (RigidBody* rb : d.bodies) {
+        rb->state_.pushedThisStep = false;
         if (rb->state_.body) d.writeBack(*rb);
+    }
     d.findKinematicContacts();
     d.dispatch(world, *this);
 }

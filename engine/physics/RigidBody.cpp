@@ -35,6 +35,7 @@ void RigidBody::moveTo(Vec2 point) { state_.moveTarget = point; }
 void RigidBody::addForce(Vec2 force) {
     if (b2Body* body = readyBody()) {
         body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+        state_.pushedThisStep = true;
     } else {
         state_.force = state_.force + force;
     }
@@ -43,6 +44,7 @@ void RigidBody::addForce(Vec2 force) {
 void RigidBody::addTorque(float torque) {
     if (b2Body* body = readyBody()) {
         body->ApplyTorque(torque, true);
+        state_.pushedThisStep = true;
     } else {
         state_.torque += torque;
     }

@@ -63,6 +63,44 @@ TEST_F(ContactReports, TeleportedSleepingDynamicBodyEntersStaticTriggerOnce) {
     EXPECT_EQ(sorted(take()), sorted(Lines{"car<-station trigger", "station<-car trigger"}));
 }
 
+// A traffic car: a dynamic body its path follower places every step. Alone on the road it rests
+// through the steps (Box2D has nothing to solve for it); it still enters a station the step it lands
+// in it, hits a wreck the step it reaches it and pushes it on.
+TEST_F(ContactReports, CarPlacedEveryStepRestsWhileAloneAndStillMeetsWhatItReaches) {
+    Object& station = make("station", {4, 0});
+    box(station, {1, 2}, true);
+    listen(station);
+    Object& wreck = make("wreck", {8, 0});
+    body(wreck, BodyType::dynamic);
+    box(wreck, {1, 2});
+    listen(wreck);
+    Object& car = make("car", {0, 0});
+    RigidBody& carBody = body(car, BodyType::dynamic);
+    box(car, {1, 2});
+    listen(car);
+
+    std::vector<std::pair<int, std::string>> when;
+    bool restedWhileAlone = false;
+    for (int i = 1; i <= 80 && car.position().x < 9; ++i) {
+        car.setPosition({0.1f * i, 0, 0});
+        step();
+        for (const std::string& line : take()) when.emplace_back(i, line);
+        if (car.position().x < 2) restedWhileAlone = restedWhileAlone || !carBody.awake();
+    }
+    EXPECT_TRUE(restedWhileAlone);
+    // The boxes first overlap at x = 3.0 (step 30) and x = 7.0 (step 70).
+    const std::vector<std::pair<int, std::string>> expected{{30, "car<-station trigger"},
+                                                            {30, "station<-car trigger"},
+                                                            {70, "car<-wreck collision"},
+                                                            {70, "wreck<-car collision"}};
+    auto order = [](auto v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(order(when), expected);
+    EXPECT_GT(wreck.position().x, 8);
+}
+
 // The passenger's case: a body moved to a point each step, with a trigger, touching the player car.
 // Box2D itself never lets two kinematic bodies touch, so every pairing is tried.
 TEST_F(ContactReports, WalkingTriggerBodyTouchingACarReportsToBothSides) {
