@@ -359,10 +359,8 @@ void AudioSystem::endFrame(World& world) {
         v.position += seconds * v.clip->sampleRate * v.settings.pitch;
         if (!v.settings.loop && v.position >= static_cast<double>(v.clip->frameCount())) v.ended = true;
     }
-    const auto sources = sources_;
-    sources_.clear();
-    for (AudioSource* source : sources)
-        if (source->sync(*this)) sources_.push_back(source);
+    // A source that no longer sounds leaves the list until it plays again.
+    std::erase_if(sources_, [this](AudioSource* source) { return !source->sync(*this); });
     freeEndedVoices();
     // Buffers of clips that nothing holds any more (voices hold theirs) go with them.
     if (!buffers_.empty() && makeCurrent())

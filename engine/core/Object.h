@@ -96,8 +96,12 @@ class Object : public std::enable_shared_from_this<Object> {
     // The first component of type T (or derived from it) on this object, whatever its state.
     template <class T>
     T* getComponent() const {
-        for (const auto& c : components_)
+        for (const auto& c : components_) {
+            // Layouts and physics ask this every frame: a component of exactly T is taken without
+            // the cost of dynamic_cast, which remains for the rest (derived types included).
+            if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -43,6 +44,25 @@ World::~World() {
 
 void World::missingService(const char* type) {
     throw std::logic_error(std::string("the world has no service of type ") + type);
+}
+
+void World::setServiceOf(const std::type_info& type, void* service) {
+    for (ServiceEntry& entry : services_)
+        if (*entry.type == type) {
+            entry.service = service;
+            return;
+        }
+    services_.push_back({&type, service});
+}
+
+void* World::findServiceOf(const std::type_info& type) const {
+    // A type's type_info is normally one object, so its address finds the entry cheaply; equal
+    // types, which the language alone promises, are the fallback.
+    for (const ServiceEntry& entry : services_)
+        if (entry.type == &type) return entry.service;
+    for (const ServiceEntry& entry : services_)
+        if (*entry.type == type) return entry.service;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- the frame
@@ -353,20 +373,25 @@ void World::runDueCalls() {
 void World::remove(Object& object, float delay) {
     object.removalPending_ = true;
     removals_.push_back({refTo(object), {}, time_ + std::max(0.0f, delay)});
+    firstRemovalDue_ = std::min(firstRemovalDue_, removals_.back().due);
 }
 
 void World::remove(Component& component, float delay) {
     component.removalPending_ = delay <= 0 || component.removalPending_;
     removals_.push_back({{}, refTo(component), time_ + std::max(0.0f, delay)});
+    firstRemovalDue_ = std::min(firstRemovalDue_, removals_.back().due);
 }
 
 void World::runDueRemovals() {
+    if (firstRemovalDue_ > time_ + kTimeSlack) return;  // most frames: the timed removals wait
     std::vector<PendingRemoval> due;
+    firstRemovalDue_ = std::numeric_limits<double>::infinity();
     for (auto it = removals_.begin(); it != removals_.end();) {
         if (it->due <= time_ + kTimeSlack) {
             due.push_back(std::move(*it));
             it = removals_.erase(it);
         } else {
+            firstRemovalDue_ = std::min(firstRemovalDue_, it->due);
             ++it;
         }
     }

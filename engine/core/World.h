@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -154,12 +155,11 @@ class World {
     // Services are shared objects owned elsewhere (the store, assets, the platform).
     template <class T>
     void setService(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+        setServiceOf(typeid(T), service);
     }
     template <class T>
     T* findService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        return static_cast<T*>(findServiceOf(typeid(T)));
     }
     template <class T>
     T& service() const {
@@ -205,6 +205,8 @@ class World {
     };
 
     [[noreturn]] static void missingService(const char* type);
+    void setServiceOf(const std::type_info& type, void* service);
+    void* findServiceOf(const std::type_info& type) const;
     void register_(Object& object);
     void register_(Component& component);
     void runStarts();
@@ -260,13 +262,20 @@ class World {
     std::map<std::uint64_t, DelayedCall> calls_;  // by scheduling order
     std::uint64_t nextCallOrder_ = 1;
     std::vector<PendingRemoval> removals_;
+    double firstRemovalDue_ = std::numeric_limits<double>::infinity();  // the earliest due of removals_
 
     std::shared_ptr<SceneSource> sceneSource_;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::unordered_map<std::type_index, void*> services_;
+    // A handful, looked up many times a frame: a short list is searched faster than the type's
+    // name is hashed.
+    struct ServiceEntry {
+        const std::type_info* type;
+        void* service;
+    };
+    std::vector<ServiceEntry> services_;
 };
 
 }  // namespace engine

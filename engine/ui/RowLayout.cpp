@@ -14,8 +14,8 @@ void RowLayout::arrange() {
     float span = width;
     if (span <= 0)
         if (auto* own = getComponent<RectLayout>()) span = own->size.x;
-    std::vector<RectLayout*> slots;
-    slots.reserve(object().children().size());  // it runs every frame: one allocation, not several
+    std::vector<RectLayout*>& slots = slots_;  // kept between frames: it runs every frame
+    slots.clear();
     for (const auto& child : object().children())
         if (child->activeSelf())
             if (auto* layout = child->getComponent<RectLayout>()) slots.push_back(layout);

@@ -6,10 +6,14 @@
 // It places the children by writing their RectLayout (anchored to the left edge), every frame after
 // the frame steps, so children added at run time take their places before they are drawn.
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
+
+class RectLayout;
 
 class RowLayout : public Component {
   public:
@@ -23,6 +27,9 @@ class RowLayout : public Component {
 
   protected:
     void onLateUpdate() override { arrange(); }
+
+  private:
+    std::vector<RectLayout*> slots_;  // the children's layouts, found anew by each arrange()
 };
 
 }  // namespace engine

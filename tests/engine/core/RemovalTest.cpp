@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,40 @@ TEST(Removal, WithADelayHappensAtTheEndOfTheFrameInWhichItHasPassed) {
     EXPECT_TRUE(r.victim) << "t = 0.06";
     world.frame(0.02);
     EXPECT_FALSE(r.victim) << "t = 0.08";
+}
+
+// Timed removals asked in any order, some while others wait: each goes in the frame its time has
+// passed, however many are still waiting and whichever of them is due first.
+TEST(Removal, ManyDelaysEachHappenInTheirOwnFrame) {
+    World world;
+    struct Case {
+        const char* name;
+        double askedAt;  // game time at which the removal is asked
+        float delay;
+        int removedInFrame;  // frames of 0.02 s, counting from 1
+    };
+    const std::vector<Case> cases{
+        {"long, asked first", 0.0, 0.15f, 8},      // due 0.15: frame 8 ends at 0.16
+        {"short, asked later", 0.04, 0.01f, 3},    // due 0.05: frame 3 ends at 0.06
+        {"beside the short one", 0.04, 0.01f, 3},  // due 0.05 too
+        {"middle", 0.02, 0.07f, 5},                // due 0.09: frame 5 ends at 0.10
+        {"at once, asked late", 0.12, 0.0f, 7},    // asked after frame 6, due at 0.12
+    };
+    std::vector<Ref<Object>> refs;
+    for (const Case& c : cases) {
+        auto o = std::make_shared<Object>(c.name);
+        refs.push_back(engine::refTo(*o));
+        world.adopt({o});
+    }
+    for (int frame = 1; frame <= 9; ++frame) {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (std::abs(cases[i].askedAt - world.time()) < 1e-9 && refs[i])
+                world.remove(*refs[i].get(), cases[i].delay);
+        world.frame(0.02);
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(static_cast<bool>(refs[i]), frame < cases[i].removedInFrame)
+                << cases[i].name << ", after frame " << frame;
+    }
 }
 
 TEST(Removal, OfAComponentLeavesItsObject) {
