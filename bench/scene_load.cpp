@@ -1,12 +1,15 @@
 // Reading a 500-object scene file into detached trees: parse, build, references, template instances.
 // Target: under 5 ms (the median of the repetitions). The JSON alone is read by nlohmann's parser
-// and by the content files' own reader, for comparison.
+// and by the content files' own reader, for comparison. BM_OpenLevel opens a shipped level in a new
+// game, as a launch or the level benchmark's each run does: its templates, sprites and sounds are
+// read for the first time.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/GameRuntime.h"
 
 namespace {
 
@@ -196,6 +200,29 @@ void BM_ReadJsonDocument500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadJsonDocument500)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A shipped level opened in a game made for it; making the game and closing it are not timed.
+void BM_OpenLevel(benchmark::State& state) {
+    moltrip::RuntimeOptions options;
+    options.contentDir = moltrip::findContentDir("", "/proc/self/exe");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<moltrip::GameRuntime>(options);
+        state.ResumeTiming();
+        game->openScene(static_cast<int>(state.range(0)));
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenLevel)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/core/Assets.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,31 +45,43 @@ fs::path Assets::resolveIn(const fs::path& root, const fs::path& relative, const
                            std::string_view defaultExtension) const {
     const bool mayAddExtension = !defaultExtension.empty() && !relative.has_extension();
     // A plain path ("Sprites/taxi.svg": no ".", "..", or empty part) is checked part by part, each
-    // part's own entry looked at without following it. When none is a link, the file lies where the
-    // path says, inside the (real) root, and the system need not be asked for its real path, which
-    // reads every part of the whole path from the file system's root (most of the cost of opening a
-    // scene's hundred assets). A path with a link or a dot part takes the general way below.
+    // part looked up in its folder's listing (links not followed). When none is a link, the file lies
+    // where the path says, inside the (real) root, and the system need not be asked for its real
+    // path, which reads every part of the whole path from the file system's root (most of the cost of
+    // opening a scene's hundred assets). A path with a link or a dot part takes the general way below.
     const bool plain = std::none_of(relative.begin(), relative.end(), [](const fs::path& part) {
         return part.empty() || part == "." || part == "..";
     });
     if (plain) {
+        const auto onDisk = [](const fs::path& entry) {
+            std::error_code error;
+            const fs::file_status status = fs::symlink_status(entry, error);
+            return fs::is_symlink(status)        ? EntryKind::link
+                   : fs::is_directory(status)    ? EntryKind::folder
+                   : fs::is_regular_file(status) ? EntryKind::file
+                   : fs::exists(status)          ? EntryKind::other
+                                                 : EntryKind::none;
+        };
+        const std::string extension(defaultExtension);
         fs::path at = root;
-        bool linked = false;
-        std::error_code error;
-        for (auto part = relative.begin(); part != relative.end() && !linked; ++part) {
-            at /= *part;
-            fs::file_status status = fs::symlink_status(at, error);
-            if (std::next(part) == relative.end() && !fs::exists(status) && mayAddExtension) {
-                at += std::string(defaultExtension);
-                status = fs::symlink_status(at, error);
+        for (auto part = relative.begin(); part != relative.end(); ++part) {
+            const bool last = std::next(part) == relative.end();
+            std::string name = part->string();
+            EntryKind kind = listedKind(at, name);
+            if (kind == EntryKind::none && last && mayAddExtension &&
+                (kind = listedKind(at, name + extension)) != EntryKind::none)
+                name += extension;
+            if (kind == EntryKind::none) {
+                // Not in the folder's listing: perhaps made since the listing was read.
+                kind = onDisk(at / name);
+                if (kind == EntryKind::none && last && mayAddExtension &&
+                    (kind = onDisk(at / (name + extension))) != EntryKind::none)
+                    name += extension;
             }
-            if (fs::is_symlink(status)) {
-                linked = true;
-            } else if (std::next(part) == relative.end()) {
-                return fs::is_regular_file(status) ? at : fs::path();
-            } else if (!fs::is_directory(status)) {
-                return {};
-            }
+            if (kind == EntryKind::link) break;
+            at /= name;
+            if (last) return kind == EntryKind::file ? at : fs::path();
+            if (kind != EntryKind::folder) return {};
         }
     }
     fs::path candidate = root / relative;
@@ -80,6 +93,35 @@ fs::path Assets::resolveIn(const fs::path& root, const fs::path& relative, const
     const auto rootEnd = std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first;
     if (rootEnd != root.end()) throw AssetError("asset path '" + text + "' leaves the content folder");
     return fs::is_regular_file(real) ? real : fs::path();
+}
+
+Assets::EntryKind Assets::listedKind(const fs::path& folder, const std::string& name) const {
+    auto [listing, added] = listings_.try_emplace(folder.native());
+    if (added) {
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string_view entryName(entry->d_name);
+                if (entryName == "." || entryName == "..") continue;
+                unsigned char type = entry->d_type;
+                if (type == DT_UNKNOWN) {
+                    // Some file systems leave the kind to a look at the entry itself.
+                    struct stat info {};
+                    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+                        type = S_ISLNK(info.st_mode)   ? DT_LNK
+                               : S_ISDIR(info.st_mode) ? DT_DIR
+                               : S_ISREG(info.st_mode) ? DT_REG
+                                                       : DT_UNKNOWN;
+                }
+                listing->second.emplace(entryName, type == DT_REG   ? EntryKind::file
+                                                   : type == DT_DIR ? EntryKind::folder
+                                                   : type == DT_LNK ? EntryKind::link
+                                                                    : EntryKind::other);
+            }
+            ::closedir(dir);
+        }
+    }
+    const auto found = listing->second.find(name);
+    return found == listing->second.end() ? EntryKind::none : found->second;
 }
 
 std::string Assets::nameOf(const fs::path& file) const {

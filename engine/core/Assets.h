@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,7 +62,11 @@ class Assets {
         return std::static_pointer_cast<const T>(loadErased(std::type_index(typeid(T)), path));
     }
 
-    void clearCache() { cache_.clear(); }
+    // Forgets the loaded assets and what the folders held, so that both are read again.
+    void clearCache() {
+        cache_.clear();
+        listings_.clear();
+    }
     // The content path a loaded asset came from (tools show asset fields by path); empty if none.
     std::string pathOf(const void* asset) const;
 
@@ -69,6 +74,12 @@ class Assets {
     // The file in one folder, or an empty path when the folder has none.
     std::filesystem::path resolveIn(const std::filesystem::path& root, const std::filesystem::path& relative,
                                     const std::string& text, std::string_view defaultExtension) const;
+
+    // What a folder's entry is, as far as finding a file needs to know.
+    enum class EntryKind : unsigned char { none, file, folder, link, other };
+    // The entry `name` of `folder`, from the folder's listing, read the first time the folder is used;
+    // none when the listing lacks it.
+    EntryKind listedKind(const std::filesystem::path& folder, const std::string& name) const;
 
     struct LoaderEntry {
         std::function<std::shared_ptr<const void>(Assets&, const std::filesystem::path&, const std::string&)>
@@ -80,6 +91,11 @@ class Assets {
     std::vector<std::filesystem::path> roots_;  // the content root first
     std::map<std::type_index, LoaderEntry> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+    // Folder -> its entries and their kinds. Opening a scene finds a hundred files in a handful of
+    // folders (Sprites, Sounds, Templates); one read of each folder replaces a look at every part of
+    // every path. A path the listings cannot find is still looked for on the disk, so a file made
+    // since is found; a file removed since is found here and named when it cannot be read.
+    mutable std::unordered_map<std::string, std::unordered_map<std::string, EntryKind>> listings_;
 };
 
 // The whole content of a file, read at once into bytes; false when it cannot be opened or read.

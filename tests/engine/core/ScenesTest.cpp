@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,3 +157,43 @@ TEST(Assets, PathsThatLeaveTheContentFolderAreRefused) {
 }
 
 }  // namespace
+
+// Folders are listed once, when first used; what changes in them afterwards is still seen: a file
+// made later is found, and one removed later is named when its asset is loaded.
+TEST(Assets, FilesMadeOrRemovedAfterAFolderWasReadAreSeen) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "moltrip-assets-listing-test";
+    fs::remove_all(root);
+    fs::create_directories(root / "Notes");
+    std::ofstream(root / "Notes" / "a.txt") << "a";
+    std::ofstream(root / "Notes" / "gone.txt") << "gone";
+
+    struct Note {
+        std::string text;
+    };
+    engine::Assets assets(root);
+    assets.setLoader<Note>(
+        [](engine::Assets&, const fs::path& file, const std::string& path) {
+            auto note = std::make_shared<Note>();
+            if (!engine::readFileBytes(file, note->text))
+                throw engine::AssetError("note '" + path + "' cannot be read");
+            return std::shared_ptr<const Note>(note);
+        },
+        ".txt");
+    EXPECT_EQ(assets.load<Note>("Notes/a")->text, "a");  // the folder is listed here
+
+    std::ofstream(root / "Notes" / "b.txt") << "b";
+    fs::create_directories(root / "Notes" / "Later");
+    std::ofstream(root / "Notes" / "Later" / "c.txt") << "c";
+    fs::remove(root / "Notes" / "gone.txt");
+    EXPECT_EQ(assets.load<Note>("Notes/b")->text, "b");
+    EXPECT_EQ(assets.load<Note>("Notes/Later/c.txt")->text, "c");
+    try {
+        assets.load<Note>("Notes/gone");
+        FAIL() << "a removed file loaded";
+    } catch (const engine::AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("Notes/gone"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(assets.load<Note>("Notes/never"), engine::AssetError);
+    fs::remove_all(root);
+}
