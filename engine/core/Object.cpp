@@ -143,6 +143,14 @@ void Object::setWorldPlacementUnderParent(const Placement& placement) {
     local_ = relativeTo(parent_->worldPlacement(), placement);
 }
 
+void Object::setPoseUnderParent(Vec2 position, float degrees) {
+    Placement p = worldPlacement();
+    p.position.x = position.x;
+    p.position.y = position.y;
+    p.rotation = degrees;
+    setWorldPlacementUnderParent(p);
+}
+
 void Object::setPosition(Vec3 position) {
     Placement p = worldPlacement();
     p.position = position;

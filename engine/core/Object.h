@@ -80,6 +80,17 @@ class Object : public std::enable_shared_from_this<Object> {
         else
             local_ = placement;
     }
+    // The position in the world's plane and the rotation at once, keeping z and scale: what a path
+    // follower does to its object every frame. A root's fields are written in place.
+    void setPose(Vec2 position, float degrees) {
+        if (parent_) {
+            setPoseUnderParent(position, degrees);
+            return;
+        }
+        local_.position.x = position.x;
+        local_.position.y = position.y;
+        local_.rotation = degrees;
+    }
     Vec3 position() const { return worldPlacement().position; }
     void setPosition(Vec3 position);
     float rotation() const { return worldPlacement().rotation; }
@@ -139,6 +150,7 @@ class Object : public std::enable_shared_from_this<Object> {
     void refreshActivation(bool parentActiveInHierarchy);
     Placement composedWorldPlacement() const;  // with a parent
     void setWorldPlacementUnderParent(const Placement& placement);
+    void setPoseUnderParent(Vec2 position, float degrees);
     void detachChild(Object& child);
 
     std::string name_;

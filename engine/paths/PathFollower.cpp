@@ -23,12 +23,7 @@ void PathFollower::onUpdate() {
     if (!road) return;
     distanceTravelled += speed * world().deltaTime();
     const PathPose pose = road->poseAtDistance(distanceTravelled, endOfPathMode);
-    Object& self = object();
-    Placement placement = self.worldPlacement();
-    placement.position.x = pose.point.x;
-    placement.position.y = pose.point.y;
-    placement.rotation = pose.rotation;
-    self.setWorldPlacement(placement);
+    object().setPose(pose.point, pose.rotation);
 }
 
 }  // namespace engine

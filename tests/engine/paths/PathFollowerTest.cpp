@@ -71,6 +71,28 @@ TEST(PathFollower, AdvancesBySpeedTimesFrameThenPlacesAndFacesAlongThePath) {
     }
 }
 
+// A follower below a moved, turned and scaled parent still lands on the path in the world, facing
+// along it, and keeps its own depth and scale.
+TEST(PathFollower, UnderAParentItIsPlacedInTheWorld) {
+    World world;
+    BezierPath& road = straightRoad(world);
+    Object& parent = world.createObject("carrier");
+    parent.setLocalPlacement({{4, -2, 1}, 30, {2, 0.5f}});
+    Object& o = world.createObject("car", &parent);
+    o.setLocalPlacement({{1, 1, 6}, 10, {1.5f, 1.5f}});
+    auto& f = o.addComponent<PathFollower>();
+    f.path = refTo(road);
+    f.speed = 30;
+    world.frame(kFrame);  // 3 along the road
+    const Placement placed = o.worldPlacement();
+    EXPECT_NEAR(placed.position.x, 3, 1e-4f);
+    EXPECT_NEAR(placed.position.y, 0, 1e-4f);
+    EXPECT_NEAR(placed.position.z, 7, 1e-5f);  // the parent's 1 and its own 6
+    EXPECT_NEAR(placed.rotation, -90, 1e-3f);
+    EXPECT_NEAR(o.localScale().x, 1.5f, 1e-6f);
+    EXPECT_NEAR(o.localScale().y, 1.5f, 1e-6f);
+}
+
 // The tag is the game's: it hands it to the world. Without it a follower with no path stays put.
 TEST(PathFollower, WithoutAPathItTakesTheMainRoadAtStart) {
     World world;
