@@ -137,13 +137,10 @@ void Object::setParent(Object* newParent, bool keepWorldPlacement) {
     }
 }
 
-Placement Object::worldPlacement() const {
-    if (!parent_) return local_;
-    return compose(parent_->worldPlacement(), local_);
-}
+Placement Object::composedWorldPlacement() const { return compose(parent_->worldPlacement(), local_); }
 
-void Object::setWorldPlacement(const Placement& placement) {
-    local_ = parent_ ? relativeTo(parent_->worldPlacement(), placement) : placement;
+void Object::setWorldPlacementUnderParent(const Placement& placement) {
+    local_ = relativeTo(parent_->worldPlacement(), placement);
 }
 
 void Object::setPosition(Vec3 position) {

@@ -70,9 +70,16 @@ class Object : public std::enable_shared_from_this<Object> {
     Vec2 localScale() const { return local_.scale; }
     void setLocalScale(Vec2 scale) { local_.scale = scale; }
 
-    // Placement in the world, composed through the parents.
-    Placement worldPlacement() const;
-    void setWorldPlacement(const Placement& placement);
+    // Placement in the world, composed through the parents. Inline for a root object, which is
+    // what most things that move every frame are (cars, the taxi): the caller keeps the placement in
+    // registers instead of sending it through memory to a call.
+    Placement worldPlacement() const { return parent_ ? composedWorldPlacement() : local_; }
+    void setWorldPlacement(const Placement& placement) {
+        if (parent_)
+            setWorldPlacementUnderParent(placement);
+        else
+            local_ = placement;
+    }
     Vec3 position() const { return worldPlacement().position; }
     void setPosition(Vec3 position);
     float rotation() const { return worldPlacement().rotation; }
@@ -130,6 +137,8 @@ class Object : public std::enable_shared_from_this<Object> {
     friend class Component;
 
     void refreshActivation(bool parentActiveInHierarchy);
+    Placement composedWorldPlacement() const;  // with a parent
+    void setWorldPlacementUnderParent(const Placement& placement);
     void detachChild(Object& child);
 
     std::string name_;

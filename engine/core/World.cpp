@@ -1,9 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "engine/core/Log.h"
 
@@ -406,10 +406,12 @@ void World::destroyObject(Object& object) { destroyObjects({object.shared_from_t
 void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) {
     // Each tree in turn has its components disabled and leaves the world, exactly as if it were
     // removed alone; the delayed calls and root objects are swept once for the whole batch, so that
-    // closing a scene of many objects takes time linear in its size.
+    // closing a scene of many objects takes time about linear in its size (n log n), not quadratic.
     const std::vector<std::shared_ptr<Object>> keep = targets;  // alive until the sweep is done
-    std::unordered_set<const Component*> gone;
-    std::unordered_set<const Object*> removed;  // roots
+    // Sorted before the sweep and searched by halving: one allocation each, where a hash set would
+    // make one per entry (a car leaving the road is removed this way every few seconds).
+    std::vector<const Component*> gone;
+    std::vector<const Object*> removed;  // roots
     std::vector<Component*> tree;
     for (const auto& target : keep) {
         Object& object = *target;
@@ -425,7 +427,7 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
             }
         }
         for (Component* c : tree) {
-            gone.insert(c);
+            gone.push_back(c);
             untrack(*c);
         }
         object.visitTree([this](Object& o) {
@@ -437,16 +439,22 @@ void World::destroyObjects(const std::vector<std::shared_ptr<Object>>& targets) 
         if (object.parent_) {
             object.parent_->detachChild(object);
         } else {
-            removed.insert(&object);  // roots leave roots_ in the sweep below
+            removed.push_back(&object);  // roots leave roots_ in the sweep below
         }
     }
+    const auto among = [](const auto& sorted, const auto* item) {
+        return std::binary_search(sorted.begin(), sorted.end(), item, std::less<>{});
+    };
     if (!gone.empty()) {
-        std::erase_if(calls_, [&](const auto& entry) { return gone.contains(entry.second.owner); });
-        std::erase_if(startQueue_, [&](const Component* c) { return gone.contains(c); });
+        std::sort(gone.begin(), gone.end(), std::less<>{});
+        std::erase_if(calls_, [&](const auto& entry) { return among(gone, entry.second.owner); });
+        std::erase_if(startQueue_, [&](const Component* c) { return among(gone, c); });
     }
-    if (!removed.empty())
+    if (!removed.empty()) {
+        std::sort(removed.begin(), removed.end(), std::less<>{});
         std::erase_if(roots_,
-                      [&](const std::shared_ptr<Object>& root) { return removed.contains(root.get()); });
+                      [&](const std::shared_ptr<Object>& root) { return among(removed, root.get()); });
+    }
 }
 
 void World::destroyComponent(Component& component) {
