@@ -90,7 +90,13 @@ class Assets {
 
     std::vector<std::filesystem::path> roots_;  // the content root first
     std::map<std::type_index, LoaderEntry> loaders_;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+    using CacheKey = std::pair<std::type_index, std::string>;
+    struct CacheKeyHash {
+        std::size_t operator()(const CacheKey& key) const {
+            return key.first.hash_code() ^ std::hash<std::string>{}(key.second);
+        }
+    };
+    std::unordered_map<CacheKey, std::shared_ptr<const void>, CacheKeyHash> cache_;
     // Folder -> its entries and their kinds. Opening a scene finds a hundred files in a handful of
     // folders (Sprites, Sounds, Templates); one read of each folder replaces a look at every part of
     // every path. A path the listings cannot find is still looked for on the disk, so a file made

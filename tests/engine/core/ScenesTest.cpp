@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -162,7 +163,8 @@ TEST(Assets, PathsThatLeaveTheContentFolderAreRefused) {
 // made later is found, and one removed later is named when its asset is loaded.
 TEST(Assets, FilesMadeOrRemovedAfterAFolderWasReadAreSeen) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "moltrip-assets-listing-test";
+    const fs::path root =
+        fs::temp_directory_path() / ("moltrip-assets-listing-test-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "Notes");
     std::ofstream(root / "Notes" / "a.txt") << "a";
