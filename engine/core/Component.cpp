@@ -13,6 +13,8 @@ Component::~Component() = default;
 Component::Component(const Component& other)
     : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
 
+World& Component::world() const { return *object_->world(); }
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -63,7 +63,7 @@ class Component : public std::enable_shared_from_this<Component> {
     Component& operator=(const Component&) = delete;
 
     Object& object() const { return *object_; }
-    World& world() const { return *object_->world(); }
+    World& world() const;
     bool attached() const { return object_ != nullptr; }
 
     bool enabled() const { return enabled_; }
