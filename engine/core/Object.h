@@ -117,7 +117,7 @@ class Object : public std::enable_shared_from_this<Object> {
         for (const auto& c : components_) {
             // Layouts and physics ask this every frame: a component of exactly T is taken without
             // the cost of dynamic_cast, which remains for the rest (derived types included).
-            if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
+            if (T* t = ofExactType<T>(c.get())) return t;
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
@@ -144,6 +144,12 @@ class Object : public std::enable_shared_from_this<Object> {
     bool removalPending() const { return removalPending_; }
 
   private:
+    // `component` itself when it is of exactly type T. A template of its own so that typeid looks at
+    // Component where T is used, by then a complete type.
+    template <class T, class C>
+    static T* ofExactType(C* component) {
+        return &typeid(*component) == &typeid(T) ? static_cast<T*>(component) : nullptr;
+    }
     friend class World;
     friend class Component;
 
