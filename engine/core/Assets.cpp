@@ -53,15 +53,6 @@ fs::path Assets::resolveIn(const fs::path& root, const fs::path& relative, const
         return part.empty() || part == "." || part == "..";
     });
     if (plain) {
-        const auto onDisk = [](const fs::path& entry) {
-            std::error_code error;
-            const fs::file_status status = fs::symlink_status(entry, error);
-            return fs::is_symlink(status)        ? EntryKind::link
-                   : fs::is_directory(status)    ? EntryKind::folder
-                   : fs::is_regular_file(status) ? EntryKind::file
-                   : fs::exists(status)          ? EntryKind::other
-                                                 : EntryKind::none;
-        };
         const std::string extension(defaultExtension);
         fs::path at = root;
         for (auto part = relative.begin(); part != relative.end(); ++part) {
@@ -73,9 +64,9 @@ fs::path Assets::resolveIn(const fs::path& root, const fs::path& relative, const
                 name += extension;
             if (kind == EntryKind::none) {
                 // Not in the folder's listing: perhaps made since the listing was read.
-                kind = onDisk(at / name);
+                kind = kindOnDisk(at / name);
                 if (kind == EntryKind::none && last && mayAddExtension &&
-                    (kind = onDisk(at / (name + extension))) != EntryKind::none)
+                    (kind = kindOnDisk(at / (name + extension))) != EntryKind::none)
                     name += extension;
             }
             if (kind == EntryKind::link) break;
@@ -95,6 +86,16 @@ fs::path Assets::resolveIn(const fs::path& root, const fs::path& relative, const
     return fs::is_regular_file(real) ? real : fs::path();
 }
 
+Assets::EntryKind Assets::kindOnDisk(const fs::path& entry) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(entry, error);
+    return fs::is_symlink(status)        ? EntryKind::link
+           : fs::is_directory(status)    ? EntryKind::folder
+           : fs::is_regular_file(status) ? EntryKind::file
+           : fs::exists(status)          ? EntryKind::other
+                                         : EntryKind::none;
+}
+
 Assets::EntryKind Assets::listedKind(const fs::path& folder, const std::string& name) const {
     auto [listing, added] = listings_.try_emplace(folder.native());
     if (added) {
@@ -102,20 +103,13 @@ Assets::EntryKind Assets::listedKind(const fs::path& folder, const std::string& 
             while (const dirent* entry = ::readdir(dir)) {
                 const std::string_view entryName(entry->d_name);
                 if (entryName == "." || entryName == "..") continue;
-                unsigned char type = entry->d_type;
-                if (type == DT_UNKNOWN) {
-                    // Some file systems leave the kind to a look at the entry itself.
-                    struct stat info {};
-                    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-                        type = S_ISLNK(info.st_mode)   ? DT_LNK
-                               : S_ISDIR(info.st_mode) ? DT_DIR
-                               : S_ISREG(info.st_mode) ? DT_REG
-                                                       : DT_UNKNOWN;
-                }
-                listing->second.emplace(entryName, type == DT_REG   ? EntryKind::file
-                                                   : type == DT_DIR ? EntryKind::folder
-                                                   : type == DT_LNK ? EntryKind::link
-                                                                    : EntryKind::other);
+                const unsigned char type = entry->d_type;
+                // Some file systems leave the kind to a look at the entry itself.
+                listing->second.emplace(entryName, type == DT_REG       ? EntryKind::file
+                                                   : type == DT_DIR     ? EntryKind::folder
+                                                   : type == DT_LNK     ? EntryKind::link
+                                                   : type == DT_UNKNOWN ? kindOnDisk(folder / entryName)
+                                                                        : EntryKind::other);
             }
             ::closedir(dir);
         }

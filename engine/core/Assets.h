@@ -80,6 +80,8 @@ class Assets {
     // The entry `name` of `folder`, from the folder's listing, read the first time the folder is used;
     // none when the listing lacks it.
     EntryKind listedKind(const std::filesystem::path& folder, const std::string& name) const;
+    // What the entry is, asked of the disk (links not followed).
+    static EntryKind kindOnDisk(const std::filesystem::path& entry);
 
     struct LoaderEntry {
         std::function<std::shared_ptr<const void>(Assets&, const std::filesystem::path&, const std::string&)>

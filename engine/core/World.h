@@ -97,13 +97,6 @@ class World {
     const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
 
     // ---- queries (active means the object is active in the hierarchy)
-    template <class T>
-    T* findFirst() const {
-        for (const Listed& entry : components_)
-            if (Component* c = entry.component; c && c->object_->activeInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
-    }
     // The first one for which accept(T&) holds, without looking further.
     template <class T, class Accept>
     T* findFirst(Accept accept) const {
@@ -111,6 +104,10 @@ class World {
             if (Component* c = entry.component; c && c->object_->activeInHierarchy())
                 if (auto* t = dynamic_cast<T*>(c); t && accept(*t)) return t;
         return nullptr;
+    }
+    template <class T>
+    T* findFirst() const {
+        return findFirst<T>([](const T&) { return true; });
     }
     template <class T>
     std::vector<T*> findAll() const {

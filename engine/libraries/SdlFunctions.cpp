@@ -16,9 +16,8 @@ engine::libraries::LateLibrary& sdl2() {
 
 }  // namespace
 
-engine::libraries::LateLibrary& engine::libraries::sdl2Library() {
-    return sdl2();
-}  // openWindowLibrariesEarly
+// Opened early by openWindowLibrariesEarly.
+engine::libraries::LateLibrary& engine::libraries::sdl2Library() { return sdl2(); }
 
 MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_AddEventWatch, (SDL_EventFilter filter, void* userdata),
                       (filter, userdata))

@@ -14,9 +14,8 @@ engine::libraries::LateLibrary& sdl2Image() {
 
 }  // namespace
 
-engine::libraries::LateLibrary& engine::libraries::sdl2ImageLibrary() {
-    return sdl2Image();
-}  // openWindowLibrariesEarly
+// Opened early by openWindowLibrariesEarly.
+engine::libraries::LateLibrary& engine::libraries::sdl2ImageLibrary() { return sdl2Image(); }
 
 MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_Load, (const char* file), (file))
 MOLTRIP_LATE_FUNCTION(sdl2Image, SDL_Surface*, IMG_LoadSizedSVG_RW, (SDL_RWops * src, int width, int height),

@@ -14,9 +14,8 @@ engine::libraries::LateLibrary& sdl2Ttf() {
 
 }  // namespace
 
-engine::libraries::LateLibrary& engine::libraries::sdl2TtfLibrary() {
-    return sdl2Ttf();
-}  // openWindowLibrariesEarly
+// Opened early by openWindowLibrariesEarly.
+engine::libraries::LateLibrary& engine::libraries::sdl2TtfLibrary() { return sdl2Ttf(); }
 
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_CloseFont, (TTF_Font * font), (font))
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, int, TTF_Init, (), ())

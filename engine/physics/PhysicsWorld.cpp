@@ -254,6 +254,7 @@ struct PhysicsWorld::Impl {
     using ColliderPair = std::pair<Collider*, Collider*>;
     std::vector<ColliderPair> kinematicTouching;
     std::vector<ColliderPair> touchingNow;
+    std::vector<RigidBody*> placed;  // bodies code placed for this step, in registration order
     FixtureQuery query;
 
     // ---------------------------------------------------------------- bodies
@@ -431,7 +432,7 @@ struct PhysicsWorld::Impl {
             stretchBoundsAhead(*body, b2Transform(toBox2d(position), turn));
             body->SetTransform(toBox2d(position), angle);
             wakeAround(*body);  // SetTransform leaves a sleeping body asleep
-            s.placedThisStep = true;
+            placed.push_back(&rb);
             s.lastPosition = position;
             s.lastRotation = p.rotation;
             s.lastBodyPosition = position;
@@ -497,21 +498,17 @@ struct PhysicsWorld::Impl {
     // the step's new pairs first thing in its step; they are found here instead, from the same
     // state, so that the bodies' contact lists are complete when they are looked at.
     void restPlacedBodies() {
-        bool any = false;
-        for (RigidBody* rb : bodies) any = any || rb->state_.placedThisStep;
-        if (!any) return;
+        if (placed.empty()) return;
         const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
-        for (RigidBody* rb : bodies) {
-            auto& s = rb->state_;
-            if (!s.placedThisStep) continue;
-            s.placedThisStep = false;
-            b2Body* body = s.body;
-            if (!body || body->GetType() != b2_dynamicBody || !body->IsAwake() || s.pushedThisStep ||
+        for (RigidBody* rb : placed) {
+            b2Body* body = rb->state_.body;
+            if (!body || body->GetType() != b2_dynamicBody || !body->IsAwake() || rb->state_.pushedThisStep ||
                 body->GetContactList() || body->GetJointList() || body->GetLinearVelocity() != b2Vec2(0, 0) ||
                 body->GetAngularVelocity() != 0)
                 continue;
             body->SetAwake(false);
         }
+        placed.clear();
     }
 
     // After the step: bodies that moved write their placement back.

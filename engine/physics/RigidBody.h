@@ -118,8 +118,6 @@ class RigidBody : public Component {
         // Velocities to put back after a move to a point.
         bool restoreAfterMove = false;
         bool teleportedByMove = false;
-        // Placed by code for this step (a path follower): a candidate to rest through it.
-        bool placedThisStep = false;
         bool pushedThisStep = false;  // a force or torque waits for this step
         Vec2 velocityBeforeMove;
         float angularVelocityBeforeMove = 0;

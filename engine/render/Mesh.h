@@ -28,6 +28,10 @@ struct Mesh {
 
 SDL_Color toSdlColor(Color color);
 
+// The first whole pixel, along a row or a column, whose centre lies at or beyond `coordinate`
+// (output pixels): the pixels of a span from a to b are firstPixelFrom(a) to firstPixelFrom(b) - 1.
+inline int firstPixelFrom(float coordinate) { return static_cast<int>(std::ceil(coordinate - 0.5f)); }
+
 // Calls visit(y, x0, x1) for each row y in fromRow to toRow - 1 holding pixels whose centres lie
 // inside the triangle: those are pixels x0 to x1 - 1 (output pixels). Solid fills and their soft
 // rims both take their rows from here, so that a rim meets its shape's core without a gap or an
@@ -35,8 +39,7 @@ SDL_Color toSdlColor(Color color);
 template <class Visit>
 void forEachRowInside(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, int fromRow, int toRow, Visit&& visit) {
     const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-    const int first = std::max(static_cast<int>(std::ceil(top - 0.5f)), fromRow),
-              last = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), toRow);
+    const int first = std::max(firstPixelFrom(top), fromRow), last = std::min(firstPixelFrom(bottom), toRow);
     const SDL_FPoint p[3] = {a, b, c};
     for (int y = first; y < last; ++y) {
         // Where the row's centre line crosses the edges.
@@ -51,7 +54,7 @@ void forEachRowInside(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, int fromRow, int
             }
         }
         if (low > high) continue;
-        const int x0 = static_cast<int>(std::ceil(low - 0.5f)), x1 = static_cast<int>(std::ceil(high - 0.5f));
+        const int x0 = firstPixelFrom(low), x1 = firstPixelFrom(high);
         if (x1 > x0) visit(y, x0, x1);
     }
 }

@@ -352,9 +352,9 @@ void Painter::measure(PreparedShape& shape) {
         }
     shape.bands.clear();
     if (top <= bottom) {
-        // The rows of pixel centres between them (appendSpans' rule).
-        const int first = static_cast<int>(std::ceil(top - 0.5f));
-        const int last = std::max(static_cast<int>(std::ceil(bottom - 0.5f)), first + 1);
+        // The rows of pixel centres between them, by the rule the rows themselves follow.
+        const int first = firstPixelFrom(top);
+        const int last = std::max(firstPixelFrom(bottom), first + 1);
         shape.firstBand = bandOf(first);
         shape.bands.resize(static_cast<std::size_t>(bandOf(last - 1) - shape.firstBand + 1));
     }
