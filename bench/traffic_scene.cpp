@@ -69,14 +69,16 @@ float mainRoadX(float y) { return 5 * std::sin(y / 45.0f); }
 enum class CarBodies { dynamic, kinematic };
 
 // A traffic template read again with its body made kinematic; nothing else changes.
-std::shared_ptr<const engine::Template> kinematicCopy(moltrip::GameRuntime& game, const engine::Template& car) {
+std::shared_ptr<const engine::Template> kinematicCopy(moltrip::GameRuntime& game,
+                                                      const engine::Template& car) {
     std::ifstream in(contentDir() / (car.path() + (car.path().ends_with(".json") ? "" : ".json")));
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json file = nlohmann::json::parse(text.str());
     for (auto& object : file["objects"])
         for (auto& component : object["components"])
-            if (component.value("type", std::string()) == "RigidBody") component["fields"]["type"] = "kinematic";
+            if (component.value("type", std::string()) == "RigidBody")
+                component["fields"]["type"] = "kinematic";
     engine::SceneLoader loader(game.registry(), game.assets());
     engine::SceneContents contents =
         loader.readText(file.dump(), car.path() + " (kinematic)", engine::FileKind::templateFile);
