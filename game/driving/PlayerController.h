@@ -12,10 +12,11 @@
 #include "engine/paths/PathFollower.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/passengers/PasangerCarrier.h"
 
 namespace moltrip {
 
-class PlayerController : public engine::Component {
+class PlayerController : public PasangerCarrier {
   public:
     // Stored as a 32-bit integer; a scene may hold a value outside the three, which changes nothing.
     enum class State : std::int32_t { accelerate = 0, decelerate = 1, stop = 2 };
@@ -41,6 +42,8 @@ class PlayerController : public engine::Component {
     void GoFromStation();
     // Restarts the car after a crash, once a rewarded video has been watched.
     void Continue();
+    // The passenger has boarded: it rides until the next stop, and the car leaves this one.
+    void TakeAboard(engine::Object& rider) override;
 
     float getMaxSpeed() const { return maxSpeed; }
     float getMinSpeed() const { return minSpeed; }
@@ -51,6 +54,8 @@ class PlayerController : public engine::Component {
   protected:
     void onCreate() override;
     void onStart() override;
+    void onEnable() override;
+    void onDisable() override;
     void onUpdate() override;
     void onTriggerEnter(const engine::TriggerEnter& contact) override;
     void onCollisionBegin(const engine::Collision& collision) override;
