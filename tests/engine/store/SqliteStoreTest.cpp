@@ -306,13 +306,13 @@ TEST(SqliteStore, AFullDiskStillReadsTheFileAndPlaysOnInMemory) {
         EXPECT_EQ(store.readInt("Money", 0), 8000);
         EXPECT_EQ(log.count("\n"), 1) << log.text();
         EXPECT_TRUE(log.contains("this run keeps them in memory only")) << log.text();
-        // Room again: the writes that failed are made again at the next write of each key.
+        // Room again: the next write takes every value that failed along, in one transaction.
         disk.setRoom(true);
         store.writeInt("Money", 8000);
     }
     SqliteStore reopened(temp.path());
     EXPECT_EQ(reopened.readInt("Money", 0), 8000);
-    EXPECT_EQ(reopened.readInt("LastLevel", 1), 3);
+    EXPECT_EQ(reopened.readInt("LastLevel", 1), 4);
 }
 
 // A writer killed with SIGKILL at random moments never leaves a damaged file, and never loses a write
