@@ -69,7 +69,7 @@ std::string utcStamp() {
 }
 
 // The file as an SQLite URI ("file:" and the path, its unusual bytes percent-encoded), so that
-// parameters such as mode=ro can be given.
+// parameters can be given.
 std::string fileUri(const fs::path& file) {
     std::string uri = "file:";
     for (const unsigned char c : fs::absolute(file).string()) {
@@ -81,7 +81,7 @@ std::string fileUri(const fs::path& file) {
             uri += escaped;
         }
     }
-    return uri + "?mode=ro";
+    return uri;
 }
 
 fs::path withSuffix(const fs::path& file, const char* suffix) {
@@ -162,18 +162,43 @@ void SqliteStore::open(const fs::path& folder) {
 }
 
 SqliteStore::Reading SqliteStore::readOnly(std::string& why) {
-    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(fileUri(file_).c_str(), &database_, flags, nullptr) != SQLITE_OK) {
+    // SQLite reads a WAL file in place only where it can make the shared-memory file beside it. With
+    // no WAL left (the last game closed cleanly) the file is all there is, and SQLite reads it as
+    // immutable; a WAL that a killed game left is read from a copy of both, in a temporary folder.
+    std::error_code error;
+    const fs::path wal = withSuffix(file_, "-wal");
+    const bool walLeft = fs::exists(wal, error) && fs::file_size(wal, error) > 0 && !error;
+    fs::path copy;
+    if (walLeft) {
+        std::string pattern = (fs::temp_directory_path(error) / "moltrip-saved-XXXXXX").string();
+        if (error || !mkdtemp(pattern.data())) {
+            why = "no temporary folder to read a copy in";
+            return Reading::failed;
+        }
+        copy = pattern;
+        fs::copy_file(file_, copy / kFileName, error);
+        if (!error) fs::copy_file(wal, withSuffix(copy / kFileName, "-wal"), error);
+    }
+    const std::string name = walLeft ? (copy / kFileName).string() : fileUri(file_) + "?immutable=1";
+    // The copy is the store's own: SQLite folds its WAL in as it reads.
+    const int flags = walLeft ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX
+                              : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    Reading read = Reading::failed;
+    if (error) {
+        why = "it cannot be copied to read: " + error.message();
+    } else if (sqlite3_open_v2(name.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
         why = database_ ? sqlite3_errmsg(database_) : "out of memory";
-        return Reading::failed;
+    } else {
+        sqlite3_extended_result_codes(database_, 1);
+        if (runConstant(database_, "BEGIN") == SQLITE_DONE) {
+            read = loadAll(why);
+            runConstant(database_, "COMMIT");
+        } else {
+            why = sqlite3_errmsg(database_);
+        }
     }
-    sqlite3_extended_result_codes(database_, 1);
-    if (runConstant(database_, "BEGIN") != SQLITE_DONE) {
-        why = sqlite3_errmsg(database_);
-        return Reading::failed;
-    }
-    const Reading read = loadAll(why);
-    runConstant(database_, "COMMIT");
+    close();
+    if (!copy.empty()) fs::remove_all(copy, error);
     return read;
 }
 

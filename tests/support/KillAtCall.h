@@ -63,7 +63,8 @@ class KillAtCall {
     static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
         const int rc = real_->xOpen(real_, name, file, flags, outFlags);
         if (rc != SQLITE_OK || !file->pMethods) return rc;
-        if (!Wrapper<0>::wrap(file) && !Wrapper<1>::wrap(file) && !Wrapper<2>::wrap(file)) kill(getpid(), SIGABRT);
+        if (!Wrapper<0>::wrap(file) && !Wrapper<1>::wrap(file) && !Wrapper<2>::wrap(file))
+            kill(getpid(), SIGABRT);
         return rc;
     }
 

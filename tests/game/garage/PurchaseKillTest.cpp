@@ -14,11 +14,11 @@
 #include <random>
 #include <string>
 
-#include "support/KillAtCall.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Button.h"
 #include "game/levels/SavedKeys.h"
 #include "support/GameHarness.h"
+#include "support/KillAtCall.h"
 
 namespace moltrip {
 namespace {
