@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
     try {
         engine::Log::setMinimumLevel(engine::LogLevel::warning);
         settings.content = moltrip::findContentDir(content, argv[0]);
-        std::printf("crash-and-retry sessions: %.0f min each, a hold the whole way, buttons pressed "
-                    "%.1f s after they show\n",
-                    settings.minutes, settings.reactionSeconds);
+        std::printf(
+            "crash-and-retry sessions: %.0f min each, a hold the whole way, buttons pressed "
+            "%.1f s after they show\n",
+            settings.minutes, settings.reactionSeconds);
         std::printf("%-5s %-14s %-8s %-5s %-6s %s\n", "seed", "interstitials", "crashes", "wins", "level",
                     "shown at (s)");
         for (int seed = 1; seed <= seeds; ++seed) {
