@@ -70,7 +70,8 @@ TEST(ContinueWithVideo, TheSecondCrashHasNoVideoAndTheButtonSaysSoAtOnce) {
 
 TEST(ContinueWithVideo, NoFillOrNoAdServiceGivesTheMessageToo) {
     for (const bool boot : {true, false}) {
-        SCOPED_TRACE(boot ? "the network had no video" : "a level opened without the boot scene's ad service");
+        SCOPED_TRACE(boot ? "the network had no video"
+                          : "a level opened without the boot scene's ad service");
         testing::GameHarness game;
         game.runtime().ads().settings().fill = false;
         game.open(boot ? 0 : 1);
