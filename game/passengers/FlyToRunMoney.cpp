@@ -40,7 +40,8 @@ void FlyToRunMoney::onUpdate() {
         arrive();  // nowhere to fly to any more: the fare counts at once
         return;
     }
-    const float t = std::clamp(static_cast<float>((world().time() - startedAt_ - delay) / flightSeconds), 0.0f, 1.0f);
+    const float t =
+        std::clamp(static_cast<float>((world().time() - startedAt_ - delay) / flightSeconds), 0.0f, 1.0f);
     if (t <= 0) return;
     if (!departed_) {
         departed_ = true;

@@ -16,9 +16,9 @@ class RunMoneyCounter;
 class FlyToRunMoney : public engine::Component {
   public:
     engine::Ref<engine::Object> carried;  // the part of the pop-up that lands on the counter (its label)
-    float delay = 0.6f;           // game seconds shown in place before it sets off
-    float flightSeconds = 0.55f;  // game seconds from its place to the counter
-    float endScale = 0.6f;        // its size on arrival
+    float delay = 0.6f;                   // game seconds shown in place before it sets off
+    float flightSeconds = 0.55f;          // game seconds from its place to the counter
+    float endScale = 0.6f;                // its size on arrival
 
     // Where `carried` is in the world now, through the pop-up's world canvas; the pop-up's own
     // position when there is no such part (or it is hidden).

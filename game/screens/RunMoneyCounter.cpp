@@ -25,7 +25,8 @@ void RunMoneyCounter::onLateUpdate() {
 
 engine::Vec2 RunMoneyCounter::referencePoint() const {
     const engine::Canvas* canvas = nullptr;
-    for (engine::Object* o = &object(); o && !canvas; o = o->parent()) canvas = o->getComponent<engine::Canvas>();
+    for (engine::Object* o = &object(); o && !canvas; o = o->parent())
+        canvas = o->getComponent<engine::Canvas>();
     engine::Affine frame;
     // The default viewport is the reference area itself, so "output" pixels are reference pixels.
     if (!canvas || !canvas->frameToOutput(engine::Viewport{}, frame)) return {};

@@ -14,7 +14,7 @@ namespace moltrip {
 
 class RunMoneyCounter : public engine::Component {
   public:
-    engine::Ref<engine::Label> text;     // the number
+    engine::Ref<engine::Label> text;      // the number
     engine::Ref<engine::Animator> pulse;  // optional: its "Land" clip plays as each fare arrives
 
     // A fare pop-up has set off towards the counter with this amount, and has arrived with it.

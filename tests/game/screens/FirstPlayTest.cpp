@@ -40,8 +40,9 @@ struct Drive {
     bool hintShown() { return game.find("Crossing hint card")->activeSelf(); }
     // Drives on holding until the hint shows, or until the taxi is past the crossing.
     bool untilHint() {
-        return game.until([&] { return hintShown() || follower.distanceTravelled > hint.crossingDistance() + 2; },
-                          30) &&
+        return game.until(
+                   [&] { return hintShown() || follower.distanceTravelled > hint.crossingDistance() + 2; },
+                   30) &&
                hintShown();
     }
 };
