@@ -19,8 +19,10 @@ void RunMoneyCounter::arrive(int amount) {
 
 // After the frame steps, so that a pop-up that lands this frame is counted in this frame's picture.
 void RunMoneyCounter::onLateUpdate() {
-    const std::string shown = std::to_string(addMoneySaturating(GameManager::instance->money, -inFlight_));
-    if (text->text != shown) text->setText(shown);
+    const int arrived = addMoneySaturating(GameManager::instance->money, -inFlight_);
+    if (arrived == shown_) return;
+    shown_ = arrived;
+    text->setText(std::to_string(arrived));
 }
 
 engine::Vec2 RunMoneyCounter::referencePoint() const {

@@ -3,6 +3,8 @@
 // (FlyToRunMoney). A fare on its way is held back from the number until it lands, so the number
 // grows as each pop-up arrives.
 
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -30,7 +32,8 @@ class RunMoneyCounter : public engine::Component {
     void onLateUpdate() override;
 
   private:
-    int inFlight_ = 0;
+    int inFlight_ = 0;          // the fares of the pop-ups on their way
+    std::optional<int> shown_;  // the number on the label, once written
 };
 
 }  // namespace moltrip
