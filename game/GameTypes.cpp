@@ -33,6 +33,7 @@
 #include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
 #include "game/traffic/Pin.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip {
 
@@ -59,6 +60,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<CarSpawner>("CarSpawner");
     registry.add<DestroyOnEnter>("DestroyOnEnter");
     registry.add<Pin>("Pin");
+    registry.add<TrafficWarnings>("TrafficWarnings");
     // levels
     registry.add<GameManager>("GameManager");
     registry.add<LevelLoader>("LevelLoader");
