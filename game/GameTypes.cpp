@@ -29,6 +29,7 @@
 #include "game/screens/SettingToggle.h"
 #include "game/screens/UIManager.h"
 #include "game/traffic/CarSpawner.h"
+#include "game/traffic/ClearWreck.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
@@ -57,6 +58,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // traffic
     registry.add<DisableFollowerOnCrash>("DisableFollowerOnCrash");
     registry.add<DestroyOverTime>("DestroyOverTime");
+    registry.add<ClearWreck>("ClearWreck");
     registry.add<CarSpawner>("CarSpawner");
     registry.add<DestroyOnEnter>("DestroyOnEnter");
     registry.add<Pin>("Pin");

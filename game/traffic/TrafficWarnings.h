@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Affine.h"
 #include "engine/render/Viewport.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
@@ -48,7 +49,8 @@ class TrafficWarnings : public engine::Component {
 
     static void describe(engine::TypeBuilder<TrafficWarnings>& type);
 
-    // This frame's markers, in the order their cars were made (stable from frame to frame).
+    // This frame's markers: lane by lane, in the order each lane's cars were made, so a marker keeps
+    // its place from frame to frame while its car is marked.
     const std::vector<TrafficWarning>& warnings() const { return warnings_; }
 
     // A spawner's new car, on the road its follower has been given. Cars whose road never meets
@@ -89,37 +91,40 @@ class TrafficWarnings : public engine::Component {
     void onLateUpdate() override;
 
   private:
-    // Where a lane meets the taxi's road: the stretch of the lane within reach of the road, and the
-    // stretch of the road within reach of the lane.
+    // Where a lane meets the taxi's road: where on the lane a car first comes within reach of the
+    // road, and the stretch of the road on which the taxi is in that car's way.
     struct Crossing {
-        float laneFrom = 0, laneTo = 0;    // distances along the lane
+        float laneAt = 0;                  // distance along the lane
+        engine::Vec2 point;                // the car's centre there
         float routeFrom = 0, routeTo = 0;  // distances along the taxi's road
-        engine::Vec2 point;                // where the lane first comes within reach of the road
     };
     struct Lane {
         engine::Ref<engine::BezierPath> road;
         bool measured = false;            // its crossings are worked out once the taxi's road is known
         std::vector<Crossing> crossings;  // in lane order
-    };
-    struct Watched {
-        engine::Ref<engine::PathFollower> car;
-        std::size_t lane = 0;
+        std::vector<engine::Ref<engine::PathFollower>> cars;  // in the order they were made
     };
 
     ViewRect uncovered() const;  // the view less what the interface covers
     bool findTaxi();
-    std::size_t laneOf(engine::BezierPath& road);
+    const engine::Camera* findCamera();
+    Lane& laneOf(engine::BezierPath& road);
     void measure(Lane& lane) const;
-    void showMarkers(const engine::Camera* camera);
+    void warnOfLane(Lane& lane, float taxiAt, float lookAhead);
+    void showMarkers();
 
     engine::Ref<PlayerController> taxi_;
     engine::Ref<engine::PathFollower> taxiFollower_;
-    std::vector<engine::Vec2> routeSamples_;  // the taxi's road every kRouteStep metres
+    engine::Ref<engine::Camera> camera_;
+    std::vector<engine::Vec2> route_;  // the taxi's road as a fine polyline
+    std::vector<float> routeAlong_;    // and each of its points' distance along the road
     std::vector<Lane> lanes_;
-    std::vector<Watched> watched_;
     std::vector<TrafficWarning> warnings_;
     std::vector<const engine::Object*> warnedCars_;  // beside warnings_, for marks()
     std::vector<engine::Ref<engine::Object>> markers_;
+    // This frame's view, worked out when the first car needs it.
+    bool viewKnown_ = false;
+    engine::Affine toView_;
 };
 
 }  // namespace moltrip
