@@ -16,15 +16,6 @@ namespace {
 using engine::Vec2;
 using ViewRect = TrafficWarnings::ViewRect;
 
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-// Each point's distance along a polyline from its first point.
-std::vector<float> distancesAlong(const std::vector<Vec2>& line) {
-    std::vector<float> along(line.size(), 0.0f);
-    for (std::size_t i = 1; i < line.size(); ++i) along[i] = along[i - 1] + (line[i] - line[i - 1]).length();
-    return along;
-}
-
 // Where the line from `from` (outside the view) to `to` (inside it) crosses into the view.
 Vec2 entryPoint(const ViewRect& view, Vec2 from, Vec2 to) {
     float enter = 0;
@@ -96,8 +87,7 @@ bool TrafficWarnings::findTaxi() {
     if (!follower || !follower->path) return false;
     taxi_ = engine::refTo(*taxi);
     taxiFollower_ = engine::refTo(*follower);
-    route_ = follower->path->worldPolyline();
-    routeAlong_ = distancesAlong(route_);
+    route_ = RouteLine(*follower->path);
     return true;
 }
 
@@ -106,70 +96,6 @@ const engine::Camera* TrafficWarnings::findCamera() {
     if (camera && camera->isActiveAndEnabled()) return camera;
     camera_ = engine::refTo(engine::Camera::main(world()));
     return camera_.get();
-}
-
-// The lane against the taxi's road, point by point of their polylines: each unbroken stretch of
-// the lane within reach of the road is a crossing. Only the road's points near the lane are looked at.
-void TrafficWarnings::measure(Lane& lane) const {
-    lane.measured = true;
-    const engine::BezierPath* road = lane.road.get();
-    if (!road || route_.size() < 2) return;
-    const std::vector<Vec2> points = road->worldPolyline();
-    const std::vector<float> along = distancesAlong(points);
-    Vec2 low = points.front(), high = points.front();
-    for (Vec2 p : points) {
-        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-    }
-    const float pad = kRouteReach + 1.0f;  // the road's points lie well under a metre apart
-    std::vector<std::size_t> near;         // the road's segments (point i to i + 1) that may be in reach
-    for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
-        const Vec2 p = route_[i];
-        if (p.x >= low.x - pad && p.x <= high.x + pad && p.y >= low.y - pad && p.y <= high.y + pad)
-            near.push_back(i);
-    }
-    // The nearest point of the road to p: how far it is and how far along the road it lies.
-    const auto nearest = [&](Vec2 p, float& routeAt) {
-        float best = 1e30f;
-        for (std::size_t i : near) {
-            const Vec2 a = route_[i], ab = route_[i + 1] - a;
-            const float length = dot(ab, ab);
-            const float share = length > 0 ? std::clamp(dot(p - a, ab) / length, 0.0f, 1.0f) : 0.0f;
-            const Vec2 gap = p - (a + ab * share);
-            if (const float squared = dot(gap, gap); squared < best)
-                best = squared, routeAt = routeAlong_[i] + (routeAlong_[i + 1] - routeAlong_[i]) * share;
-        }
-        return std::sqrt(best);
-    };
-    bool inside = false;
-    for (std::size_t j = 0; j < points.size(); ++j) {
-        float routeAt = 0;
-        const bool reached = nearest(points[j], routeAt) <= kRouteReach;
-        if (reached && !inside) {
-            // Where between the last point out of reach and this one the lane comes into reach.
-            float out = 0, in = 1;
-            if (j > 0)
-                for (int step = 0; step < 12; ++step) {
-                    const float mid = (out + in) / 2;
-                    float ignored = 0;
-                    (nearest(points[j - 1] + (points[j] - points[j - 1]) * mid, ignored) <= kRouteReach
-                         ? in
-                         : out) = mid;
-                }
-            const Vec2 entry = j > 0 ? points[j - 1] + (points[j] - points[j - 1]) * in : points[0];
-            const float laneAt = j > 0 ? along[j - 1] + (along[j] - along[j - 1]) * in : 0.0f;
-            float entryAt = routeAt;
-            nearest(entry, entryAt);
-            lane.crossings.push_back({laneAt, entry, std::min(entryAt, routeAt), std::max(entryAt, routeAt)});
-        } else if (reached) {
-            Crossing& c = lane.crossings.back();
-            c.routeFrom = std::min(c.routeFrom, routeAt);
-            c.routeTo = std::max(c.routeTo, routeAt);
-        }
-        inside = reached;
-    }
-    // The taxi is in a car's way a little before and after the nearest points: a car's reach either side.
-    for (Crossing& c : lane.crossings) c.routeFrom -= kRouteReach, c.routeTo += kRouteReach;
 }
 
 void TrafficWarnings::onLateUpdate() {
@@ -182,13 +108,19 @@ void TrafficWarnings::onLateUpdate() {
         const float taxiAt = taxi->distanceTravelled;
         const float lookAhead = taxi_->getMaxSpeed() * kHorizon;
         for (Lane& lane : lanes_) {
-            if (!lane.measured) measure(lane);
+            const engine::BezierPath* road = lane.road.get();
+            if (!road) continue;
+            if (!lane.measured) {
+                lane.crossings = route_.crossingsOf(*road, kRouteReach);
+                lane.measured = true;
+            }
             // Only a lane with a crossing ahead of the taxi and near enough that the taxi could be
             // there when a car is needs its cars looked at.
-            const bool live = std::any_of(
-                lane.crossings.begin(), lane.crossings.end(),
-                [&](const Crossing& c) { return taxiAt <= c.routeTo && c.routeFrom - taxiAt <= lookAhead; });
-            if (live && lane.road) warnOfLane(lane, taxiAt, lookAhead);
+            const bool live =
+                std::any_of(lane.crossings.begin(), lane.crossings.end(), [&](const RouteCrossing& c) {
+                    return taxiAt <= c.routeTo && c.routeFrom - taxiAt <= lookAhead;
+                });
+            if (live) warnOfLane(lane, taxiAt, lookAhead);
         }
     }
     showMarkers();
@@ -200,7 +132,7 @@ void TrafficWarnings::warnOfLane(Lane& lane, float taxiAt, float lookAhead) {
         if (!car || !car->enabled() || !car->object().activeInHierarchy() || !(car->speed > 0)) continue;
         const float at = car->distanceTravelled;
         const auto next = std::find_if(lane.crossings.begin(), lane.crossings.end(),
-                                       [&](const Crossing& c) { return c.laneAt > at; });
+                                       [&](const RouteCrossing& c) { return c.laneAt > at; });
         if (next == lane.crossings.end() || taxiAt > next->routeTo || next->routeFrom - taxiAt > lookAhead)
             continue;
         const float seconds = (next->laneAt - at) / car->speed;

@@ -20,6 +20,7 @@
 #include "engine/render/Viewport.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/traffic/RouteCrossings.h"
 
 namespace engine {
 class BezierPath;
@@ -91,17 +92,10 @@ class TrafficWarnings : public engine::Component {
     void onLateUpdate() override;
 
   private:
-    // Where a lane meets the taxi's road: where on the lane a car first comes within reach of the
-    // road, and the stretch of the road on which the taxi is in that car's way.
-    struct Crossing {
-        float laneAt = 0;                  // distance along the lane
-        engine::Vec2 point;                // the car's centre there
-        float routeFrom = 0, routeTo = 0;  // distances along the taxi's road
-    };
     struct Lane {
         engine::Ref<engine::BezierPath> road;
-        bool measured = false;            // its crossings are worked out once the taxi's road is known
-        std::vector<Crossing> crossings;  // in lane order
+        bool measured = false;                 // its crossings are worked out once the taxi's road is known
+        std::vector<RouteCrossing> crossings;  // in lane order
         std::vector<engine::Ref<engine::PathFollower>> cars;  // in the order they were made
     };
 
@@ -109,15 +103,13 @@ class TrafficWarnings : public engine::Component {
     bool findTaxi();
     const engine::Camera* findCamera();
     Lane& laneOf(engine::BezierPath& road);
-    void measure(Lane& lane) const;
     void warnOfLane(Lane& lane, float taxiAt, float lookAhead);
     void showMarkers();
 
     engine::Ref<PlayerController> taxi_;
     engine::Ref<engine::PathFollower> taxiFollower_;
     engine::Ref<engine::Camera> camera_;
-    std::vector<engine::Vec2> route_;  // the taxi's road as a fine polyline
-    std::vector<float> routeAlong_;    // and each of its points' distance along the road
+    RouteLine route_;  // the taxi's road
     std::vector<Lane> lanes_;
     std::vector<TrafficWarning> warnings_;
     std::vector<const engine::Object*> warnedCars_;  // beside warnings_, for marks()
