@@ -33,10 +33,12 @@
 #include "game/screens/SettingToggle.h"
 #include "game/screens/UIManager.h"
 #include "game/traffic/CarSpawner.h"
+#include "game/traffic/ClearWreck.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
 #include "game/traffic/Pin.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip {
 
@@ -62,9 +64,11 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // traffic
     registry.add<DisableFollowerOnCrash>("DisableFollowerOnCrash");
     registry.add<DestroyOverTime>("DestroyOverTime");
+    registry.add<ClearWreck>("ClearWreck");
     registry.add<CarSpawner>("CarSpawner");
     registry.add<DestroyOnEnter>("DestroyOnEnter");
     registry.add<Pin>("Pin");
+    registry.add<TrafficWarnings>("TrafficWarnings");
     // levels
     registry.add<GameManager>("GameManager");
     registry.add<LevelLoader>("LevelLoader");
