@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world each frame (the draw phase of the frame loop) through the main camera into a
-// render target, then the screen-space drawables over it. The reference area is letterboxed into
-// the target: black bars outside it, the camera's background inside.
+// render target, then the screen-space drawables over it, on the area of reference pixels that the
+// target's shape shows (Viewport); bands beside it, where the target is wider or taller than any
+// area, take the camera's background.
 
 #include <memory>
 #include <string>
