@@ -52,8 +52,8 @@ Vec2 Camera::viewSize(Vec2 area) const {
 Affine Camera::worldToReference(Vec2 area) const {
     const Placement p = attached() ? object().worldPlacement() : Placement{};
     const float ppu = pixelsPerUnit();
-    return Affine::translation({area.x * focus.x, area.y * focus.y}) *
-           Affine::scaling({ppu, -ppu}) * Affine::rotation(-p.rotation) *
+    return Affine::translation({area.x * focus.x, area.y * focus.y}) * Affine::scaling({ppu, -ppu}) *
+           Affine::rotation(-p.rotation) *
            Affine::translation({-p.position.x - shakeOffset_.x, -p.position.y - shakeOffset_.y});
 }
 

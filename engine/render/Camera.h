@@ -21,8 +21,8 @@ class Camera : public Component {
     // What the view shows where nothing is drawn.
     Color background{0.486f, 0.796f, 0.384f, 1.0f};  // grass, #7CCB62
     // Where the camera's own position sits in its view, as fractions of the view's width and height
-    // from its top-left corner (0..1 each, of whatever area the screen shows): (0.5, 0.5) is the middle; (0.5, 0.7) puts what the camera
-    // stands over low in the view, so more of the view lies ahead of it.
+    // from its top-left corner (0..1 each, of whatever area the screen shows): (0.5, 0.5) is the middle;
+    // (0.5, 0.7) puts what the camera stands over low in the view, so more of the view lies ahead of it.
     Vec2 focus{0.5f, 0.5f};
     // A shake: the view jolts by up to `strength` world units, fading out over `seconds` of game time.
     // A new shake replaces a weaker one still running.

@@ -18,7 +18,7 @@ const Color kNoCamera{0.08f, 0.09f, 0.11f, 1};
 }  // namespace
 
 Viewport RenderSystem::viewport() const {
-    if (!target_) return Viewport::fit(kReferenceWidth, kReferenceHeight);
+    if (!target_) return Viewport::fit(undrawnWidth_, undrawnHeight_);
     int w = 0, h = 0;
     target_->outputSize(w, h);
     return Viewport::fit(w, h);
@@ -56,7 +56,8 @@ void RenderSystem::draw(World& world) {
     painter.fillRect(0, 0, w, h, camera ? camera->background : kNoCamera);
     // Nothing drawn may spill onto the bands.
     SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
-                  static_cast<int>(std::ceil(v.width * v.scale)), static_cast<int>(std::ceil(v.height * v.scale))};
+                  static_cast<int>(std::ceil(v.width * v.scale)),
+                  static_cast<int>(std::ceil(v.height * v.scale))};
     SDL_RenderSetClipRect(sdl, &clip);
 
     const Affine referenceToOutput = v.referenceToOutput();
@@ -82,8 +83,7 @@ void RenderSystem::draw(World& world) {
         if (const Font* font = context.defaultFont()) {
             if (const TextPicture* text =
                     painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
-                const Affine at = referenceToOutput *
-                                  Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
+                const Affine at = referenceToOutput * Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
                                   Affine::scaling({1.0f / v.scale, -1.0f / v.scale});
                 painter.image(text->fill, at,
                               {static_cast<float>(text->width), static_cast<float>(text->height)},

@@ -21,9 +21,15 @@ class RenderSystem : public WorldSystem {
     void setTarget(RenderTarget* target) { target_ = target; }
     RenderTarget* target() const { return target_; }
 
-    // Where the reference area lies in the target's output (the reference area itself when there
-    // is no target). Input uses it to turn output pixels into reference pixels.
+    // Where the area of reference pixels lies in the target's output. Input uses it to turn output
+    // pixels into reference pixels.
     Viewport viewport() const;
+    // The output's size when there is no target: a run that draws nothing (a headless replay) still
+    // lays its interface out for the screen it stands for, so that presses land where they did.
+    void setUndrawnOutput(int width, int height) {
+        undrawnWidth_ = width;
+        undrawnHeight_ = height;
+    }
 
     // A dimmed screen with this text over everything (the pause screen); empty for none.
     void setOverlay(std::string text) { overlay_ = std::move(text); }
@@ -38,6 +44,8 @@ class RenderSystem : public WorldSystem {
 
   private:
     RenderTarget* target_ = nullptr;
+    int undrawnWidth_ = kReferenceWidth;
+    int undrawnHeight_ = kReferenceHeight;
     std::string overlay_;
     std::shared_ptr<const Font> defaultFont_;
     bool defaultFontMissing_ = false;

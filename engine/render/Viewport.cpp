@@ -13,7 +13,8 @@ Viewport Viewport::fit(int outputWidth, int outputHeight) {
     // The designed area's narrow side sets the scale, so that at 9:16 everything is where the
     // scenes put it and on any other shape the interface keeps its size against the screen's width
     // (or, wider than 9:16, its height). The area then grows the other way, up to its limit.
-    if (static_cast<long>(v.outputWidth) * kReferenceHeight <= static_cast<long>(v.outputHeight) * kReferenceWidth) {
+    if (static_cast<long>(v.outputWidth) * kReferenceHeight <=
+        static_cast<long>(v.outputHeight) * kReferenceWidth) {
         v.scale = w / kReferenceWidth;
         v.height = std::min(h / v.scale, kReferenceWidth / kTallestArea);
     } else {

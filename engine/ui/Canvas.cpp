@@ -31,7 +31,8 @@ Vec2 Canvas::rectSize(const Viewport& v) const { return mode == CanvasMode::scre
 bool Canvas::frameToOutput(const Viewport& v, Affine& out) const {
     const Affine referenceToOutput = v.referenceToOutput();
     if (mode == CanvasMode::screen) {
-        out = referenceToOutput * Affine::translation({v.width * 0.5f, v.height * 0.5f}) * Affine::scaling({1, -1});
+        out = referenceToOutput * Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
+              Affine::scaling({1, -1});
         return true;
     }
     const Camera* c = viewCamera();
