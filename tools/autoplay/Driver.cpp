@@ -29,8 +29,6 @@ void axes(const Box& box, Vec2& x, Vec2& y) {
     y = {-s, c};
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-
 }  // namespace
 
 float boxGap(const Box& a, const Box& b) {
@@ -236,8 +234,7 @@ float Driver::stopDistanceAhead() const {
 
 Driver::Outcome Driver::predict(const Plan& plan) const {
     Outcome outcome;
-    const float maxSpeed = controller_->getMaxSpeed(), minSpeed = controller_->getMinSpeed();
-    const float acceleration = controller_->getAcceleration();
+    const moltrip::CarSpeeds speeds = controller_->speeds();
     float speed = controller_->currentSpeed;
     float distance = follower_->distanceTravelled;
     const float stopAt = stopDistanceAhead();
@@ -247,9 +244,9 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
     for (int i = 1; i <= frames; ++i) {
         const double t = (i - 1) * frame_;
         const bool hold = t >= plan.holdFrom && t < plan.holdUntil;
-        // The taxi's speed model as its controller runs it: each frame closes a share of the gap.
         if (!stopped) {
-            speed = lerp(speed, hold ? maxSpeed : minSpeed, acceleration);
+            speed = moltrip::nextSpeed(
+                hold ? moltrip::DriveState::accelerate : moltrip::DriveState::decelerate, speed, speeds);
             distance += speed * static_cast<float>(frame_);
             if (distance >= stopAt) distance = stopAt, stopped = true;
         }
