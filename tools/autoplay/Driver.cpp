@@ -66,6 +66,28 @@ bool solidBox(const engine::Object& object, Box& out) {
     return false;
 }
 
+std::vector<StationStop> stationStops(const engine::World& world, const engine::PathFollower& taxi,
+                                      Vec2 taxiHalf) {
+    // The road's nearest point to each station, found by walking it, less the volume's depth and
+    // the taxi's half length.
+    std::vector<StationStop> stops;
+    const engine::BezierPath& road = *taxi.path;
+    for (const moltrip::Station* station : world.findAll<moltrip::Station>()) {
+        const engine::Object& object = station->object();
+        const Vec2 at = object.position().xy();
+        float best = kFar, along = 0;
+        for (float d = 0; d <= road.length(); d += 0.25f) {
+            const float miss = (road.pointAtDistance(d, taxi.endOfPathMode) - at).length();
+            if (miss < best) best = miss, along = d;
+        }
+        float depth = 0.5f;
+        for (const engine::BoxCollider* volume : object.getComponents<engine::BoxCollider>())
+            if (volume->isTrigger) depth = volume->size.y * 0.5f * std::abs(object.worldPlacement().scale.y);
+        stops.push_back({station, along - depth - taxiHalf.y});
+    }
+    return stops;
+}
+
 Driver::Driver(engine::World& world, double frameSeconds) : world_(world), frame_(frameSeconds) {
     // Hold now; let go for a while and then hold; hold for a while and then let go; every tenth of
     // a second, so that no gap in the traffic falls between two plans.
@@ -84,21 +106,7 @@ bool Driver::findTaxi() {
     if (solidBox(controller_->object(), box)) taxiHalf_ = box.half;
     if (!follower_ || !follower_->path) return false;
 
-    // Where the taxi's front reaches each station's volume, found by walking the road.
-    const engine::BezierPath& road = *follower_->path;
-    for (const moltrip::Station* station : world_.findAll<moltrip::Station>()) {
-        const engine::Object& object = station->object();
-        const Vec2 at = object.position().xy();
-        float best = kFar, along = 0;
-        for (float d = 0; d <= road.length(); d += 0.25f) {
-            const float miss = (road.pointAtDistance(d, follower_->endOfPathMode) - at).length();
-            if (miss < best) best = miss, along = d;
-        }
-        float depth = 0.5f;
-        for (const engine::BoxCollider* volume : object.getComponents<engine::BoxCollider>())
-            if (volume->isTrigger) depth = volume->size.y * 0.5f * std::abs(object.worldPlacement().scale.y);
-        stationStops_.push_back({station, along - depth - taxiHalf_.y});
-    }
+    stationStops_ = stationStops(world_, *follower_, taxiHalf_);
     return true;
 }
 
