@@ -16,6 +16,9 @@
 #include "engine/ui/PressSurface.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/Station.h"
+#if __has_include("game/traffic/TrafficWarnings.h")
+#include "game/traffic/TrafficWarnings.h"
+#endif
 
 namespace autoplay {
 namespace {
@@ -30,12 +33,22 @@ constexpr engine::PointerId kFinger = 1;  // the finger that holds the screen (a
 // A car behind a marker is not seen: the player takes it for an ordinary car at the usual speed.
 constexpr float kMarkedCarSpeed = 6;
 constexpr Vec2 kMarkedCarHalf{0.5f, 1.0f};
+// Below this speed (world units per second) the taxi cannot clear a crossing in time.
+constexpr float kEscapeSpeed = 4;
 
 // Reference pixels to the output's (the letterboxed screen's) pixels, where input lands.
 Vec2 toOutput(engine::World& world, Vec2 reference) {
     if (const auto* render = world.system<engine::RenderSystem>())
         return render->viewport().toOutput(reference);
     return reference;
+}
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+// Half a box's extent along a unit direction.
+float extentAlong(const Box& box, Vec2 direction) {
+    const Vec2 x = engine::rotate(Vec2{1, 0}, box.rotation), y = engine::rotate(Vec2{0, 1}, box.rotation);
+    return std::abs(box.half.x * dot(x, direction)) + std::abs(box.half.y * dot(y, direction));
 }
 
 Vec2 headingOf(float rotation) { return engine::rotate(Vec2{0, 1}, rotation); }
@@ -61,10 +74,26 @@ std::string describeProfile(const HumanProfile& p) {
     return text;
 }
 
-std::vector<SeenWarning> readWarnings(const engine::World&) {
-    // The warning markers are not in the game yet; once they are, this reads their component.
+// The seam to the warning markers (game/traffic/TrafficWarnings.h): until the game has them, a
+// level shows none and its whole view is open.
+#if __has_include("game/traffic/TrafficWarnings.h")
+std::vector<SeenWarning> readWarnings(const engine::World& world) {
+    std::vector<SeenWarning> seen;
+    if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
+        for (const moltrip::TrafficWarning& w : markers->warnings())
+            seen.push_back({w.edgePoint, w.heading, w.secondsToRoute});
+    return seen;
+}
+
+CoveredView coveredView(const engine::World& world) {
+    if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
+        return {markers->coveredTop, markers->coveredBottom};
     return {};
 }
+#else
+std::vector<SeenWarning> readWarnings(const engine::World&) { return {}; }
+CoveredView coveredView(const engine::World&) { return {}; }
+#endif
 
 HumanDriver::HumanDriver(engine::World& world, engine::InputSystem& input, const HumanProfile& profile,
                          std::uint64_t seed)
@@ -89,6 +118,7 @@ bool HumanDriver::findTaxi() {
     Box box;
     if (solidBox(taxi_->object(), box)) taxiHalf_ = box.half;
     stops_ = stationStops(world_, *follower_, taxiHalf_);
+    covered_ = coveredView(world_);
     return true;
 }
 
@@ -96,7 +126,8 @@ bool HumanDriver::onScreen(Vec2 point) const {
     const engine::Camera* camera = engine::Camera::main(world_);
     if (!camera) return false;
     const Vec2 at = camera->worldToReference(engine::Vec3{point.x, point.y, 0});
-    return at.x >= 0 && at.x <= engine::kReferenceWidth && at.y >= 0 && at.y <= engine::kReferenceHeight;
+    return at.x >= 0 && at.x <= engine::kReferenceWidth && at.y >= covered_.top &&
+           at.y <= engine::kReferenceHeight - covered_.bottom;
 }
 
 bool HumanDriver::boxOnScreen(const Box& box) const {
@@ -182,6 +213,17 @@ bool HumanDriver::waryHold() const {
     return true;
 }
 
+bool HumanDriver::inTheWay(const Box& taxi) const {
+    for (const SeenCar& car : cars_) {
+        const float speed = car.velocity.length();
+        if (speed < 0.5f) continue;
+        const Vec2 across{-car.velocity.y / speed, car.velocity.x / speed};
+        const float aside = std::abs(dot(taxi.center - car.box.center, across));
+        if (aside - extentAlong(taxi, across) - extentAlong(car.box, across) < profile_.safetyGap) return true;
+    }
+    return false;
+}
+
 bool HumanDriver::fingerAt(double time) const {
     bool down = fingerDown_;
     for (const FingerMove& move : moves_)
@@ -238,6 +280,10 @@ bool HumanDriver::plannedHold() const {
             }
         }
         outcome.progress = distance;
+        // A taxi left crawling across a seen car's way when the plan ends cannot get out before the
+        // cars on that way come: a practised player does not wait on a crossing.
+        if (!stopped && outcome.firstDanger > horizon && speed < kEscapeSpeed && inTheWay(taxiAt(distance)))
+            outcome.firstDanger = horizon;
         return outcome;
     };
 

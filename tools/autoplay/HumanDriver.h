@@ -74,6 +74,13 @@ struct SeenWarning {
 // This frame's warning markers (empty while the level has none).
 std::vector<SeenWarning> readWarnings(const engine::World& world);
 
+// Reference pixels at the top and the bottom of the view that the interface covers (the trip bar,
+// the banner): a car under them is not seen.
+struct CoveredView {
+    float top = 0, bottom = 0;
+};
+CoveredView coveredView(const engine::World& world);
+
 class HumanDriver {
   public:
     HumanDriver(engine::World& world, engine::InputSystem& input, const HumanProfile& profile,
@@ -109,6 +116,8 @@ class HumanDriver {
     bool plannedHold() const;
     Box taxiAt(float distance) const;
     Box carAt(const SeenCar& car, double seconds) const;
+    // Whether the taxi's box lies across the way of a seen car (the line it drives along).
+    bool inTheWay(const Box& taxi) const;
     // Whether the finger is down at a time ahead, as the moves already on their way will leave it.
     bool fingerAt(double time) const;
     void tapStart(double frameSeconds);
@@ -123,6 +132,7 @@ class HumanDriver {
     engine::PathFollower* follower_ = nullptr;
     engine::Vec2 taxiHalf_{0.5f, 1.05f};
     std::vector<StationStop> stops_;
+    CoveredView covered_;
 
     // What was seen at the last look.
     std::vector<SeenCar> cars_;
