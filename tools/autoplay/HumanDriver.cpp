@@ -16,9 +16,6 @@
 #include "engine/ui/PressSurface.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/Station.h"
-#if __has_include("game/traffic/TrafficWarnings.h")
-#include "game/traffic/TrafficWarnings.h"
-#endif
 
 namespace autoplay {
 namespace {
@@ -33,6 +30,8 @@ constexpr engine::PointerId kFinger = 1;  // the finger that holds the screen (a
 // A car behind a marker is not seen: the player takes it for an ordinary car at the usual speed.
 constexpr float kMarkedCarSpeed = 6;
 constexpr Vec2 kMarkedCarHalf{0.5f, 1.0f};
+constexpr float kMarkedCarReach = 2.0f;      // metres from the road's middle at which it "reaches" it
+constexpr float kMarkedCrossingMiss = 1.0f;  // metres; a marked car's line crosses the road this near
 // Below this speed (world units per second) the taxi cannot clear a crossing in time.
 constexpr float kEscapeSpeed = 4;
 
@@ -74,26 +73,11 @@ std::string describeProfile(const HumanProfile& p) {
     return text;
 }
 
-// The seam to the warning markers (game/traffic/TrafficWarnings.h): until the game has them, a
-// level shows none and its whole view is open.
-#if __has_include("game/traffic/TrafficWarnings.h")
-std::vector<SeenWarning> readWarnings(const engine::World& world) {
-    std::vector<SeenWarning> seen;
-    if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
-        for (const moltrip::TrafficWarning& w : markers->warnings())
-            seen.push_back({w.edgePoint, w.heading, w.secondsToRoute});
-    return seen;
-}
-
-CoveredView coveredView(const engine::World& world) {
-    if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
-        return {markers->coveredTop, markers->coveredBottom};
-    return {};
-}
-#else
+// The seam to the warning markers: the game has none yet, so a level shows none and its whole view
+// is open. (Once game/traffic/TrafficWarnings.h is in, these read the level's TrafficWarnings.)
 std::vector<SeenWarning> readWarnings(const engine::World&) { return {}; }
+
 CoveredView coveredView(const engine::World&) { return {}; }
-#endif
 
 HumanDriver::HumanDriver(engine::World& world, engine::InputSystem& input, const HumanProfile& profile,
                          std::uint64_t seed)
@@ -183,20 +167,23 @@ void HumanDriver::look() {
     }
 
     // A marker stands for a car not yet in view: the player places it where it would have to be to
-    // reach the road ahead in the time the marker shows, driving the usual speed.
+    // reach the road ahead (come within about a car's length of its middle) in the time the marker
+    // shows, driving the usual speed. A marked car that crosses the road beyond the screen's top
+    // comes later than anything planned for.
     for (const SeenWarning& warning : readWarnings(world_)) {
-        float best = 1e9f;
-        Vec2 crossing = warning.edgePoint;
+        float best = kMarkedCrossingMiss;
+        Vec2 crossing;
         for (const Box& road : roadAhead_) {
             const Vec2 off = road.center - warning.edgePoint;
-            const float along = off.x * warning.heading.x + off.y * warning.heading.y;
+            const float along = dot(off, warning.heading);
             const float aside = (off - warning.heading * along).length();
             if (along > 0 && aside < best) best = aside, crossing = road.center;
         }
+        if (best >= kMarkedCrossingMiss) continue;
         SeenCar car;
         car.velocity = warning.heading * kMarkedCarSpeed;
-        car.box = {crossing - car.velocity * warning.secondsToRoute, rotationOf(warning.heading),
-                   kMarkedCarHalf};
+        const float away = kMarkedCarReach + kMarkedCarSpeed * warning.secondsToRoute;
+        car.box = {crossing - warning.heading * away, rotationOf(warning.heading), kMarkedCarHalf};
         cars_.push_back(car);
     }
 }
@@ -219,7 +206,8 @@ bool HumanDriver::inTheWay(const Box& taxi) const {
         if (speed < 0.5f) continue;
         const Vec2 across{-car.velocity.y / speed, car.velocity.x / speed};
         const float aside = std::abs(dot(taxi.center - car.box.center, across));
-        if (aside - extentAlong(taxi, across) - extentAlong(car.box, across) < profile_.safetyGap) return true;
+        if (aside - extentAlong(taxi, across) - extentAlong(car.box, across) < profile_.safetyGap)
+            return true;
     }
     return false;
 }
