@@ -57,7 +57,7 @@ float rotationOf(Vec2 heading) { return std::atan2(-heading.x, heading.y) / kDeg
 }  // namespace
 
 std::string describeProfile(const HumanProfile& p) {
-    char text[256];
+    char text[512];
     if (p.mind == HumanProfile::Mind::wary) {
         std::snprintf(text, sizeof text,
                       "%s: reaction %.2f s, timing error +-%.2f s, decides every %.1f s; holds, and lets "
@@ -67,7 +67,8 @@ std::string describeProfile(const HumanProfile& p) {
         std::snprintf(text, sizeof text,
                       "%s: reaction %.2f s, timing error +-%.2f s, decides every %.1f s; plans the next "
                       "%.1f s (hold, let go then hold, hold then let go), keeping %.2f m from every seen "
-                      "car at its seen velocity, and takes the plan that gets furthest",
+                      "car at its seen velocity and not ending it crawling across a car's way, and "
+                      "takes the plan that gets furthest",
                       p.name, p.reaction, p.timingError, p.decideEvery, p.lookAhead, p.safetyGap);
     }
     return text;
