@@ -91,6 +91,8 @@ class HumanDriver {
 
     // Whether the tap on START has been made (the run starts in the frame after).
     bool startTapped() const { return startTapped_; }
+    // Whether the finger holds the screen (from the frame about to run on).
+    bool fingerDown() const { return fingerDown_; }
     // Presses and releases of the screen so far.
     int presses() const { return presses_; }
     // Prints each decision that changes the wish and each press and release as it lands.
