@@ -11,7 +11,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Viewport.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/PressSurface.h"
 #include "game/driving/PlayerController.h"
@@ -138,10 +137,9 @@ Box HumanDriver::carAt(const SeenCar& car, double seconds) const {
 void HumanDriver::look() {
     // The road ahead, from the taxi's tail as far as the screen shows it.
     const float here = follower_->distanceTravelled;
-    roadFrom_ = here - taxiHalf_.y;
     roadAhead_.clear();
     roadTo_ = here;
-    for (float d = roadFrom_; d <= here + kRoadSeenAtMost; d += kRoadStep) {
+    for (float d = here - taxiHalf_.y; d <= here + kRoadSeenAtMost; d += kRoadStep) {
         const Box box = taxiAt(d);
         if (d > here && !onScreen(box.center)) break;
         roadAhead_.push_back(box);
