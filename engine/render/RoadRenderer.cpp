@@ -153,8 +153,8 @@ bool RoadRenderer::visible(const DrawContext& context) const {
     const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
     const Viewport& v = context.viewport;
     return !(shapes_.high.x + offset.x < v.x || shapes_.high.y + offset.y < v.y ||
-             shapes_.low.x + offset.x > v.x + kReferenceWidth * v.scale ||
-             shapes_.low.y + offset.y > v.y + kReferenceHeight * v.scale);
+             shapes_.low.x + offset.x > v.x + v.width * v.scale ||
+             shapes_.low.y + offset.y > v.y + v.height * v.scale);
 }
 
 void RoadRenderer::buildLayers(const std::vector<Vec2>& centre) {
