@@ -1,5 +1,6 @@
 // moltrip: the game. Opens a window, or runs headless frame by frame for tests, tools and benchmarks.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -215,6 +216,10 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
     if (options.width > 0) {
         headless.width = options.width;
         headless.height = options.height;
+    } else if (replay) {
+        // The screen it was recorded on, at one output pixel per reference pixel.
+        headless.width = static_cast<int>(std::lround(replay->area.x));
+        headless.height = static_cast<int>(std::lround(replay->area.y));
     }
     headless.screenshot = options.screenshot;
     headless.beforeFrame = [&](engine::AppLifecycle& app, int frame) {

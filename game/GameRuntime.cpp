@@ -63,6 +63,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     ads_ = &ads;
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);
+    world_->setService<engine::InterstitialPacing>(&adPacing_);
 
     // The scene library's loader also gives the assets their template loader.
     scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);

@@ -352,6 +352,7 @@ int runHeadless(World& world, const HeadlessOptions& options) {
     try {
         std::optional<HeadlessTarget> target;
         std::optional<ScopedTarget> scopedTarget;
+        ensureSystem<RenderSystem>(world).setUndrawnOutput(options.width, options.height);
         if (options.draw) {
             target.emplace(options.width, options.height);
             scopedTarget.emplace(ensureSystem<RenderSystem>(world), *target);
