@@ -116,6 +116,7 @@ void AppLifecycle::handle(const AppEvent& e) {
 
 namespace {
 
+#ifdef MOLTRIP_HAVE_X11
 // How long closing a window that another program destroyed may take before the process just ends.
 constexpr std::chrono::milliseconds kLostWindowCloseBudget{300};
 
@@ -150,6 +151,7 @@ class Deadline {
     bool done_ = false;
     std::thread watcher_;  // last: it starts once the rest is made
 };
+#endif
 
 // Closes the window, and the video subsystem opened for it.
 struct WindowCloser {
@@ -288,11 +290,13 @@ WindowLoop::~WindowLoop() {
     } catch (const std::exception& e) {
         Log::error(std::string("closing the window: ") + e.what());
     }
+#ifdef MOLTRIP_HAVE_X11
     if (!x11WindowLost()) return;
     // The saved values first, then a close that may never return.
     if (auto* store = state_->world.findService<KeyValueStore>()) store->flush();
     Deadline deadline(kLostWindowCloseBudget);
     state_.reset();
+#endif
 }
 
 void WindowLoop::waitForNextFrame() {

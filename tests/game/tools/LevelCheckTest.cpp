@@ -115,6 +115,12 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
            "the level has cross traffic (spawner) but no active TrafficWarnings: its cars are not marked"}}},
         {"SkidsForEver",
          {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
+        // Bodies: two crates and two balls (one on a child) start inside one another; a crate that
+        // only touches another and a static wall across a crate are no fault.
+        {"BodiesInsideOneAnother",
+         {{"crate2",
+           "this dynamic body starts inside crate1: the physics throws them apart at the first step"},
+          {"ball2", "starts inside ball"}}},
         // The kit's garage has six buttons for Cars/0 to Cars/5; a seventh has no car.
         {"CarButtonWithoutACar",
          {{"seventhCar", "car button 6 has no car to show: there is no car template Cars/6"}}},
