@@ -15,6 +15,7 @@
 #include "engine/ui/PressSurface.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/Station.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace autoplay {
 namespace {
@@ -73,11 +74,21 @@ std::string describeProfile(const HumanProfile& p) {
     return text;
 }
 
-// The seam to the warning markers: the game has none yet, so a level shows none and its whole view
-// is open. (Once game/traffic/TrafficWarnings.h is in, these read the level's TrafficWarnings.)
-std::vector<SeenWarning> readWarnings(const engine::World&) { return {}; }
+// The warning markers, as the level's TrafficWarnings shows them this frame; never the cars behind
+// them.
+std::vector<SeenWarning> readWarnings(const engine::World& world) {
+    std::vector<SeenWarning> seen;
+    if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
+        for (const moltrip::TrafficWarning& w : markers->warnings())
+            seen.push_back({w.edgePoint, w.heading, w.secondsToRoute});
+    return seen;
+}
 
-CoveredView coveredView(const engine::World&) { return {}; }
+CoveredView coveredView(const engine::World& world) {
+    if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
+        return {markers->coveredTop, markers->coveredBottom};
+    return {};
+}
 
 HumanDriver::HumanDriver(engine::World& world, engine::InputSystem& input, const HumanProfile& profile,
                          std::uint64_t seed)
