@@ -35,12 +35,14 @@ constexpr float kMarkedCrossingMiss = 1.0f;  // metres; a marked car's line cros
 // Below this speed (world units per second) the taxi cannot clear a crossing in time.
 constexpr float kEscapeSpeed = 4;
 
-// Reference pixels to the output's (the letterboxed screen's) pixels, where input lands.
-Vec2 toOutput(engine::World& world, Vec2 reference) {
-    if (const auto* render = world.system<engine::RenderSystem>())
-        return render->viewport().toOutput(reference);
-    return reference;
+// The screen's area in reference pixels (its shape follows the output's), and a point of it in the
+// output's pixels, where input lands.
+engine::Viewport screenOf(engine::World& world) {
+    if (const auto* render = world.system<engine::RenderSystem>()) return render->viewport();
+    return engine::Viewport::ofArea({engine::kReferenceWidth, engine::kReferenceHeight});
 }
+
+Vec2 toOutput(engine::World& world, Vec2 reference) { return screenOf(world).toOutput(reference); }
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
@@ -321,10 +323,12 @@ void HumanDriver::tapStart(double frameSeconds) {
         menuSeenAt_ = now;
         startTapAt_ = now + profile_.firstLookAfter + profile_.reaction + jitter();
         // Where START is drawn: up the middle of the screen from its bottom edge.
-        for (float y = engine::kReferenceHeight - 10; y > 0; y -= 10) {
-            const engine::UiControl* control = input_.controlAt(world_, toOutput(world_, {360, y}));
+        const Vec2 area = screenOf(world_).area();
+        for (float y = area.y - 10; y > 0; y -= 10) {
+            const engine::UiControl* control = input_.controlAt(world_, toOutput(world_, {area.x / 2, y}));
             if (control && control->object().name() == "StartButton") {
-                startPoint_ = toOutput(world_, {360, y - 60});  // its bottom edge found: tap its middle
+                startPoint_ =
+                    toOutput(world_, {area.x / 2, y - 60});  // its bottom edge found: tap its middle
                 break;
             }
         }
@@ -337,10 +341,11 @@ void HumanDriver::tapStart(double frameSeconds) {
         startTapped_ = true;
         nextLook_ = now + frameSeconds;
         // The finger holds the screen where only the press surface takes it.
-        for (float y = engine::kReferenceHeight - 100; y > engine::kReferenceHeight / 2; y -= 20) {
-            const engine::UiControl* control = input_.controlAt(world_, toOutput(world_, {360, y}));
+        const Vec2 area = screenOf(world_).area();
+        for (float y = area.y - 100; y > area.y / 2; y -= 20) {
+            const engine::UiControl* control = input_.controlAt(world_, toOutput(world_, {area.x / 2, y}));
             if (dynamic_cast<const engine::PressSurface*>(control)) {
-                holdPoint_ = toOutput(world_, {360, y});
+                holdPoint_ = toOutput(world_, {area.x / 2, y});
                 break;
             }
         }
