@@ -32,8 +32,6 @@ constexpr float kMarkedCarSpeed = 6;
 constexpr Vec2 kMarkedCarHalf{0.5f, 1.0f};
 constexpr float kMarkedCarReach = 2.0f;      // metres from the road's middle at which it "reaches" it
 constexpr float kMarkedCrossingMiss = 1.0f;  // metres; a marked car's line crosses the road this near
-// Below this speed (world units per second) the taxi cannot clear a crossing in time.
-constexpr float kEscapeSpeed = 4;
 
 // The screen's area in reference pixels (its shape follows the output's), and a point of it in the
 // output's pixels, where input lands.
