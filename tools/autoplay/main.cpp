@@ -25,6 +25,8 @@
 
 namespace {
 
+using autoplay::median;
+
 struct Options {
     std::string content;
     int firstLevel = 1, lastLevel = 0;  // 0: the build's last level
@@ -111,13 +113,6 @@ bool parse(int argc, char** argv, Options& o) {
     if (o.seeds < 1 || o.firstLevel < 1) throw std::runtime_error("--seeds and the levels start at 1");
     if (o.jobs < 1) throw std::runtime_error("--jobs starts at 1");
     return true;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 int run(const Options& options, const char* argv0) {
