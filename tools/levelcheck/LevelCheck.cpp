@@ -35,6 +35,7 @@
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip::levelcheck {
 
@@ -182,10 +183,13 @@ class Checker {
                     spawners_.push_back(spawner);
                 if (auto* cleanUp = dynamic_cast<const DestroyOnEnter*>(c.component))
                     cleanUps_.push_back(cleanUp);
+                if (auto* warnings = dynamic_cast<const TrafficWarnings*>(c.component))
+                    warnings_.push_back(warnings);
             }
         }
         checkCars();
         checkSpawners();
+        checkWarnings();
         checkStations();
         if (!cars_.empty()) checkRoute(*cars_.front());
         return std::move(result_);
@@ -239,6 +243,20 @@ class Checker {
                     if (road) checkLifetime(object, *look, *road);
                 }
         }
+    }
+
+    // Cross traffic comes from beyond the view's edge: without the warning markers a player first
+    // sees a car about a second before it reaches the road.
+    void checkWarnings() {
+        const bool marked = std::any_of(warnings_.begin(), warnings_.end(), [](const TrafficWarnings* w) {
+            return w->enabled() && activeInFile(w->object());
+        });
+        if (spawners_.empty() || marked) return;
+        std::string spawners = idOf(&spawners_.front()->object());
+        if (spawners_.size() > 1) spawners += " and " + std::to_string(spawners_.size() - 1) + " more";
+        report(nullptr, "the level has cross traffic (" + spawners +
+                            ") but no active TrafficWarnings: its cars are not marked while they come from "
+                            "beyond the view's edge (the level kit carries one)");
     }
 
     void checkCarTemplate(const engine::Object& spawner, const engine::Template& look) {
@@ -633,6 +651,7 @@ class Checker {
     std::vector<const PlayerController*> cars_;
     std::vector<const CarSpawner*> spawners_;
     std::vector<const DestroyOnEnter*> cleanUps_;
+    std::vector<const TrafficWarnings*> warnings_;
     SceneCheck result_;
 };
 

@@ -110,6 +110,9 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
            "after 20.00 s"}}},
         {"SpawnerAwayFromItsRoad",
          {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
+        {"NoTrafficWarnings",
+         {{"",
+           "the level has cross traffic (spawner) but no active TrafficWarnings: its cars are not marked"}}},
         {"SkidsForEver",
          {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
         // The kit's garage has six buttons for Cars/0 to Cars/5; a seventh has no car.
