@@ -65,8 +65,11 @@ class TrafficWarnings : public engine::Component {
     // leaves uncovered: a car whose centre is that far in shows at least its front half.
     bool inView(const engine::Camera& camera, engine::Vec2 point) const;
 
-    // A car is marked from this many seconds before it reaches the road.
-    static constexpr float kHorizon = 4.0f;
+    // A car is marked from this many seconds before it reaches the road, and only at a crossing the
+    // taxi could reach as soon at its top speed. A car the taxi might meet (2 s of its top speed
+    // from the crossing as the car arrives) is so marked at least 2.5 s ahead, or from the moment
+    // it is made.
+    static constexpr float kHorizon = 4.5f;
     // A car "reaches the road" when its centre comes this near the taxi's path (half the taxi's
     // width and half a long car's length: about where they would touch).
     static constexpr float kRouteReach = 2.0f;

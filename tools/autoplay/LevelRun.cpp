@@ -127,6 +127,7 @@ RunResult playLevel(const RunSettings& settings) {
 
     Driver driver(world, kFrame);
     Hands hands(world, input);
+    WarningLeads leads(world);
     std::mt19937 coin(static_cast<std::uint32_t>(settings.seed * 7919 + 17));
     double nextToggle = 0;
     const int limit = static_cast<int>(settings.timeLimit / kFrame);
@@ -159,12 +160,14 @@ RunResult playLevel(const RunSettings& settings) {
             }
         }
         world.frame(kFrame);
+        if (settings.measureWarnings) leads.observe(startedAt >= 0);
         if (startedAt >= 0)
             result.closestMiss = std::min(result.closestMiss, std::max(0.0f, driver.closestGapNow()));
     }
     if (!result.won && !result.crashed) result.seconds = world.time() - std::max(0.0, startedAt);
     result.progress = result.won ? 1.0f : progressAlongRoad(world);
     if (settings.keepScript) result.script = hands.script();
+    result.leads = leads.leads();
     moltrip::GameManager::PlayerWonEvent.remove(&result);
     moltrip::GameManager::PlayerLostEvent.remove(&result);
     return result;
