@@ -115,11 +115,18 @@ class TrafficWarnings : public engine::Component {
     RouteLine route_;  // the taxi's road
     std::vector<Lane> lanes_;
     std::vector<TrafficWarning> warnings_;
-    std::vector<const engine::Object*> warnedCars_;  // beside warnings_, for marks()
+    // Beside each warning: its car (for marks()) and the way the car faces, in degrees.
+    struct Warned {
+        const engine::Object* car = nullptr;
+        float rotation = 0;
+    };
+    std::vector<Warned> warned_;
+    std::size_t shown_ = 0;  // markers switched on
     std::vector<engine::Ref<engine::Object>> markers_;
     // This frame's view, worked out when the first car needs it.
     bool viewKnown_ = false;
-    engine::Affine toView_;
+    engine::Affine toView_, fromView_;  // world to reference pixels and back
+    float markerSize_ = 1;              // the marker's larger side, world units at scale 1
 };
 
 }  // namespace moltrip
