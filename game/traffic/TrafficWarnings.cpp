@@ -179,8 +179,10 @@ void TrafficWarnings::showMarkers() {
         engine::Object* m = markers_[i].get();
         if (!m) continue;
         const TrafficWarning& w = warnings_[i];
+        // In a few steps rather than smoothly: each size's picture is drawn once and kept.
         const float nearness = 1.0f - std::clamp(w.secondsToRoute / kHorizon, 0.0f, 1.0f);
-        const float scale = engine::lerp(kFarScale, kNearScale, nearness);
+        const float scale =
+            engine::lerp(kFarScale, kNearScale, std::round(nearness * kSizeSteps) / kSizeSteps);
         // Drawn whole just inside the edge: its centre half its size in from the border.
         const float half = 0.5f * markerSize_ * scale * camera->pixelsPerUnit();
         const Vec2 at = fromView_.apply(uncovered().shrunk(half).clamp(toView_.apply(w.edgePoint)));

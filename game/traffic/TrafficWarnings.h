@@ -78,6 +78,7 @@ class TrafficWarnings : public engine::Component {
     // The marker's scale at the horizon and as the car reaches the road.
     static constexpr float kFarScale = 0.7f;
     static constexpr float kNearScale = 1.25f;
+    static constexpr float kSizeSteps = 6;  // sizes between them, the far one left out
 
     // A rectangle of the view in reference pixels (origin top left, y down); the whole view by default.
     struct ViewRect {
