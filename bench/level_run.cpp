@@ -21,6 +21,7 @@
 #include "bench/PeakMemory.h"
 #include "engine/platform/App.h"
 #include "engine/scene/SceneLibrary.h"
+#include "engine/scene/SceneReport.h"
 #include "engine/ui/InputSystem.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"

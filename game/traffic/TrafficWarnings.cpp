@@ -6,6 +6,7 @@
 #include "engine/paths/BezierPath.h"
 #include "engine/paths/PathFollower.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "game/driving/PlayerController.h"
@@ -67,10 +68,8 @@ bool TrafficWarnings::marks(const engine::Object& car) const {
 }
 
 TrafficWarnings::ViewRect TrafficWarnings::uncovered() const {
-    ViewRect view;
-    view.top += coveredTop;
-    view.bottom -= coveredBottom;
-    return view;
+    const engine::Vec2 area = engine::screenArea(world());
+    return {0, coveredTop, area.x, area.y - coveredBottom};
 }
 
 bool TrafficWarnings::inView(const engine::Camera& camera, Vec2 point) const {
@@ -142,6 +141,7 @@ void TrafficWarnings::warnOfLane(Lane& lane, float taxiAt, float lookAhead) {
             if (!findCamera()) return;  // keeps it in camera_
             toView_ = camera_->worldToReference();
             fromView_ = toView_.inverse();
+            view_ = uncovered();
             viewKnown_ = true;
         }
         const engine::Camera* camera = camera_.get();
@@ -150,7 +150,7 @@ void TrafficWarnings::warnOfLane(Lane& lane, float taxiAt, float lookAhead) {
         const engine::PathPose pose = at > 0 ? engine::PathPose{placed.position.xy(), placed.rotation}
                                              : lane.road->poseAtDistance(at, car->endOfPathMode);
         const Vec2 from = toView_.apply(pose.point), to = toView_.apply(next->point);
-        const ViewRect view = uncovered();
+        const ViewRect& view = view_;
         if (view.shrunk(kInViewMargin * camera->pixelsPerUnit()).contains(from)) continue;
         // Where the car will come into the view; when its crossing lies outside the view too, the
         // nearest point of the view's edge.
@@ -185,7 +185,7 @@ void TrafficWarnings::showMarkers() {
             engine::lerp(kFarScale, kNearScale, std::round(nearness * kSizeSteps) / kSizeSteps);
         // Drawn whole just inside the edge: its centre half its size in from the border.
         const float half = 0.5f * markerSize_ * scale * camera->pixelsPerUnit();
-        const Vec2 at = fromView_.apply(uncovered().shrunk(half).clamp(toView_.apply(w.edgePoint)));
+        const Vec2 at = fromView_.apply(view_.shrunk(half).clamp(toView_.apply(w.edgePoint)));
         m->setWorldPlacement({{at.x, at.y, 0}, warned_[i].rotation, {scale, scale}});
         if (!m->activeSelf()) m->setActive(true);
     }

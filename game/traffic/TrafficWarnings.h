@@ -80,7 +80,7 @@ class TrafficWarnings : public engine::Component {
     static constexpr float kNearScale = 1.25f;
     static constexpr float kSizeSteps = 6;  // sizes between them, the far one left out
 
-    // A rectangle of the view in reference pixels (origin top left, y down); the whole view by default.
+    // A rectangle of the view in reference pixels (origin top left, y down).
     struct ViewRect {
         float left = 0, top = 0, right = engine::kReferenceWidth, bottom = engine::kReferenceHeight;
         bool contains(engine::Vec2 p) const {
@@ -127,6 +127,7 @@ class TrafficWarnings : public engine::Component {
     // This frame's view, worked out when the first car needs it.
     bool viewKnown_ = false;
     engine::Affine toView_, fromView_;  // world to reference pixels and back
+    ViewRect view_;                     // the uncovered view
     float markerSize_ = 1;              // the marker's larger side, world units at scale 1
 };
 

@@ -21,6 +21,7 @@
 
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneReport.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/Pasanger.h"
 
