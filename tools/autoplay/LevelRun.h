@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+<<<<<<< HEAD
+=======
+
+#include "tools/autoplay/WarningLeads.h"
+>>>>>>> markers
 
 namespace autoplay {
 
@@ -23,12 +28,13 @@ const char* policyName(Policy policy);
 struct RunResult {
     bool won = false;
     bool crashed = false;
-    double seconds = 0;        // game time from the start button to the finish (or the crash)
-    int fares = 0;             // the run money at the finish
-    float closestMiss = 1e9f;  // metres between the taxi's and a car's colliders, at the closest
-    float progress = 0;        // how far along its road the taxi came, 0 to 1 (1: the finish)
-    int presses = 0;           // presses and releases of the screen after the start
-    std::string script;        // the run's input as an input script (content/Input), when asked for
+    double seconds = 0;              // game time from the start button to the finish (or the crash)
+    int fares = 0;                   // the run money at the finish
+    float closestMiss = 1e9f;        // metres between the taxi's and a car's colliders, at the closest
+    float progress = 0;              // how far along its road the taxi came, 0 to 1 (1: the finish)
+    int presses = 0;                 // presses and releases of the screen after the start
+    std::string script;              // the run's input as an input script (content/Input), when asked for
+    std::vector<WarningLead> leads;  // how early each car the taxi might meet was known, when asked for
 };
 
 struct RunSettings {
@@ -36,9 +42,10 @@ struct RunSettings {
     int level = 1;           // build index
     std::uint64_t seed = 1;  // the game's random source (traffic, looks, phrases)
     Policy policy = Policy::driver;
-    double timeLimit = 300;   // game seconds before the run counts as lost
-    bool verbose = false;     // logs each hold and release of the driver
-    bool keepScript = false;  // write the run's input into RunResult::script
+    double timeLimit = 300;        // game seconds before the run counts as lost
+    bool verbose = false;          // logs each hold and release of the driver
+    bool keepScript = false;       // write the run's input into RunResult::script
+    bool measureWarnings = false;  // fill RunResult::leads
 };
 
 RunResult playLevel(const RunSettings& settings);
