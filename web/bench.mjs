@@ -43,9 +43,13 @@ function sizes() {
 // The game's frames over a stretch of real time: frames a second, and the median time the game's
 // own frame call took.
 async function frameFigures(page, seconds) {
-  const from = await page.evaluate(() => window.moltripTest.frames.length);
+  const counted = () => ({ ...(window.moltripWebGl ?? {}), frames: window.moltripTest.frames.length });
+  const from = await page.evaluate(counted);
   await sleep(seconds * 1000);
-  const frames = await page.evaluate((from) => window.moltripTest.frames.slice(from), from);
+  const to = await page.evaluate(counted);
+  const frames = await page.evaluate((from) => window.moltripTest.frames.slice(from), from.frames);
+  const perFrame = {};
+  for (const key of Object.keys(to)) if (key !== 'frames') perFrame[key] = (to[key] - from[key]) / (to.frames - from.frames);
   const span = (frames.at(-1).at - frames[0].at) / 1000;
   const gaps = frames.slice(1).map((frame, i) => frame.at - frames[i].at);
   const took = frames.map((frame) => frame.took).sort((a, b) => a - b);
@@ -55,7 +59,37 @@ async function frameFigures(page, seconds) {
     tookSlow: took[Math.floor(took.length * 0.95)],  // the 95th percentile
     longest: Math.max(...gaps),
     over33: gaps.filter((gap) => gap > 33.4).length,
+    perFrame,
   };
+}
+
+// Counts what the game asks of WebGL (draw calls, vertices, buffer and texture uploads) from the
+// page's start, so that the frame's cost on the graphics side can be read per frame.
+function countWebGl() {
+  const seen = { draws: 0, vertices: 0, bufferBytes: 0, textureUploads: 0, textureBytes: 0, stateCalls: 0 };
+  window.moltripWebGl = seen;
+  const proto = WebGLRenderingContext.prototype;
+  const wrap = (name, count) => {
+    const original = proto[name];
+    proto[name] = function (...args) {
+      count(args);
+      return original.apply(this, args);
+    };
+  };
+  wrap('drawArrays', (args) => { seen.draws += 1; seen.vertices += args[2]; });
+  wrap('drawElements', (args) => { seen.draws += 1; seen.vertices += args[1]; });
+  for (const name of ['bufferData', 'bufferSubData']) {
+    wrap(name, (args) => { seen.bufferBytes += args.find((a) => a && a.byteLength !== undefined)?.byteLength ?? 0; });
+  }
+  for (const name of ['texImage2D', 'texSubImage2D']) {
+    wrap(name, (args) => {
+      seen.textureUploads += 1;
+      seen.textureBytes += args.find((a) => a && a.byteLength !== undefined)?.byteLength ?? 0;
+    });
+  }
+  for (const name of ['bindTexture', 'blendFuncSeparate', 'useProgram', 'vertexAttribPointer', 'uniform4f', 'uniformMatrix4fv', 'enable', 'disable']) {
+    wrap(name, () => { seen.stateCalls += 1; });
+  }
 }
 
 // A level driven with the CPU slowed down `rate` times (DevTools' CPU throttling, as Lighthouse
@@ -68,6 +102,7 @@ async function drivenLevel(browser, url, level, rate) {
     const script = JSON.parse(readFileSync(new URL(`../content/Input/Level${level}.json`, import.meta.url), 'utf8'));
     const start = script.events.find((event) => event.click === 'StartButton').at;
     await replayOnLoad(page, script, { scene: level, buttons: { StartButton: [360, 955], hold: [360, 640] }, paced: true });
+    await page.evaluateOnNewDocument(countWebGl);
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await loadGame(page, url);
@@ -98,6 +133,10 @@ async function throttledFrames(url) {
                   `longest frame ${ms(of('longest'))} (${seen.map((f) => ms(f.longest)).join(', ')}), ` +
                   `frames over 33 ms ${of('over33')}, the game's own ${of('took').toFixed(2)} ms a frame ` +
                   `(95th percentile ${of('tookSlow').toFixed(2)} ms)`);
+      const gl = seen[0].perFrame;
+      console.log(`        a frame asks WebGL for ${gl.draws.toFixed(0)} draws of ${gl.vertices.toFixed(0)} vertices, ` +
+                  `${(gl.bufferBytes / 1e3).toFixed(1)} KB of vertex data, ${gl.textureUploads.toFixed(2)} texture uploads ` +
+                  `(${(gl.textureBytes / 1e3).toFixed(1)} KB), ${gl.stateCalls.toFixed(0)} state calls`);
     }
   }
 }
