@@ -82,6 +82,28 @@ def pin(template="Templates/Traffic/Cone", side=0.3):
 FINISH = {"finish": True}
 
 LEVELS = {
+    1: {
+        "district": "DOWNTOWN", "ground": "#7CCB62",
+        "route": [*straight(1, 14), station(20), *straight(1, 8), cross(CALM, 0.0, before=16, after=16), pin(),
+                  *straight(1, 6), *bend(60, 2, 10), *straight(1, 10), station(30), *straight(1, 10), *bend(-60, 2, 10),
+                  *straight(1, 10), station(25),
+                  *straight(1, 14), pin("Templates/Traffic/Flag", -0.3), *bend(-70, 3, 10), *bend(70, 2, 10),
+                  *straight(1, 8), cross(CALM, 0.5, before=16, after=16), *straight(1, 8), station(), *straight(1),
+                  FINISH, *straight(1)],
+        "scenery": ["building1", "building2", "building3", "building4", "tree", "bush"],
+        "weights": [1, 1, 1, 1, 4, 3],
+    },
+    2: {
+        "district": "HARBOUR", "ground": "#7CCB62",
+        "route": [*straight(1, 12), station(25), *straight(1, 12), *bend(60, 2, 10), *straight(1), station(20), *straight(1),
+                  *bend(-60, 2, 10),
+                  *straight(1, 8), cross(HEAVY, 0.0, before=16, after=16), *straight(1), station(35), *straight(1),
+                  *bend(-60, 2), cross(HEAVY, 0.4, angle=70, before=20, after=20), *bend(60, 2), *straight(1, 8),
+                  station(30), *straight(1, 8), cross(HEAVY, 0.8, before=16, after=16), *straight(1, 8),
+                  *bend(45, 2, 10), *bend(-45, 2, 10), station(), *straight(1), FINISH, *straight(1)],
+        "scenery": ["building1", "building2", "container", "tank", "tree", "bush"],
+        "weights": [1, 1, 3, 1, 3, 2],
+    },
     3: {
         "district": "SUBURBS", "ground": "#8AD26E",
         "route": [*straight(1, 14), station(30), *straight(1), *bend(60), cross(CALM, 1.0), *bend(-60),
