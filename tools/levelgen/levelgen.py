@@ -21,7 +21,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from levels import LEVELS, SCENERY  # noqa: E402
+from levels import CRAWL, LEVELS, SCENERY  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 ROAD_WIDTH = 3.4
@@ -212,8 +212,7 @@ class Level:
             {"object": "cityName", "type": "Label", "fields": {"text": r["district"]}},
             {"object": "camera", "type": "Camera", "fields": camera},
         ]
-        if "crawl" in r:
-            overrides.append({"object": "taxi", "type": "PlayerController", "fields": {"minSpeed": r["crawl"]}})
+        overrides.append({"object": "taxi", "type": "PlayerController", "fields": {"minSpeed": r.get("crawl", CRAWL)}})
         self.objects.append({"id": "kit", "template": "Templates/LevelKit", "overrides": overrides})
         self.objects.append({
             "id": "mainRoad", "name": "Main Road", "tag": "Main Road",
@@ -285,7 +284,12 @@ class Level:
                 self.objects.append({"id": f"lane{name}", "name": f"Traffic lane {name}",
                                      "components": [{"type": "BezierPath", "fields": {
                                          "points": [[r3(a[0]), r3(a[1])], [r3(b[0]), r3(b[1])]]}}]})
-                first = c.get("first", 0) + (0.7 * (j - 1))
+                first = c.get("first", 0)
+                if c.get("quiet") is not None:
+                    # The first car reaches the route no sooner than `quiet` seconds in.
+                    fastest = max(self.template_speed(t) for t in c["cars"])
+                    first = r3(max(0.0, c["quiet"] - length(sub(p, a)) / fastest))
+                first += 0.7 * (j - 1)
                 self.objects.append({"id": f"spawner{name}", "name": f"Spawner {name}",
                                      "position": [r3(a[0]), r3(a[1])],
                                      "components": [{"type": "CarSpawner", "fields": {

@@ -48,6 +48,13 @@ FAST = VANS + ["Templates/Traffic/SportsCar"]  # sports cars drive at 8.5 m/s, t
 
 S = 12  # a usual stretch between waypoints, metres
 
+# The taxi's crawl when the player lets go (PlayerController minSpeed, metres a second): slow enough
+# that a player who waits before a crossing stands there, instead of creeping onto the zebra.
+CRAWL = 0.1
+
+# A road that stays quiet for the whole of a usual run: its cars come only to a player who dawdles.
+QUIET = 150
+
 
 def straight(n=1, metres=S):
     return [(0, metres)] * n
@@ -63,10 +70,12 @@ def station(fare=0):
     return {"station": fare}
 
 
-def cross(cars, first=0.0, angle=90, before=24, after=24, both=False):
-    """A road across the route; both: traffic each way, one lane each."""
+def cross(cars, first=0.0, angle=90, before=24, after=24, both=False, quiet=None):
+    """A road across the route; both: traffic each way, one lane each. quiet: the road carries no car
+    across the route until this many seconds after the level opens (its spawner's first car is held
+    back to match), else the first car leaves its spawner after `first` seconds."""
     return {"cross": {"cars": cars, "first": first, "angle": angle, "before": before, "after": after,
-                      "both": both}}
+                      "both": both, "quiet": quiet}}
 
 
 def river(width=10):
@@ -84,12 +93,11 @@ FINISH = {"finish": True}
 LEVELS = {
     1: {
         "district": "DOWNTOWN", "ground": "#7CCB62",
-        "route": [*straight(1, 14), station(20), *straight(1, 8), cross(CALM, 0.0, before=16, after=16), pin(),
-                  *straight(1, 6), *bend(60, 2, 10), *straight(1, 10), station(30), *straight(1, 10), *bend(-60, 2, 10),
-                  *straight(1, 10), station(25),
-                  *straight(1, 14), pin("Templates/Traffic/Flag", -0.3), *bend(-70, 3, 10), *bend(70, 2, 10),
-                  *straight(1, 8), cross(CALM, 0.5, before=16, after=16), *straight(1, 8), station(), *straight(1),
-                  FINISH, *straight(1)],
+        "route": [*straight(1, 14), station(20), *straight(1, 14), *bend(60, 2, 10), *straight(1, 10),
+                  *bend(-60, 2, 10), *straight(1), station(30), *straight(1, 8), cross(CALM, quiet=40), pin(),
+                  *straight(1, 10), *bend(-60, 2, 10), *straight(1, 10), *bend(60, 2, 10), *straight(1),
+                  station(25), *straight(1, 14), pin("Templates/Traffic/Flag", -0.3), *bend(-45, 2, 10),
+                  *bend(45, 2, 10), *straight(1), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["building1", "building2", "building3", "building4", "tree", "bush"],
         "weights": [1, 1, 1, 1, 4, 3],
     },
@@ -97,27 +105,27 @@ LEVELS = {
         "district": "HARBOUR", "ground": "#7CCB62",
         "route": [*straight(1, 12), station(25), *straight(1, 12), *bend(60, 2, 10), *straight(1), station(20), *straight(1),
                   *bend(-60, 2, 10),
-                  *straight(1, 8), cross(HEAVY, 0.0, before=16, after=16), *straight(1), station(35), *straight(1),
-                  *bend(-60, 2), cross(HEAVY, 0.4, angle=70, before=20, after=20), *bend(60, 2), *straight(1, 8),
-                  station(30), *straight(1, 8), cross(HEAVY, 0.8, before=16, after=16), *straight(1, 8),
+                  *straight(1, 8), cross(HEAVY, quiet=40), *straight(1), station(35), *straight(1),
+                  *bend(-60, 2), cross(HEAVY, angle=70, quiet=50), *bend(60, 2), *straight(1, 8),
+                  station(30), *straight(1, 8), cross(HEAVY, quiet=60), *straight(1, 8),
                   *bend(45, 2, 10), *bend(-45, 2, 10), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["building1", "building2", "container", "tank", "tree", "bush"],
         "weights": [1, 1, 3, 1, 3, 2],
     },
     3: {
         "district": "SUBURBS", "ground": "#8AD26E",
-        "route": [*straight(1, 14), station(30), *straight(1), *bend(60), cross(CALM, 1.0), *bend(-60),
-                  *straight(1), station(25), *straight(2), *bend(-70), cross(CALM, 2.0), *bend(70),
-                  *straight(1), station(40), *straight(1), *bend(60), cross(CALM, 0.5), *bend(-60),
+        "route": [*straight(1, 14), station(30), *straight(1), *bend(60), cross(CALM, quiet=35), *bend(-60),
+                  *straight(1), station(25), *straight(2), *bend(-70), cross(CALM, quiet=50), *bend(70),
+                  *straight(1), station(40), *straight(1), *bend(60), cross(CALM, quiet=65), *bend(-60),
                   *straight(1), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["house", "tree", "bush", "building3"], "weights": [5, 4, 3, 1],
     },
     4: {
         "district": "OLD TOWN", "ground": "#A9C77C",
         "roadColours": {"asphaltColor": "#6A5F5A", "kerbColor": "#D8C7A8", "markingColor": "#F4E6C0"},
-        "route": [*straight(1, 14), station(30), *straight(1), *bend(80, 2, 10), cross(CALM, 1.0),
+        "route": [*straight(1, 14), station(30), *straight(1), *bend(80, 2, 10), cross(CALM, quiet=QUIET),
                   *bend(-80, 2, 10), *straight(1, 10), station(35), *straight(1, 10), *bend(-80, 2, 10),
-                  cross(MIXED, 0.0), *bend(80, 2, 10), *straight(1, 10), station(30), *straight(1, 10),
+                  cross(MIXED, quiet=QUIET), *bend(80, 2, 10), *straight(1, 10), station(30), *straight(1, 10),
                   *bend(60, 2, 10), *bend(-60, 2, 10), cross(CALM, 1.5), *straight(1, 10), station(45),
                   *straight(1, 10), *bend(-45, 2, 10), *bend(45, 2, 10), *straight(1), station(),
                   *straight(1), FINISH, *straight(1)],
@@ -126,8 +134,8 @@ LEVELS = {
     5: {
         "district": "INDUSTRIAL", "ground": "#A7AEB8",
         "roadColours": {"kerbColor": "#E0B33A"},
-        "route": [*straight(1, 14), station(35), *straight(2), cross(MIXED, 0.5), *straight(1), *bend(-90, 3),
-                  *straight(1), station(40), *straight(1, 8), cross(MIXED, 1.0), *straight(2), *bend(90, 3),
+        "route": [*straight(1, 14), station(35), *straight(2), cross(MIXED, quiet=QUIET), *straight(1), *bend(-90, 3),
+                  *straight(1), station(40), *straight(1, 8), cross(MIXED, quiet=QUIET), *straight(2), *bend(90, 3),
                   *straight(1), station(35), *straight(1), *bend(90, 3), cross(CALM, 2.0), *straight(2),
                   *bend(-90, 3), *straight(1), station(50), *straight(1, 8), cross(MIXED, 0.0), *straight(2),
                   station(), *straight(1), FINISH, *straight(1)],
@@ -136,7 +144,7 @@ LEVELS = {
     6: {
         "district": "BEACH", "ground": "#F2DCA6",
         "roadColours": {"kerbColor": "#FFFFFF"},
-        "route": [*straight(1, 14), station(40), *straight(1), *bend(40, 2), cross(MIXED, 1.0), *bend(-80, 3),
+        "route": [*straight(1, 14), station(40), *straight(1), *bend(40, 2), cross(MIXED, quiet=QUIET), *bend(-80, 3),
                   *straight(1), station(45), *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(80, 3),
                   *straight(1), station(40), *straight(1), *bend(-60, 2), cross(MIXED, 0.0), *bend(60, 2),
                   *straight(1), station(55), *straight(1, 8), cross(VANS, 1.5), *straight(1), *bend(40, 2),
@@ -147,9 +155,9 @@ LEVELS = {
     7: {
         "district": "PARK", "ground": "#72C258",
         "roadColours": {"kerbColor": "#D8E8C8"},
-        "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, 0.5), *straight(1),
+        "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, quiet=QUIET), *straight(1),
                   *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.0), *straight(1),
-                  *bend(-90, 3), cross(MIXED, 2.0, both=True), *straight(1), *bend(90, 3), *straight(1), station(50),
+                  *bend(-90, 3), cross(MIXED, both=True, quiet=QUIET), *straight(1), *bend(90, 3), *straight(1), station(50),
                   *straight(1, 8), cross(FAST, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
                   *straight(1), station(55), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "areas": [{"sprite": "Sprites/water.svg", "at": [-30, 120], "size": [16, 24], "order": -130}],
@@ -158,19 +166,19 @@ LEVELS = {
     8: {
         "district": "BRIDGES", "ground": "#7CC468",
         "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, 0.5), *bend(-45, 2),
-                  *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
+                  *straight(2), station(50), *straight(1, 8), cross(MIXED, both=True, quiet=QUIET), *straight(1), *bend(-60, 2),
                   cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5),
-                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5, both=True), *straight(1), station(60),
+                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, both=True, quiet=QUIET), *straight(1), station(60),
                   *straight(1), river(14), *straight(1), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
     },
     9: {
         "district": "AIRPORT", "ground": "#9CC27E",
         "roadColours": {"kerbColor": "#F6F8FC"},
-        "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, 0.5), *straight(1), *bend(90, 3),
+        "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, quiet=QUIET), *straight(1), *bend(90, 3),
                   *straight(1), station(55), *straight(1, 8), cross(HEAVY, 1.0), *straight(2), *bend(-90, 3),
-                  cross(FAST, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5, both=True), *straight(1),
-                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(HEAVY, 0.5), *straight(1),
+                  cross(FAST, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, both=True, quiet=QUIET), *straight(1),
+                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(HEAVY, quiet=QUIET), *straight(1),
                   *bend(90, 3), cross(FAST, 1.0), *straight(1), station(65), *straight(2), station(),
                   *straight(1), FINISH, *straight(1)],
         "scenery": ["hangar", "plane", "container", "bush"], "weights": [4, 4, 1, 2], "spacing": 3.0,
@@ -178,9 +186,9 @@ LEVELS = {
     10: {
         "district": "NIGHT CITY", "ground": "#2E3A4E",
         "roadColours": {"asphaltColor": "#262A3E", "kerbColor": "#596180", "edgeLineColor": "#C9D1DC"},
-        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(60, 2),
-                  cross(HEAVY, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, 0.0, both=True),
-                  *straight(1), *bend(-90, 3), cross(MIXED, 1.5, both=True), *straight(1), *bend(90, 3), station(70),
+        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(FAST, quiet=QUIET), *straight(1), *bend(60, 2),
+                  cross(HEAVY, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, both=True, quiet=QUIET),
+                  *straight(1), *bend(-90, 3), cross(MIXED, both=True, quiet=QUIET), *straight(1), *bend(90, 3), station(70),
                   *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(75, 3), cross(HEAVY, 1.0),
                   *bend(-75, 3), *straight(1), station(75), *straight(1, 8), cross(VANS, 0.0), *straight(2),
                   station(90), *straight(2), station(), *straight(1), FINISH, *straight(1)],
