@@ -13,6 +13,8 @@ enum class Policy {
     alwaysHold,  // holds from the start to the end
     neverHold,   // never touches the screen after the start button
     random,      // holds and lets go at random, for 0.2 to 2 s each
+    firstTime,   // the human model as a first-time player (HumanDriver.h)
+    practised,   // the human model as a practised player
 };
 
 const char* policyName(Policy policy);
@@ -24,6 +26,7 @@ struct RunResult {
     int fares = 0;             // the run money at the finish
     float closestMiss = 1e9f;  // metres between the taxi's and a car's colliders, at the closest
     float progress = 0;        // how far along its road the taxi came, 0 to 1 (1: the finish)
+    int presses = 0;           // presses and releases of the screen after the start
     std::string script;        // the run's input as an input script (content/Input), when asked for
 };
 

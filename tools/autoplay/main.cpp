@@ -3,6 +3,11 @@
 // wins over a set of seeds, its time to the finish, its fares and its closest miss, and how often the
 // naive policies (always hold, never hold, hold and let go at random) win the same seeds. The exit
 // status is 1 when the driver wins fewer than --min-wins seeds of some level.
+//
+// With --human it plays the human model instead (HumanDriver.h), as a first-time and as a practised
+// player, and prints per level and profile the share of seeds won, the median share of the road
+// reached and the median time of the wins; --min, --max and --max-rise set win rates it must keep
+// (exit status 1 otherwise).
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLibrary.h"
 #include "game/GameRuntime.h"
+#include "tools/autoplay/HumanTable.h"
 #include "tools/autoplay/LevelRun.h"
 
 namespace {
@@ -22,8 +28,12 @@ namespace {
 struct Options {
     std::string content;
     int firstLevel = 1, lastLevel = 0;  // 0: the build's last level
-    int seeds = 10;
+    int seeds = 0;                      // 0: 10 for the driver, 100 for the human model
     std::uint64_t firstSeed = 1;
+    bool human = false;
+    int jobs = 1;
+    bool markdown = false;
+    std::vector<autoplay::WinRateRule> rules;
     int minWins = 0;
     bool naive = true;
     bool verbose = false;
@@ -35,12 +45,19 @@ const char* kUsage =
     "  --content DIR     the game's content folder (default: found beside the binary)\n"
     "  --level N         play only level N (a build index)\n"
     "  --levels A-B      play levels A to B (default: every level of the build)\n"
-    "  --seeds K         seeds per level, from --first-seed on (default 10)\n"
+    "  --seeds K         seeds per level, from --first-seed on (default 10; 100 with --human)\n"
     "  --first-seed S    the first seed (default 1)\n"
     "  --min-wins W      exit 1 when the driver wins fewer than W seeds of a level\n"
     "  --no-naive        skip the naive policies\n"
     "  --write-scripts D write the driver's won run of the first seed as D/Level<n>.json\n"
-    "  --verbose         print the driver's holds and releases and every run\n";
+    "  --verbose         print the driver's holds and releases and every run\n"
+    "  --human           play the human model (first-time and practised player) instead\n"
+    "  --jobs N          with --human: play in N worker processes (default 1)\n"
+    "  --markdown        with --human: print the table as docs/levels.md shows it\n"
+    "  --min P:L:R       with --human: exit 1 when profile P (first-time, practised) wins less\n"
+    "                    than R percent of level L (a number or 'last'); may be repeated\n"
+    "  --max P:L:R       ... wins more than R percent of level L\n"
+    "  --max-rise P:R    ... wins more than R points more of a level than of the level before\n";
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -70,6 +87,18 @@ bool parse(int argc, char** argv, Options& o) {
             o.scripts = value();
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--human") {
+            o.human = true;
+        } else if (a == "--jobs") {
+            o.jobs = std::stoi(value());
+        } else if (a == "--markdown") {
+            o.markdown = true;
+        } else if (a == "--min") {
+            o.rules.push_back(autoplay::WinRateRule::parse(autoplay::WinRateRule::Kind::atLeast, value()));
+        } else if (a == "--max") {
+            o.rules.push_back(autoplay::WinRateRule::parse(autoplay::WinRateRule::Kind::atMost, value()));
+        } else if (a == "--max-rise") {
+            o.rules.push_back(autoplay::WinRateRule::parse(autoplay::WinRateRule::Kind::riseAtMost, value()));
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return false;
@@ -77,7 +106,9 @@ bool parse(int argc, char** argv, Options& o) {
             throw std::runtime_error("unknown option '" + a + "' (see --help)");
         }
     }
+    if (o.seeds == 0) o.seeds = o.human ? 100 : 10;
     if (o.seeds < 1 || o.firstLevel < 1) throw std::runtime_error("--seeds and the levels start at 1");
+    if (o.jobs < 1) throw std::runtime_error("--jobs starts at 1");
     return true;
 }
 
@@ -97,6 +128,19 @@ int run(const Options& options, const char* argv0) {
         runtime.contentDir = content;
         moltrip::GameRuntime game(runtime);
         lastLevel = game.scenes().sceneCount() - 1;
+    }
+    if (options.human) {
+        autoplay::HumanTableOptions human;
+        human.content = content;
+        human.firstLevel = options.firstLevel;
+        human.lastLevel = lastLevel;
+        human.seeds = options.seeds;
+        human.firstSeed = options.firstSeed;
+        human.jobs = options.jobs;
+        human.markdown = options.markdown;
+        human.verbose = options.verbose;
+        human.rules = options.rules;
+        return autoplay::humanTable(human);
     }
 
     std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "level", "district",

@@ -164,6 +164,39 @@ TEST(SpeedModel, PitchFollowsTheSpeedOfTheFrame) {
     EXPECT_NEAR(pitch, pitchFor(car.controller.currentSpeed), 1e-6);
 }
 
+// Another component (a slow-down, say) changes the car's speeds through the controller: the model
+// drives with them from the next frame, and speeds the car cannot drive with are refused whole.
+TEST(SpeedModel, SpeedsSetByAnotherComponentDriveTheModel) {
+    testing::GameHarness game;
+    game.open(1);
+    Car car(game);
+    car.controller.StartMove();
+    car.controller.HandleAccelerationInout(true);
+    game.frames(60);
+    ASSERT_NEAR(car.controller.currentSpeed, 6, 1e-3);
+
+    CarSpeeds slow = car.controller.speeds();
+    slow.maxSpeed = 3;
+    ASSERT_TRUE(car.controller.setSpeeds(slow));
+    const float before = car.controller.currentSpeed;
+    game.frames(1);
+    EXPECT_EQ(car.controller.currentSpeed, nextSpeed(State::accelerate, before, slow));
+    EXPECT_LT(car.controller.currentSpeed, 5.5f);
+    game.frames(60);
+    EXPECT_NEAR(car.controller.currentSpeed, 3, 1e-3);
+    EXPECT_NEAR(car.follower.speed, 3, 1e-3);
+
+    const CarSpeeds unusable[] = {{1, 1, 0.2f}, {0.5f, 1, 0.2f}, {6, -1, 0.2f}, {6, 1, 1.5f}, {6, 1, -0.1f}};
+    for (const CarSpeeds& bad : unusable) {
+        SCOPED_TRACE("max " + std::to_string(bad.maxSpeed) + " min " + std::to_string(bad.minSpeed) +
+                     " acceleration " + std::to_string(bad.acceleration));
+        EXPECT_FALSE(car.controller.setSpeeds(bad));
+        EXPECT_EQ(car.controller.getMaxSpeed(), 3);
+        EXPECT_EQ(car.controller.getMinSpeed(), 1);
+        EXPECT_EQ(car.controller.getAcceleration(), 0.2f);
+    }
+}
+
 TEST(SpeedModel, StateOutsideTheThreeLeavesSpeedAndBrakeLightsAsTheyAre) {
     for (bool lightsShown : {true, false}) {
         SCOPED_TRACE(lightsShown ? "lights shown" : "lights hidden");
