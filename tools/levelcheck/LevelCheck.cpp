@@ -187,6 +187,7 @@ class Checker {
         checkCars();
         checkSpawners();
         checkStations();
+        if (!cars_.empty()) checkWarnings(*cars_.front());
         if (!cars_.empty()) checkRoute(*cars_.front());
         return std::move(result_);
     }
@@ -336,6 +337,55 @@ class Checker {
     }
 
     // ---------------------------------------------------------------- the route
+
+    // Where each spawner's road first meets the car's route, and whether a player can see its cars
+    // coming in time: the car reaches that point no sooner than the warning after the level starts,
+    // and the road's cars exist (so are on screen or marked) at least the warning before they get
+    // there. Roads that never meet the route are not crossings.
+    void checkWarnings(const PlayerController& car) {
+        const auto* follower = car.object().getComponent<engine::PathFollower>();
+        const engine::BezierPath* route = follower ? pathOf(*follower) : nullptr;
+        if (!route) return;             // checkRoute reports it
+        constexpr float kStep = 0.25f;  // world units between samples of both paths
+        constexpr float kMeet = 1.0f;   // a lane this near the route's centre line crosses it
+        std::vector<Vec2> routePoints;
+        for (float d = 0; d <= route->length(); d += kStep)
+            routePoints.push_back(route->poseAtDistance(d, engine::EndOfPathMode::stop).point);
+        const double atTopSpeed = car.getMaxSpeed() * timings_.warning;
+        for (const CarSpawner* spawner : spawners_) {
+            const engine::BezierPath* road = spawner->path.get();
+            if (!road) continue;
+            std::vector<Vec2> lane;
+            for (float d = 0; d <= road->length(); d += kStep)
+                lane.push_back(road->poseAtDistance(d, engine::EndOfPathMode::stop).point);
+            std::optional<std::pair<std::size_t, std::size_t>> meet;  // route sample, lane sample
+            for (std::size_t i = 0; i < routePoints.size() && !meet; ++i)
+                for (std::size_t j = 0; j < lane.size(); ++j)
+                    if ((routePoints[i] - lane[j]).length() < kMeet) {
+                        meet = {i, j};
+                        break;
+                    }
+            if (!meet) continue;
+            const double along = meet->first * kStep, before = meet->second * kStep;
+            if (along < atTopSpeed)
+                report(&spawner->object(), "road " + idOf(&road->object()) + " crosses the route " +
+                                               fixed(along) + " units from its start, nearer than the " +
+                                               fixed(atTopSpeed) + " the car drives at top speed in the " +
+                                               fixed(timings_.warning) +
+                                               " s a player needs to see a car coming");
+            for (const auto& look : spawner->carTemplates) {
+                const auto* vehicle = look ? look->root().getComponent<engine::PathFollower>() : nullptr;
+                if (!vehicle || !(vehicle->speed > 0)) continue;
+                const double ahead = before / vehicle->speed;
+                if (ahead < timings_.warning)
+                    report(&spawner->object(),
+                           "car template " + look->path() + " reaches the route " + fixed(ahead) +
+                               " s after it leaves the spawner, less than the " + fixed(timings_.warning) +
+                               " s a player needs to see it coming: start road " + idOf(&road->object()) +
+                               " further out");
+            }
+        }
+    }
 
     const engine::BezierPath* pathOf(const engine::PathFollower& follower) const {
         if (const engine::BezierPath* path = follower.path.get()) return path;

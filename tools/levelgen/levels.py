@@ -49,7 +49,9 @@ FAST = VANS + ["Templates/Traffic/SportsCar"]  # sports cars drive at 8.5 m/s, t
 S = 12  # a usual stretch between waypoints, metres
 
 # The taxi's crawl when the player lets go (PlayerController minSpeed, metres a second): slow enough
-# that a player who waits before a crossing stands there, instead of creeping onto the zebra.
+# that a player who waits before a crossing stands there, instead of creeping onto the zebra. A
+# recipe's "crawl" sets it higher: from level 4 on it rises, so a wait before a busy road grows short
+# (the taxi creeps onto the zebra sooner) and the gap must be taken when it comes.
 CRAWL = 0.1
 
 # A road that stays quiet for the whole of a usual run: its cars come only to a player who dawdles.
@@ -121,28 +123,28 @@ LEVELS = {
         "scenery": ["house", "tree", "bush", "building3"], "weights": [5, 4, 3, 1],
     },
     4: {
-        "district": "OLD TOWN", "ground": "#A9C77C",
+        "crawl": 0.2, "district": "OLD TOWN", "ground": "#A9C77C",
         "roadColours": {"asphaltColor": "#6A5F5A", "kerbColor": "#D8C7A8", "markingColor": "#F4E6C0"},
         "route": [*straight(1, 14), station(30), *straight(1), *bend(80, 2, 10), cross(CALM, quiet=QUIET),
                   *bend(-80, 2, 10), *straight(1, 10), station(35), *straight(1, 10), *bend(-80, 2, 10),
-                  cross(MIXED, quiet=QUIET), *bend(80, 2, 10), *straight(1, 10), station(30), *straight(1, 10),
+                  cross(MIXED, 0.0), *bend(80, 2, 10), *straight(1, 10), station(30), *straight(1, 10),
                   *bend(60, 2, 10), *bend(-60, 2, 10), cross(CALM, 1.5), *straight(1, 10), station(45),
                   *straight(1, 10), *bend(-45, 2, 10), *bend(45, 2, 10), *straight(1), station(),
                   *straight(1), FINISH, *straight(1)],
         "scenery": ["oldHouse", "tree", "bush", "building1"], "weights": [6, 3, 2, 1],
     },
     5: {
-        "district": "INDUSTRIAL", "ground": "#A7AEB8",
+        "crawl": 0.3, "district": "INDUSTRIAL", "ground": "#A7AEB8",
         "roadColours": {"kerbColor": "#E0B33A"},
         "route": [*straight(1, 14), station(35), *straight(2), cross(MIXED, quiet=QUIET), *straight(1), *bend(-90, 3),
-                  *straight(1), station(40), *straight(1, 8), cross(MIXED, quiet=QUIET), *straight(2), *bend(90, 3),
+                  *straight(1), station(40), *straight(1, 8), cross(MIXED, 1.0), *straight(2), *bend(90, 3),
                   *straight(1), station(35), *straight(1), *bend(90, 3), cross(CALM, 2.0), *straight(2),
                   *bend(-90, 3), *straight(1), station(50), *straight(1, 8), cross(MIXED, 0.0), *straight(2),
                   station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["factory", "tank", "container", "building3", "bush"], "weights": [3, 2, 4, 1, 1],
     },
     6: {
-        "district": "BEACH", "ground": "#F2DCA6",
+        "crawl": 0.3, "district": "BEACH", "ground": "#F2DCA6",
         "roadColours": {"kerbColor": "#FFFFFF"},
         "route": [*straight(1, 14), station(40), *straight(1), *bend(40, 2), cross(MIXED, quiet=QUIET), *bend(-80, 3),
                   *straight(1), station(45), *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(80, 3),
@@ -153,42 +155,42 @@ LEVELS = {
         "scenery": ["palm", "umbrella", "bush", "house"], "weights": [5, 4, 1, 1],
     },
     7: {
-        "district": "PARK", "ground": "#72C258",
+        "crawl": 0.45, "district": "PARK", "ground": "#72C258",
         "roadColours": {"kerbColor": "#D8E8C8"},
         "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, quiet=QUIET), *straight(1),
                   *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.0), *straight(1),
-                  *bend(-90, 3), cross(MIXED, both=True, quiet=QUIET), *straight(1), *bend(90, 3), *straight(1), station(50),
+                  *bend(-90, 3), cross(MIXED, 2.0, both=True), *straight(1), *bend(90, 3), *straight(1), station(50),
                   *straight(1, 8), cross(FAST, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
                   *straight(1), station(55), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "areas": [{"sprite": "Sprites/water.svg", "at": [-30, 120], "size": [16, 24], "order": -130}],
         "scenery": ["tree", "bush", "flowers", "tree"], "weights": [5, 3, 2, 2],
     },
     8: {
-        "district": "BRIDGES", "ground": "#7CC468",
-        "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, 0.5), *bend(-45, 2),
-                  *straight(2), station(50), *straight(1, 8), cross(MIXED, both=True, quiet=QUIET), *straight(1), *bend(-60, 2),
+        "crawl": 0.5, "district": "BRIDGES", "ground": "#7CC468",
+        "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, quiet=QUIET), *bend(-45, 2),
+                  *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
                   cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5),
-                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, both=True, quiet=QUIET), *straight(1), station(60),
+                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5, both=True), *straight(1), station(60),
                   *straight(1), river(14), *straight(1), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
     },
     9: {
-        "district": "AIRPORT", "ground": "#9CC27E",
+        "crawl": 0.6, "district": "AIRPORT", "ground": "#9CC27E",
         "roadColours": {"kerbColor": "#F6F8FC"},
         "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, quiet=QUIET), *straight(1), *bend(90, 3),
                   *straight(1), station(55), *straight(1, 8), cross(HEAVY, 1.0), *straight(2), *bend(-90, 3),
-                  cross(FAST, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, both=True, quiet=QUIET), *straight(1),
-                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(HEAVY, quiet=QUIET), *straight(1),
+                  cross(FAST, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5, both=True), *straight(1),
+                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(HEAVY, 0.5), *straight(1),
                   *bend(90, 3), cross(FAST, 1.0), *straight(1), station(65), *straight(2), station(),
                   *straight(1), FINISH, *straight(1)],
         "scenery": ["hangar", "plane", "container", "bush"], "weights": [4, 4, 1, 2], "spacing": 3.0,
     },
     10: {
-        "district": "NIGHT CITY", "ground": "#2E3A4E",
+        "crawl": 0.8, "district": "NIGHT CITY", "ground": "#2E3A4E",
         "roadColours": {"asphaltColor": "#262A3E", "kerbColor": "#596180", "edgeLineColor": "#C9D1DC"},
-        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(FAST, quiet=QUIET), *straight(1), *bend(60, 2),
-                  cross(HEAVY, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, both=True, quiet=QUIET),
-                  *straight(1), *bend(-90, 3), cross(MIXED, both=True, quiet=QUIET), *straight(1), *bend(90, 3), station(70),
+        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(60, 2),
+                  cross(HEAVY, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, 0.0, both=True),
+                  *straight(1), *bend(-90, 3), cross(MIXED, 1.5, both=True), *straight(1), *bend(90, 3), station(70),
                   *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(75, 3), cross(HEAVY, 1.0),
                   *bend(-75, 3), *straight(1), station(75), *straight(1, 8), cross(VANS, 0.0), *straight(2),
                   station(90), *straight(2), station(), *straight(1), FINISH, *straight(1)],
