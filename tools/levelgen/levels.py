@@ -95,7 +95,7 @@ FINISH = {"finish": True}
 LEVELS = {
     1: {
         "district": "DOWNTOWN", "ground": "#7CCB62",
-        "route": [*straight(1, 14), station(20), *straight(1, 14), *bend(60, 2, 10), *straight(1, 10),
+        "route": [*straight(1, 14), station(20), *straight(1, 14), pin(), *bend(60, 2, 10), *straight(1, 10),
                   *bend(-60, 2, 10), *straight(1), station(30), *straight(1, 8), cross(CALM, quiet=40), pin(),
                   *straight(1, 10), *bend(-60, 2, 10), *straight(1, 10), *bend(60, 2, 10), *straight(1),
                   station(25), *straight(1, 14), pin("Templates/Traffic/Flag", -0.3), *bend(-45, 2, 10),
@@ -105,12 +105,12 @@ LEVELS = {
     },
     2: {
         "district": "HARBOUR", "ground": "#7CCB62",
-        "route": [*straight(1, 12), station(25), *straight(1, 12), *bend(60, 2, 10), *straight(1), station(20), *straight(1),
-                  *bend(-60, 2, 10),
-                  *straight(1, 8), cross(HEAVY, quiet=40), *straight(1), station(35), *straight(1),
-                  *bend(-60, 2), cross(HEAVY, angle=70, quiet=50), *bend(60, 2), *straight(1, 8),
-                  station(30), *straight(1, 8), cross(HEAVY, quiet=60), *straight(1, 8),
-                  *bend(45, 2, 10), *bend(-45, 2, 10), station(), *straight(1), FINISH, *straight(1)],
+        "route": [*straight(1, 12), station(25), *straight(1, 12), pin(), *bend(60, 2, 10), *straight(1),
+                  station(20), *straight(1), *bend(-60, 2, 10), *straight(1, 8), cross(HEAVY, quiet=40),
+                  pin("Templates/Traffic/Flag", -0.3), *straight(1), station(35), *straight(1), *bend(-60, 2),
+                  cross(HEAVY, angle=70, quiet=50), *bend(60, 2), *straight(1, 8), station(30), *straight(1, 8),
+                  cross(HEAVY, quiet=60), *straight(1, 8), pin(), *bend(45, 2, 10), *bend(-45, 2, 10), station(),
+                  *straight(1), FINISH, *straight(1)],
         "scenery": ["building1", "building2", "container", "tank", "tree", "bush"],
         "weights": [1, 1, 3, 1, 3, 2],
     },
