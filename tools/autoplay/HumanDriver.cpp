@@ -11,7 +11,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Viewport.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/PressSurface.h"
 #include "game/driving/PlayerController.h"
@@ -57,7 +56,7 @@ float rotationOf(Vec2 heading) { return std::atan2(-heading.x, heading.y) / kDeg
 }  // namespace
 
 std::string describeProfile(const HumanProfile& p) {
-    char text[256];
+    char text[512];
     if (p.mind == HumanProfile::Mind::wary) {
         std::snprintf(text, sizeof text,
                       "%s: reaction %.2f s, timing error +-%.2f s, decides every %.1f s; holds, and lets "
@@ -67,7 +66,8 @@ std::string describeProfile(const HumanProfile& p) {
         std::snprintf(text, sizeof text,
                       "%s: reaction %.2f s, timing error +-%.2f s, decides every %.1f s; plans the next "
                       "%.1f s (hold, let go then hold, hold then let go), keeping %.2f m from every seen "
-                      "car at its seen velocity, and takes the plan that gets furthest",
+                      "car at its seen velocity and not ending it crawling across a car's way, and "
+                      "takes the plan that gets furthest",
                       p.name, p.reaction, p.timingError, p.decideEvery, p.lookAhead, p.safetyGap);
     }
     return text;
@@ -137,10 +137,9 @@ Box HumanDriver::carAt(const SeenCar& car, double seconds) const {
 void HumanDriver::look() {
     // The road ahead, from the taxi's tail as far as the screen shows it.
     const float here = follower_->distanceTravelled;
-    roadFrom_ = here - taxiHalf_.y;
     roadAhead_.clear();
     roadTo_ = here;
-    for (float d = roadFrom_; d <= here + kRoadSeenAtMost; d += kRoadStep) {
+    for (float d = here - taxiHalf_.y; d <= here + kRoadSeenAtMost; d += kRoadStep) {
         const Box box = taxiAt(d);
         if (d > here && !onScreen(box.center)) break;
         roadAhead_.push_back(box);

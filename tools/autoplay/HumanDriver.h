@@ -91,6 +91,8 @@ class HumanDriver {
 
     // Whether the tap on START has been made (the run starts in the frame after).
     bool startTapped() const { return startTapped_; }
+    // Whether the finger holds the screen (from the frame about to run on).
+    bool fingerDown() const { return fingerDown_; }
     // Presses and releases of the screen so far.
     int presses() const { return presses_; }
     // Prints each decision that changes the wish and each press and release as it lands.
@@ -136,9 +138,9 @@ class HumanDriver {
 
     // What was seen at the last look.
     std::vector<SeenCar> cars_;
-    float roadFrom_ = 0, roadTo_ = 0;  // the stretch of the taxi's road on screen, road distances
-    std::vector<Box> roadAhead_;       // the taxi's box along it, every half metre
-    float stopAt_ = 1e9f;              // the next active station's stop on it, if any
+    float roadTo_ = 0;            // the road distance where the road ahead leaves the screen
+    std::vector<Box> roadAhead_;  // the taxi's box along the road on screen, every half metre
+    float stopAt_ = 1e9f;         // the next active station's stop on it, if any
 
     double nextLook_ = 0;
     bool wish_ = false;  // the last decision: hold or not

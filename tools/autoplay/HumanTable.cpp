@@ -168,7 +168,32 @@ std::string WinRateRule::describe() const {
     return text;
 }
 
+void writeScripts(const HumanTableOptions& options) {
+    for (int level = options.firstLevel; level <= options.lastLevel; ++level)
+        for (int p = 0; p < kProfileCount; ++p) {
+            RunSettings settings;
+            settings.content = options.content;
+            settings.level = level;
+            settings.seed = options.firstSeed;
+            settings.policy = kPolicies[p];
+            settings.keepScript = true;
+            const RunResult result = playLevel(settings);
+            const std::string file =
+                options.scripts + "/Level" + std::to_string(level) + "." + kProfiles[p]->name + ".json";
+            std::FILE* out = std::fopen(file.c_str(), "w");
+            if (!out) throw std::runtime_error("cannot write " + file);
+            std::fputs(result.script.c_str(), out);
+            std::fclose(out);
+            std::fprintf(stderr, "autoplay: %s: %s after %.1f s\n", file.c_str(),
+                         result.won       ? "won"
+                         : result.crashed ? "crashed"
+                                          : "timed out",
+                         result.seconds);
+        }
+}
+
 int humanTable(const HumanTableOptions& options) {
+    if (!options.scripts.empty()) writeScripts(options);
     std::vector<Job> jobs;
     for (int level = options.firstLevel; level <= options.lastLevel; ++level)
         for (int p = 0; p < kProfileCount; ++p)

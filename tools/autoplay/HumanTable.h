@@ -31,6 +31,9 @@ struct HumanTableOptions {
     bool markdown = false;  // the table as docs/levels.md shows it
     bool verbose = false;   // every run and its presses (best with one job)
     std::vector<WinRateRule> rules;
+    // Where to write each level's first-seed run of each profile as an input script
+    // (Level<n>.<profile>.json), won or lost, to watch it in the game; none when empty.
+    std::string scripts;
 };
 
 // Prints the table; returns 1 when a rule is broken (naming it on stderr), else 0.

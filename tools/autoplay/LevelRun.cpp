@@ -143,8 +143,18 @@ RunResult playLevel(const RunSettings& settings) {
     const int limit = static_cast<int>(settings.timeLimit / kFrame);
     for (int frame = 0; frame < limit && !result.won && !result.crashed; ++frame) {
         if (human) {
+            const bool wasDown = person.fingerDown();
             person.beforeFrame(kFrame);
-            if (startedAt < 0 && person.startTapped()) startedAt = world.time();
+            if (startedAt < 0 && person.startTapped()) {
+                startedAt = world.time();
+                // The tap's release, taken in the coming frame, is the click the script makes.
+                hands.note(
+                    "\"click\": \"StartButton\", \"note\": \"played by tools/autoplay --human as the " +
+                    std::string(policyName(settings.policy)) + " player with seed " +
+                    std::to_string(settings.seed) + "\"");
+            }
+            if (person.fingerDown() != wasDown)
+                hands.note(std::string("\"hold\": ") + (person.fingerDown() ? "true" : "false"));
         } else if (startedAt < 0 && world.time() >= kStartAt && clickStart(world)) {
             hands.note("\"click\": \"StartButton\", \"note\": \"played by tools/autoplay with seed " +
                        std::to_string(settings.seed) + "\"");

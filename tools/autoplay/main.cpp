@@ -49,7 +49,8 @@ const char* kUsage =
     "  --first-seed S    the first seed (default 1)\n"
     "  --min-wins W      exit 1 when the driver wins fewer than W seeds of a level\n"
     "  --no-naive        skip the naive policies\n"
-    "  --write-scripts D write the driver's won run of the first seed as D/Level<n>.json\n"
+    "  --write-scripts D write the driver's won run of the first seed as D/Level<n>.json (with\n"
+    "                    --human: each profile's run of it, won or lost, as D/Level<n>.<profile>.json)\n"
     "  --verbose         print the driver's holds and releases and every run\n"
     "  --human           play the human model (first-time and practised player) instead\n"
     "  --jobs N          with --human: play in N worker processes (default 1)\n"
@@ -139,6 +140,7 @@ int run(const Options& options, const char* argv0) {
         human.jobs = options.jobs;
         human.markdown = options.markdown;
         human.verbose = options.verbose;
+        human.scripts = options.scripts;
         human.rules = options.rules;
         return autoplay::humanTable(human);
     }
