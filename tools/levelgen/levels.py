@@ -166,7 +166,7 @@ LEVELS = {
         "scenery": ["tree", "bush", "flowers", "tree"], "weights": [5, 3, 2, 2],
     },
     8: {
-        "crawl": 0.5, "district": "BRIDGES", "ground": "#7CC468",
+        "crawl": 0.4, "district": "BRIDGES", "ground": "#7CC468",
         "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, quiet=QUIET), *bend(-45, 2),
                   *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
                   cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5),
@@ -175,7 +175,7 @@ LEVELS = {
         "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
     },
     9: {
-        "crawl": 0.6, "district": "AIRPORT", "ground": "#9CC27E",
+        "crawl": 0.7, "district": "AIRPORT", "ground": "#9CC27E",
         "roadColours": {"kerbColor": "#F6F8FC"},
         "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, quiet=QUIET), *straight(1), *bend(90, 3),
                   *straight(1), station(55), *straight(1, 8), cross(HEAVY, 1.0), *straight(2), *bend(-90, 3),
