@@ -26,7 +26,9 @@ from levels import CRAWL, LEVELS, SCENERY  # noqa: E402
 ROOT = Path(__file__).resolve().parents[2]
 ROAD_WIDTH = 3.4
 ROAD_HALF = ROAD_WIDTH / 2
-LAST_LEVEL = max(LEVELS) if LEVELS else 10
+ROUTE_VOLUME_MEETS = 65533  # a volume on the route (the finish) meets everything but traffic (layer 2)
+# The build list says which levels ship: the last one leads back to level 1.
+LAST_LEVEL = len(json.loads((ROOT / "content" / "build.json").read_text())["scenes"]) - 1
 
 
 def kit_camera():
@@ -337,7 +339,8 @@ class Level:
             "id": "finish", "name": "Finish", "tag": "Finish", "position": [r3(p[0]), r3(p[1])],
             "rotation": r3(facing(d)),
             "components": [sprite("Sprites/finish_line.svg", -30, (ROAD_WIDTH, 0.5)),
-                           {"type": "BoxCollider", "fields": {"size": [ROAD_WIDTH, 0.6], "isTrigger": True}},
+                           {"type": "BoxCollider", "fields": {"size": [ROAD_WIDTH, 0.6], "isTrigger": True,
+                                                              "collidesWith": ROUTE_VOLUME_MEETS}},
                            {"type": "AudioSource", "fields": {"clip": "Sounds/finish_jingle.wav", "volume": 0.9}}]})
 
     # Large ground pieces (water, sand, plazas) under the roads.
@@ -473,6 +476,10 @@ def main(args):
                         help="write nothing; exit 1 when a scene in --out is not what its recipe makes")
     a = parser.parse_args(args)
     numbers = a.levels or sorted(LEVELS)
+    unlisted = [n for n in numbers if n > LAST_LEVEL]
+    if unlisted and not a.check:
+        print(f"levelgen: warning: level {', '.join(map(str, unlisted))} is not in content/build.json; "
+              f"level {LAST_LEVEL} still leads back to level 1")
     unknown = [n for n in numbers if n not in LEVELS]
     if unknown:
         parser.error(f"no recipe for level {', '.join(map(str, unknown))}; the recipes are "
