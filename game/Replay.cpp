@@ -118,6 +118,16 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
             replay.saved[key] = value.get<std::int32_t>();
         }
     }
+    if (json.contains("area")) {
+        const Json& a = json["area"];
+        // From 90 x 160 to 8192 x 8192 reference pixels, as windows may be.
+        const auto side = [](const Json& v) {
+            return v.is_number() && v.get<double>() >= 90 && v.get<double>() <= 8192;
+        };
+        if (!a.is_array() || a.size() != 2 || !side(a[0]) || !side(a[1]))
+            fail("\"area\" must be [width, height] in reference pixels, each from 90 to 8192");
+        replay.area = {a[0].get<float>(), a[1].get<float>()};
+    }
     if (!json.contains("frames") || !json["frames"].is_array())
         fail("\"frames\" must list each frame's duration");
     for (const auto& f : json["frames"]) {
@@ -181,8 +191,8 @@ std::string Replay::toJson() const {
     for (const auto& [key, value] : this->saved) saved[key] = value;
     Json events = Json::array();
     for (const Event& e : this->events) events.push_back(moltrip::toJson(e));
-    const Json json{{"replay", kFormat}, {"seed", seed},     {"scene", scene},
-                    {"saved", saved},    {"frames", frames}, {"events", events}};
+    const Json json{{"replay", kFormat},      {"seed", seed},     {"scene", scene},  {"saved", saved},
+                    {"area", position(area)}, {"frames", frames}, {"events", events}};
     return json.dump() + "\n";
 }
 
@@ -220,6 +230,10 @@ ReplayRecorder::ReplayRecorder(std::uint64_t seed, int scene, const engine::KeyV
 
 void ReplayRecorder::event(const engine::AppEvent& event, const engine::Viewport& viewport) {
     Replay::Event e{static_cast<int>(replay_.frames.size()), event};
+    if (!areaSeen_) {
+        replay_.area = viewport.area();
+        areaSeen_ = true;
+    }
     if (event.kind == AppEvent::Kind::input) {
         InputEvent& in = e.event.input;
         const auto held = std::find(pressed_.begin(), pressed_.end(), in.pointer);

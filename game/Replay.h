@@ -5,13 +5,16 @@
 // moves while pressed, releases, keys, focus changes) in the order the window handled them.
 //
 //   { "replay": 1, "seed": 8812, "scene": 0, "saved": { "LastLevel": 3, "Money": 140 },
-//     "frames": [0.016667, 0.016702, ...],
+//     "area": [720, 1600], "frames": [0.016667, 0.016702, ...],
 //     "events": [ { "frame": 30, "down": [360, 1010], "pointer": -1 },
 //                 { "frame": 34, "up": [360, 1010], "pointer": -1 },
 //                 { "frame": 80, "key": "space", "pressed": true }, { "frame": 95, "focus": false } ] }
 //
-// Positions are in the 720 x 1280 reference layout, whatever the window's size was. The run's ads
-// are the window's (they wait for a tap), counted on the frames' durations, so they replay too.
+// Positions are in reference pixels, on the area the window showed ("area": 720 x 1280 on a 9:16
+// window, taller or wider on other shapes; the area of the first event, if the window was resized
+// while recording), and a headless replay lays its interface out on that area, so a press lands on
+// the button it was on whatever the window's size. The run's ads are the window's (they wait for a
+// tap), counted on the frames' durations, so they replay too.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +32,8 @@ struct Replay {
     std::uint64_t seed = 1;
     int scene = 0;                              // the build index opened at launch
     std::map<std::string, std::int32_t> saved;  // the saved keys the run started with
-    std::vector<double> frames;                 // each frame's duration, real seconds
+    engine::Vec2 area{engine::kReferenceWidth, engine::kReferenceHeight};  // reference pixels
+    std::vector<double> frames;  // each frame's duration, real seconds
     struct Event {
         int frame = 0;  // handled before this frame runs (after the last one: the window closed)
         engine::AppEvent event;
@@ -65,6 +69,7 @@ class ReplayRecorder {
 
   private:
     Replay replay_;
+    bool areaSeen_ = false;
     std::vector<engine::PointerId> pressed_;
 };
 

@@ -91,13 +91,19 @@ function instrumentPage() {
     });
 }
 
-export async function openPhonePage(browser, url) {
+// A page as a phone shows it: PHONE, or another screen ({ width, height, deviceScaleFactor } in CSS
+// pixels; held sideways when wider than tall).
+export async function openPhonePage(browser, screen = PHONE) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.emulate({ viewport: PHONE, userAgent: PHONE_AGENT });
+  await page.emulate({ viewport: phoneViewport(screen), userAgent: PHONE_AGENT });
   await page.evaluateOnNewDocument(instrumentPage);
   return { page, problems };
+}
+
+export function phoneViewport(screen) {
+  return { isMobile: true, hasTouch: true, ...screen, isLandscape: screen.width > screen.height };
 }
 
 // Loads the page and waits until the game has drawn its first frame; returns that moment in ms

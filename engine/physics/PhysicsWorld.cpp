@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -219,6 +220,70 @@ class ContactRecorder : public b2ContactListener {
     std::vector<Report>& out_;
 };
 
+// The kinematic pass's touching pairs, keyed by the two fixtures' serial numbers (smaller first):
+// an open-addressed table reused from step to step and emptied by starting a new generation, so
+// that adding or finding a pair costs the same however many pairs touch. (A sorted vector made every
+// insertion move the pairs after it: the pass grew with the square of the touching pairs.)
+class PairSet {
+  public:
+    // False when the pair is in the set already.
+    bool insert(std::uint64_t a, std::uint64_t b) {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        Slot& slot = slots_[slotOf(slots_, generation_, a, b)];
+        if (slot.generation == generation_) return false;
+        slot = {a, b, generation_};
+        ++size_;
+        return true;
+    }
+    bool contains(std::uint64_t a, std::uint64_t b) const {
+        return !slots_.empty() && slots_[slotOf(slots_, generation_, a, b)].generation == generation_;
+    }
+    void clear() {
+        size_ = 0;
+        if (++generation_ == 0) {  // after four billion steps: mark every slot empty for real
+            for (Slot& slot : slots_) slot.generation = 0;
+            generation_ = 1;
+        }
+    }
+    void swap(PairSet& other) noexcept {
+        slots_.swap(other.slots_);
+        std::swap(size_, other.size_);
+        std::swap(generation_, other.generation_);
+    }
+
+  private:
+    struct Slot {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::uint32_t generation = 0;  // live only in the set's current generation
+    };
+
+    // The pair's slot, or the empty slot where it would go; the table is never full.
+    static std::size_t slotOf(const std::vector<Slot>& slots, std::uint32_t generation, std::uint64_t a,
+                              std::uint64_t b) {
+        const std::size_t mask = slots.size() - 1;
+        std::uint64_t h = a * 0x9E3779B97F4A7C15ull + b;  // then splitmix64's finaliser
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (slot.generation != generation || (slot.a == a && slot.b == b)) return i;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> bigger(std::max<std::size_t>(64, 2 * slots_.size()));
+        for (const Slot& slot : slots_)
+            if (slot.generation == generation_) bigger[slotOf(bigger, generation_, slot.a, slot.b)] = slot;
+        slots_.swap(bigger);
+    }
+
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    std::size_t size_ = 0;
+    std::uint32_t generation_ = 1;
+};
+
 // Collects the fixtures whose boxes overlap a box.
 class FixtureQuery : public b2QueryCallback {
   public:
@@ -249,11 +314,11 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> resolving;
     std::uint64_t nextRegistration = 1;
     bool scanned = false;
-    // Pairs with a kinematic body that Box2D does not look at, touching after the last step, sorted;
-    // and the pairs found in this step (kept to reuse its memory).
-    using ColliderPair = std::pair<Collider*, Collider*>;
-    std::vector<ColliderPair> kinematicTouching;
-    std::vector<ColliderPair> touchingNow;
+    // Pairs with a kinematic body that Box2D does not look at, touching after the last step; and the
+    // pairs found in this step (kept to reuse its memory).
+    PairSet kinematicTouching;
+    PairSet touchingNow;
+    std::uint64_t nextFixtureSerial = 1;
     std::vector<RigidBody*> placed;  // bodies code placed for this step, in registration order
     FixtureQuery query;
 
@@ -374,8 +439,7 @@ struct PhysicsWorld::Impl {
         for (Collider* c : colliders) {
             if (c->state_.owner != &rb) continue;
             queue(*c);
-            if (c->state_.fixture) forgetPairs(*c);
-            c->state_.fixture = nullptr;  // Box2D destroys it with the body
+            c->state_.fixture = nullptr;  // Box2D destroys it with the body (its pairs go by its serial)
             c->state_.owner = nullptr;
         }
         if (s.body) world.DestroyBody(s.body);
@@ -541,15 +605,10 @@ struct PhysicsWorld::Impl {
 
     // ---------------------------------------------------------------- colliders
 
-    void forgetPairs(Collider& c) {
-        std::erase_if(kinematicTouching,
-                      [&](const auto& pair) { return pair.first == &c || pair.second == &c; });
-    }
-
     void destroyFixture(Collider& c) {
         auto& s = c.state_;
         if (s.fixture) {
-            forgetPairs(c);
+            // Its touching pairs, keyed by this fixture's serial, are forgotten with it.
             s.fixture->GetBody()->DestroyFixture(s.fixture);
             s.fixture = nullptr;
             if (s.owner) applyMass(*s.owner);
@@ -559,8 +618,7 @@ struct PhysicsWorld::Impl {
     void destroyOwnBody(Collider& c) {
         auto& s = c.state_;
         if (!s.ownBody) return;
-        if (s.fixture) forgetPairs(c);
-        world.DestroyBody(s.ownBody);  // and the fixture on it
+        world.DestroyBody(s.ownBody);  // and the fixture on it (its pairs go by its serial)
         s.ownBody = nullptr;
         s.fixture = nullptr;
     }
@@ -695,6 +753,7 @@ struct PhysicsWorld::Impl {
         def.filter.maskBits = c.collidesWith;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         s.fixture = body.CreateFixture(&def);
+        s.fixtureSerial = nextFixtureSerial++;
         s.failed = false;
         if (s.owner) applyMass(*s.owner);
         wakeAround(body);
@@ -755,11 +814,8 @@ struct PhysicsWorld::Impl {
     // Box2D only makes contacts where one side is dynamic. A body moved by code (kinematic) must still
     // meet static trigger volumes, static obstacles and other kinematic bodies.
     void findKinematicContacts() {
-        auto& touching = touchingNow;
+        PairSet& touching = touchingNow;
         touching.clear();
-        const auto has = [](const std::vector<ColliderPair>& pairs, const ColliderPair& key) {
-            return std::binary_search(pairs.begin(), pairs.end(), key);
-        };
         for (RigidBody* rb : bodies) {
             b2Body* body = rb->state_.body;
             if (!body || body->GetType() != b2_kinematicBody) continue;
@@ -776,8 +832,9 @@ struct PhysicsWorld::Impl {
                     if (other == body || other->GetType() == b2_dynamicBody) continue;
                     Collider* b = colliderOf(g);
                     if (!b || !layersMeet(*f, *g)) continue;
-                    const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-                    if (has(touching, key)) continue;
+                    const std::uint64_t low = std::min(a->state_.fixtureSerial, b->state_.fixtureSerial);
+                    const std::uint64_t high = std::max(a->state_.fixtureSerial, b->state_.fixtureSerial);
+                    if (touching.contains(low, high)) continue;
                     const bool trigger = f->IsSensor() || g->IsSensor();
                     b2WorldManifold manifold;
                     int points = 0;
@@ -788,8 +845,8 @@ struct PhysicsWorld::Impl {
                         points = solidContact(*f, xf, *g, other->GetTransform(), manifold);
                         if (points == 0) continue;
                     }
-                    touching.insert(std::lower_bound(touching.begin(), touching.end(), key), key);
-                    if (has(kinematicTouching, key)) continue;
+                    touching.insert(low, high);
+                    if (kinematicTouching.contains(low, high)) continue;
                     Report r = makeReport(*a, *b, trigger);
                     r.pointCount = points;
                     for (int i = 0; i < points; ++i) r.points[i] = fromBox2d(manifold.points[i]);

@@ -44,21 +44,21 @@ Camera* Camera::main(const World& world) {
 
 float Camera::pixelsPerUnit() const { return kReferenceHeight * 0.5f / std::max(orthographicSize, 1e-4f); }
 
-Vec2 Camera::viewSize() const {
+Vec2 Camera::viewSize(Vec2 area) const {
     const float ppu = pixelsPerUnit();
-    return {kReferenceWidth / ppu, kReferenceHeight / ppu};
+    return {area.x / ppu, area.y / ppu};
 }
 
-Affine Camera::worldToReference() const {
+Affine Camera::worldToReference(Vec2 area) const {
     const Placement p = attached() ? object().worldPlacement() : Placement{};
     const float ppu = pixelsPerUnit();
-    return Affine::translation({kReferenceWidth * focus.x, kReferenceHeight * focus.y}) *
-           Affine::scaling({ppu, -ppu}) * Affine::rotation(-p.rotation) *
+    return Affine::translation({area.x * focus.x, area.y * focus.y}) * Affine::scaling({ppu, -ppu}) *
+           Affine::rotation(-p.rotation) *
            Affine::translation({-p.position.x - shakeOffset_.x, -p.position.y - shakeOffset_.y});
 }
 
-Vec3 Camera::referenceToWorld(Vec2 reference) const {
-    const Vec2 w = worldToReference().inverse().apply(reference);
+Vec3 Camera::referenceToWorld(Vec2 reference, Vec2 area) const {
+    const Vec2 w = worldToReference(area).inverse().apply(reference);
     return {w.x, w.y, 0};
 }
 

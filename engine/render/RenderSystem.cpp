@@ -13,13 +13,12 @@
 namespace engine {
 namespace {
 
-const Color kBars{0, 0, 0, 1};
 const Color kNoCamera{0.08f, 0.09f, 0.11f, 1};
 
 }  // namespace
 
 Viewport RenderSystem::viewport() const {
-    if (!target_) return Viewport::fit(kReferenceWidth, kReferenceHeight);
+    if (!target_) return Viewport::fit(undrawnWidth_, undrawnHeight_);
     int w = 0, h = 0;
     target_->outputSize(w, h);
     return Viewport::fit(w, h);
@@ -49,27 +48,20 @@ void RenderSystem::draw(World& world) {
 
     SDL_Renderer* sdl = painter.sdl();
     SDL_RenderSetClipRect(sdl, nullptr);
-    // Nothing drawn may spill onto the bars.
-    SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
-                  static_cast<int>(std::ceil(kReferenceWidth * v.scale)),
-                  static_cast<int>(std::ceil(kReferenceHeight * v.scale))};
-    // The bars where they show, around the reference area (which is filled below): filling the
-    // whole output first would write every pixel twice.
+    const Camera* camera = Camera::main(world);
+    // The whole output in the camera's background, the bands beside the area included (a phone held
+    // sideways): they show the level's ground around the game rather than black bars.
     const float w = static_cast<float>(v.outputWidth);
     const float h = static_cast<float>(v.outputHeight);
-    const float left = static_cast<float>(clip.x), top = static_cast<float>(clip.y);
-    const float right = static_cast<float>(clip.x + clip.w), bottom = static_cast<float>(clip.y + clip.h);
-    if (top > 0) painter.fillRect(0, 0, w, top, kBars);
-    if (bottom < h) painter.fillRect(0, bottom, w, h - bottom, kBars);
-    if (left > 0) painter.fillRect(0, top, left, bottom - top, kBars);
-    if (right < w) painter.fillRect(right, top, w - right, bottom - top, kBars);
+    painter.fillRect(0, 0, w, h, camera ? camera->background : kNoCamera);
+    // Nothing drawn may spill onto the bands.
+    SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
+                  static_cast<int>(std::ceil(v.width * v.scale)),
+                  static_cast<int>(std::ceil(v.height * v.scale))};
     SDL_RenderSetClipRect(sdl, &clip);
 
-    const Camera* camera = Camera::main(world);
-    const Affine referenceToOutput = Affine::translation({v.x, v.y}) * Affine::scaling({v.scale, v.scale});
-    const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference() : Affine{};
-    // The whole clip area, so that it meets the bars without a seam.
-    painter.fillRect(left, top, right - left, bottom - top, camera ? camera->background : kNoCamera);
+    const Affine referenceToOutput = v.referenceToOutput();
+    const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference(v.area()) : Affine{};
 
     list_.clear();
     for (Drawable* d : world.findAll<Drawable>())
@@ -86,12 +78,12 @@ void RenderSystem::draw(World& world) {
     drawn_ = static_cast<int>(list_.size());
 
     if (!overlay_.empty()) {
-        painter.fillRect(v.x, v.y, kReferenceWidth * v.scale, kReferenceHeight * v.scale, {0, 0, 0, 0.55f});
+        SDL_RenderSetClipRect(sdl, nullptr);
+        painter.fillRect(0, 0, w, h, {0, 0, 0, 0.55f});
         if (const Font* font = context.defaultFont()) {
             if (const TextPicture* text =
                     painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
-                const Affine at = referenceToOutput *
-                                  Affine::translation({kReferenceWidth * 0.5f, kReferenceHeight * 0.5f}) *
+                const Affine at = referenceToOutput * Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
                                   Affine::scaling({1.0f / v.scale, -1.0f / v.scale});
                 painter.image(text->fill, at,
                               {static_cast<float>(text->width), static_cast<float>(text->height)},

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world each frame (the draw phase of the frame loop) through the main camera into a
-// render target, then the screen-space drawables over it. The reference area is letterboxed into
-// the target: black bars outside it, the camera's background inside.
+// render target, then the screen-space drawables over it, on the area of reference pixels that the
+// target's shape shows (Viewport); bands beside it, where the target is wider or taller than any
+// area, take the camera's background.
 
 #include <memory>
 #include <string>
@@ -20,9 +21,15 @@ class RenderSystem : public WorldSystem {
     void setTarget(RenderTarget* target) { target_ = target; }
     RenderTarget* target() const { return target_; }
 
-    // Where the reference area lies in the target's output (the reference area itself when there
-    // is no target). Input uses it to turn output pixels into reference pixels.
+    // Where the area of reference pixels lies in the target's output. Input uses it to turn output
+    // pixels into reference pixels.
     Viewport viewport() const;
+    // The output's size when there is no target: a run that draws nothing (a headless replay) still
+    // lays its interface out for the screen it stands for, so that presses land where they did.
+    void setUndrawnOutput(int width, int height) {
+        undrawnWidth_ = width;
+        undrawnHeight_ = height;
+    }
 
     // A dimmed screen with this text over everything (the pause screen); empty for none.
     void setOverlay(std::string text) { overlay_ = std::move(text); }
@@ -37,6 +44,8 @@ class RenderSystem : public WorldSystem {
 
   private:
     RenderTarget* target_ = nullptr;
+    int undrawnWidth_ = kReferenceWidth;
+    int undrawnHeight_ = kReferenceHeight;
     std::string overlay_;
     std::shared_ptr<const Font> defaultFont_;
     bool defaultFontMissing_ = false;

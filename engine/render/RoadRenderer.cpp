@@ -1,12 +1,20 @@
 #include "engine/render/RoadRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/render/Painter.h"
 
 namespace engine {
+
+struct RoadRenderer::Layers {
+    std::array<PreparedShape, 4> shape;  // kerb, asphalt, edge lines, lane markings
+};
+
+RoadRenderer::Shapes::Shapes() : layers(std::make_unique<Layers>()) {}
+RoadRenderer::Shapes::~Shapes() = default;
 
 void RoadRenderer::describe(TypeBuilder<RoadRenderer>& type) {
     type.field("points", &RoadRenderer::points)
@@ -82,11 +90,11 @@ void RoadRenderer::draw(const DrawContext& context) {
     for (RoadRenderer* road : group)
         if (road->prepare(context) && road->visible(context)) shown.push_back(road);
     const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
-    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers[0], offset);
-    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers[1], offset);
+    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers->shape[0], offset);
+    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers->shape[1], offset);
     for (RoadRenderer* road : shown) {
-        context.painter.drawPrepared(road->shapes_.layers[2], offset);
-        context.painter.drawPrepared(road->shapes_.layers[3], offset);
+        context.painter.drawPrepared(road->shapes_.layers->shape[2], offset);
+        context.painter.drawPrepared(road->shapes_.layers->shape[3], offset);
     }
 }
 
@@ -145,8 +153,8 @@ bool RoadRenderer::visible(const DrawContext& context) const {
     const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
     const Viewport& v = context.viewport;
     return !(shapes_.high.x + offset.x < v.x || shapes_.high.y + offset.y < v.y ||
-             shapes_.low.x + offset.x > v.x + kReferenceWidth * v.scale ||
-             shapes_.low.y + offset.y > v.y + kReferenceHeight * v.scale);
+             shapes_.low.x + offset.x > v.x + v.width * v.scale ||
+             shapes_.low.y + offset.y > v.y + v.height * v.scale);
 }
 
 void RoadRenderer::buildLayers(const std::vector<Vec2>& centre) {
@@ -159,26 +167,26 @@ void RoadRenderer::buildLayers(const std::vector<Vec2>& centre) {
     auto strip = [&](PreparedShape& shape, const std::vector<Vec2>& line, float pixels, Color color) {
         appendStrip(shape.core, line, pixels, color, loop, 1.0f, &shape.edges);
     };
-    for (PreparedShape& layer : shapes_.layers) layer.clear();
+    for (PreparedShape& layer : shapes_.layers->shape) layer.clear();
 
-    PreparedShape& kerb = shapes_.layers[0];
+    PreparedShape& kerb = shapes_.layers->shape[0];
     const Color kerbFill = faded(kerbColor);
     if (kerbWidth > 0 && kerbFill.a > 0) strip(kerb, centre, (width + 2 * kerbWidth) * scale, kerbFill);
     kerb.opaque = kerbFill.a >= 0.999f && (width + 2 * kerbWidth) * scale >= 1.0f;
 
-    PreparedShape& asphalt = shapes_.layers[1];
+    PreparedShape& asphalt = shapes_.layers->shape[1];
     const Color asphaltFill = faded(asphaltColor);
     if (asphaltFill.a > 0) strip(asphalt, centre, width * scale, asphaltFill);
     asphalt.opaque = asphaltFill.a >= 0.999f && width * scale >= 1.0f;
 
-    PreparedShape& lines = shapes_.layers[2];
+    PreparedShape& lines = shapes_.layers->shape[2];
     if (edgeLineWidth > 0 && faded(edgeLineColor).a > 0) {
         const float offset = (width * 0.5f - edgeLineInset) * scale;
         strip(lines, offsetPolyline(centre, offset, loop), edgeLineWidth * scale, faded(edgeLineColor));
         strip(lines, offsetPolyline(centre, -offset, loop), edgeLineWidth * scale, faded(edgeLineColor));
     }
     lines.opaque = faded(edgeLineColor).a >= 0.999f && edgeLineWidth * scale >= 1.0f;
-    PreparedShape& markings = shapes_.layers[3];
+    PreparedShape& markings = shapes_.layers->shape[3];
     const Color marking = faded(markingColor);
     markings.opaque = marking.a >= 0.999f && markingWidth * scale >= 1.0f;
     if (markingWidth > 0 && lanes > 1 && marking.a > 0) {

@@ -30,9 +30,8 @@ void SpriteRenderer::draw(const DrawContext& context) {
     const float radius =
         0.5f * std::hypot(toOutput.applyVector({s.x, 0}).length(), toOutput.applyVector({0, s.y}).length());
     const Viewport& v = context.viewport;
-    if (centre.x + radius < v.x || centre.y + radius < v.y ||
-        centre.x - radius > v.x + kReferenceWidth * v.scale ||
-        centre.y - radius > v.y + kReferenceHeight * v.scale)
+    if (centre.x + radius < v.x || centre.y + radius < v.y || centre.x - radius > v.x + v.width * v.scale ||
+        centre.y - radius > v.y + v.height * v.scale)
         return;
     Color tint = color;
     tint.a *= inheritedOpacity(object());

@@ -26,22 +26,18 @@ const Camera* Canvas::viewCamera() const {
     return attached() && object().world() ? Camera::main(world()) : nullptr;
 }
 
-Vec2 Canvas::rectSize() const {
-    if (mode == CanvasMode::screen)
-        return {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
-    return size;
-}
+Vec2 Canvas::rectSize(const Viewport& v) const { return mode == CanvasMode::screen ? v.area() : size; }
 
 bool Canvas::frameToOutput(const Viewport& v, Affine& out) const {
-    const Affine referenceToOutput = Affine::translation({v.x, v.y}) * Affine::scaling({v.scale, v.scale});
+    const Affine referenceToOutput = v.referenceToOutput();
     if (mode == CanvasMode::screen) {
-        out = referenceToOutput * Affine::translation({kReferenceWidth * 0.5f, kReferenceHeight * 0.5f}) *
+        out = referenceToOutput * Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
               Affine::scaling({1, -1});
         return true;
     }
     const Camera* c = viewCamera();
     if (!c) return false;
-    out = referenceToOutput * c->worldToReference() * Affine::of(object().worldPlacement()) *
+    out = referenceToOutput * c->worldToReference(v.area()) * Affine::of(object().worldPlacement()) *
           Affine::scaling({unitsPerPixel, unitsPerPixel});
     return true;
 }
@@ -63,10 +59,8 @@ UiNode placeElement(Object& o, const Affine& parentFrame, Vec2 parentSize, float
 }
 
 void Canvas::draw(const DrawContext& context) {
-    Affine frame;
-    if (!frameToOutput(context.viewport, frame)) return;
     const UiDrawContext ui{context.painter, context.defaultFont};
-    walk(frame, [&](const UiNode& node) {
+    walk(context.viewport, [&](const UiNode& node) {
         if (node.opacity <= 0) return;
         for (const auto& c : node.object->components())
             if (auto* graphic = dynamic_cast<UiGraphic*>(c.get()); graphic && graphic->enabled())

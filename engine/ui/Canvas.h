@@ -2,8 +2,9 @@
 // The root of a user interface. Its object and everything under it are laid out in reference
 // pixels (RectLayout) and drawn in hierarchy order: parents before children, children in order.
 //
-// A screen canvas covers the whole reference area (720 x 1280) and is drawn over the world; its
-// object's own placement is ignored. A world canvas is a rectangle of `size` reference pixels
+// A screen canvas covers the whole area of reference pixels the screen shows (720 x 1280, or taller
+// or wider on a screen of another shape: Viewport) and is drawn over the world; its object's own
+// placement is ignored. A world canvas is a rectangle of `size` reference pixels
 // centred on its object and placed in the game world by the object's world placement, one
 // reference pixel being `unitsPerPixel` world units; it is drawn among the world's drawables
 // through `camera` (the game sets it to the main camera; unset, the main camera is used).
@@ -43,12 +44,14 @@ class Canvas : public Drawable {
     // The canvas's own frame (origin at its centre, y up, reference pixels) to output pixels;
     // false for a world canvas that no camera sees.
     bool frameToOutput(const Viewport& viewport, Affine& out) const;
-    Vec2 rectSize() const;
+    // Its rectangle, reference pixels: a screen canvas's is the viewport's area.
+    Vec2 rectSize(const Viewport& viewport) const;
 
-    // Lays out the canvas: visits its object and every active object under it, except those under
-    // a nested canvas, parents first, in drawing order.
+    // Lays out the canvas on a viewport: visits its object and every active object under it, except
+    // those under a nested canvas, parents first, in drawing order. Nothing, for a world canvas that
+    // no camera sees.
     template <class Visit>
-    void walk(const Affine& frameToOutput, Visit&& visit) const;
+    void walk(const Viewport& viewport, Visit&& visit) const;
 
   private:
     template <class Visit>
@@ -61,8 +64,9 @@ class Canvas : public Drawable {
 UiNode placeElement(Object& object, const Affine& parentFrame, Vec2 parentSize, float parentOpacity);
 
 template <class Visit>
-void Canvas::walk(const Affine& frame, Visit&& visit) const {
-    walkObject(object(), frame, rectSize(), 1.0f, true, visit);
+void Canvas::walk(const Viewport& viewport, Visit&& visit) const {
+    Affine frame;
+    if (frameToOutput(viewport, frame)) walkObject(object(), frame, rectSize(viewport), 1.0f, true, visit);
 }
 
 template <class Visit>

@@ -22,10 +22,8 @@ UiControl* InputSystem::controlAt(World& world, Vec2 output) const {
     sortForDrawing(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const auto* canvas = static_cast<const Canvas*>(*it);
-        Affine frame;
-        if (!canvas->frameToOutput(v, frame)) continue;
         Object* hit = nullptr;
-        canvas->walk(frame, [&](const UiNode& node) {
+        canvas->walk(v, [&](const UiNode& node) {
             bool candidate = false;
             for (const auto& c : node.object->components()) {
                 if (!c->enabled()) continue;

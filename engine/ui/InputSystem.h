@@ -6,7 +6,7 @@
 // control, or lies under one, the nearest such control takes the press and keeps it until the
 // pointer is released; an element that blocks input (an image, by default) stops the press even
 // when no control is above it. So a press on a button never also presses the surface behind it.
-// Presses on the bars outside the reference area reach nothing. The Space key holds every active
+// Presses on the bands beside the area reach nothing. The Space key holds every active
 // press surface as a press of its own.
 
 #include <map>

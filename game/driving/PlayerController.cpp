@@ -32,6 +32,12 @@ void PlayerController::onCreate() { follower = engine::refTo(getComponent<engine
 
 void PlayerController::onStart() { follower->speed = minSpeed; }
 
+void PlayerController::onEnable() {
+    GameManager::PlayerContinuedEvent.add(this, [this] { Continue(); });
+}
+
+void PlayerController::onDisable() { GameManager::PlayerContinuedEvent.remove(this); }
+
 void PlayerController::onUpdate() {
     UpdateSpeed();
     audioSource->pitch = currentSpeed / (maxSpeed - minSpeed) * 0.8f + 0.2f;
@@ -79,6 +85,11 @@ void PlayerController::StartMove() {
 }
 
 void PlayerController::GoFromStation() { state = isAccelerating ? State::accelerate : State::decelerate; }
+
+void PlayerController::TakeAboard(engine::Object& rider) {
+    pasanger = engine::refTo(rider);
+    GoFromStation();
+}
 
 void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
     engine::Object& volume = *contact.otherObject;

@@ -13,10 +13,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/driving/SpeedModel.h"
+#include "game/passengers/PasangerCarrier.h"
 
 namespace moltrip {
 
-class PlayerController : public engine::Component {
+class PlayerController : public PasangerCarrier {
   public:
     // Stored as a 32-bit integer; a scene may hold a value outside the three, which changes nothing.
     // Declared with the speed model (SpeedModel.h), which is what the state drives.
@@ -43,6 +44,8 @@ class PlayerController : public engine::Component {
     void GoFromStation();
     // Restarts the car after a crash, once a rewarded video has been watched.
     void Continue();
+    // The passenger has boarded: it rides until the next stop, and the car leaves this one.
+    void TakeAboard(engine::Object& rider) override;
 
     float getMaxSpeed() const { return maxSpeed; }
     float getMinSpeed() const { return minSpeed; }
@@ -59,6 +62,8 @@ class PlayerController : public engine::Component {
   protected:
     void onCreate() override;
     void onStart() override;
+    void onEnable() override;
+    void onDisable() override;
     void onUpdate() override;
     void onTriggerEnter(const engine::TriggerEnter& contact) override;
     void onCollisionBegin(const engine::Collision& collision) override;

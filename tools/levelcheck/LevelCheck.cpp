@@ -35,6 +35,8 @@
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
+#include "game/traffic/RouteCrossings.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip::levelcheck {
 
@@ -182,10 +184,13 @@ class Checker {
                     spawners_.push_back(spawner);
                 if (auto* cleanUp = dynamic_cast<const DestroyOnEnter*>(c.component))
                     cleanUps_.push_back(cleanUp);
+                if (auto* warnings = dynamic_cast<const TrafficWarnings*>(c.component))
+                    warnings_.push_back(warnings);
             }
         }
         checkCars();
         checkSpawners();
+        checkWarnings();
         checkStations();
         if (!cars_.empty()) checkWarnings(*cars_.front());
         if (!cars_.empty()) checkRoute(*cars_.front());
@@ -240,6 +245,20 @@ class Checker {
                     if (road) checkLifetime(object, *look, *road);
                 }
         }
+    }
+
+    // Cross traffic comes from beyond the view's edge: without the warning markers a player first
+    // sees a car about a second before it reaches the road.
+    void checkWarnings() {
+        const bool marked = std::any_of(warnings_.begin(), warnings_.end(), [](const TrafficWarnings* w) {
+            return w->enabled() && activeInFile(w->object());
+        });
+        if (spawners_.empty() || marked) return;
+        std::string spawners = idOf(&spawners_.front()->object());
+        if (spawners_.size() > 1) spawners += " and " + std::to_string(spawners_.size() - 1) + " more";
+        report(nullptr, "the level has cross traffic (" + spawners +
+                            ") but no active TrafficWarnings: its cars are not marked while they come from "
+                            "beyond the view's edge (the level kit carries one)");
     }
 
     void checkCarTemplate(const engine::Object& spawner, const engine::Template& look) {
@@ -338,61 +357,39 @@ class Checker {
 
     // ---------------------------------------------------------------- the route
 
-    // Where each spawner's road first meets the car's route, and whether a player can see its cars
-    // coming in time: the car reaches that point no sooner than the warning after the level starts,
-    // and the road's cars exist (so are on screen or marked) at least the warning before they get
-    // there. Roads that never meet the route are not crossings.
+    // Whether a player can see each crossing's cars coming in time, where the warning markers see
+    // the crossings (RouteLine): the car reaches the stretch of its route where a crossing car is in
+    // its way no sooner than the warning after the level starts, at top speed; and the road's cars
+    // exist (so are on screen or marked) at least the warning before they come within reach.
     void checkWarnings(const PlayerController& car) {
         const auto* follower = car.object().getComponent<engine::PathFollower>();
         const engine::BezierPath* route = follower ? pathOf(*follower) : nullptr;
-        if (!route) return;             // checkRoute reports it
-        constexpr float kStep = 0.25f;  // world units between samples of both paths
-        constexpr float kMeet = 1.0f;   // a lane this near the route's centre line crosses it
-        std::vector<Vec2> routePoints;
-        for (float d = 0; d <= route->length(); d += kStep)
-            routePoints.push_back(route->poseAtDistance(d, engine::EndOfPathMode::stop).point);
+        if (!route) return;  // checkRoute reports it
+        const RouteLine line(*route);
         const double atTopSpeed = car.getMaxSpeed() * timings_.warning;
         for (const CarSpawner* spawner : spawners_) {
             const engine::BezierPath* road = spawner->path.get();
             if (!road) continue;
-            std::vector<Vec2> lane;
-            for (float d = 0; d <= road->length(); d += kStep)
-                lane.push_back(road->poseAtDistance(d, engine::EndOfPathMode::stop).point);
-            std::optional<std::pair<std::size_t, std::size_t>> meet;  // route sample, lane sample
-            for (std::size_t i = 0; i < routePoints.size() && !meet; ++i)
-                for (std::size_t j = 0; j < lane.size(); ++j)
-                    if ((routePoints[i] - lane[j]).length() < kMeet) {
-                        meet = {i, j};
-                        break;
-                    }
-            if (!meet) continue;
-            const double along = meet->first * kStep, before = meet->second * kStep;
-            if (along < atTopSpeed)
-                report(&spawner->object(), "road " + idOf(&road->object()) + " crosses the route " +
-                                               fixed(along) + " units from its start, nearer than the " +
-                                               fixed(atTopSpeed) + " the car drives at top speed in the " +
-                                               fixed(timings_.warning) +
-                                               " s a player needs to see a car coming");
-            for (const auto& look : spawner->carTemplates) {
-                const auto* vehicle = look ? look->root().getComponent<engine::PathFollower>() : nullptr;
-                if (!vehicle || !(vehicle->speed > 0)) continue;
-                const double ahead = before / vehicle->speed;
-                if (ahead < timings_.warning)
+            for (const RouteCrossing& crossing : line.crossingsOf(*road, TrafficWarnings::kRouteReach)) {
+                if (crossing.routeFrom < atTopSpeed)
                     report(&spawner->object(),
-                           "car template " + look->path() + " reaches the route " + fixed(ahead) +
-                               " s after it leaves the spawner, less than the " + fixed(timings_.warning) +
-                               " s a player needs to see it coming: start road " + idOf(&road->object()) +
-                               " further out");
+                           "road " + idOf(&road->object()) + " crosses the route " + fixed(crossing.routeFrom) +
+                               " units from its start, nearer than the " + fixed(atTopSpeed) +
+                               " the car drives at top speed in the " + fixed(timings_.warning) +
+                               " s a player needs to see a car coming");
+                for (const auto& look : spawner->carTemplates) {
+                    const auto* vehicle = look ? look->root().getComponent<engine::PathFollower>() : nullptr;
+                    if (!vehicle || !(vehicle->speed > 0)) continue;
+                    const double ahead = crossing.laneAt / vehicle->speed;
+                    if (ahead < timings_.warning)
+                        report(&spawner->object(),
+                               "car template " + look->path() + " reaches the route " + fixed(ahead) +
+                                   " s after it leaves the spawner, less than the " + fixed(timings_.warning) +
+                                   " s a player needs to see it coming: start road " + idOf(&road->object()) +
+                                   " further out");
+                }
             }
         }
-    }
-
-    const engine::BezierPath* pathOf(const engine::PathFollower& follower) const {
-        if (const engine::BezierPath* path = follower.path.get()) return path;
-        for (const auto& o : report_.objects)
-            if (o.object->compareTag(tags::kMainRoad) && activeInFile(*o.object))
-                return o.object->getComponent<engine::BezierPath>();
-        return nullptr;
     }
 
     // The car's colliders, placed as if the car stood at a pose on its path.
@@ -683,6 +680,7 @@ class Checker {
     std::vector<const PlayerController*> cars_;
     std::vector<const CarSpawner*> spawners_;
     std::vector<const DestroyOnEnter*> cleanUps_;
+    std::vector<const TrafficWarnings*> warnings_;
     SceneCheck result_;
 };
 

@@ -341,7 +341,7 @@ class Level:
             "components": [sprite("Sprites/finish_line.svg", -30, (ROAD_WIDTH, 0.5)),
                            {"type": "BoxCollider", "fields": {"size": [ROAD_WIDTH, 0.6], "isTrigger": True,
                                                               "collidesWith": ROUTE_VOLUME_MEETS}},
-                           {"type": "AudioSource", "fields": {"clip": "Sounds/finish_jingle.wav", "volume": 0.9}}]})
+                           {"type": "AudioSource", "fields": {"clip": "Sounds/finish_jingle.ogg", "volume": 0.9}}]})
 
     # Large ground pieces (water, sand, plazas) under the roads.
     def build_areas(self):

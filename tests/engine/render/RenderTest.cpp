@@ -74,8 +74,8 @@ struct Scene {
     void frame() { world.frame(1.0 / 60); }
     // The output pixel that shows a world point.
     Color at(Vec2 worldPoint) const {
-        const Vec2 ref = camera->worldToReference({worldPoint.x, worldPoint.y, 0});
-        const Vec2 out = render->viewport().toOutput(ref);
+        const Viewport v = render->viewport();
+        const Vec2 out = v.toOutput(camera->worldToReference({worldPoint.x, worldPoint.y, 0}, v.area()));
         return target.pixel(static_cast<int>(out.x), static_cast<int>(out.y));
     }
 
@@ -87,18 +87,24 @@ struct Scene {
 
 }  // namespace
 
-TEST(Viewport, FitsTheReferenceAreaAndLetterboxes) {
+TEST(Viewport, TakesTheOutputsShapeWithinPhoneAndTabletShapes) {
     struct Case {
         int w, h;
-        float scale, x, y;
+        float width, height, scale, x, y;
     } cases[] = {
-        {720, 1280, 1, 0, 0},
-        {360, 640, 0.5f, 0, 0},
-        {1000, 1000, 1000.0f / 1280, (1000 - 720 * 1000.0f / 1280) / 2, 0},  // bars left and right
-        {720, 2000, 1, 0, 360},                                              // bars above and below
+        {720, 1280, 720, 1280, 1, 0, 0},
+        {360, 640, 720, 1280, 0.5f, 0, 0},                            // 9:16 shows the scenes as made
+        {412, 915, 720, 915 * 720.0f / 412, 412.0f / 720, 0, 0},      // 9:20: taller, the same width
+        {360, 840, 720, 1680, 0.5f, 0, 0},                            // 9:21, the tallest
+        {360, 1000, 720, 1680, 0.5f, 0, 80},                          // taller still: bands above and below
+        {768, 1024, 960, 1280, 0.8f, 0, 0},                           // a 3:4 tablet: wider, the same height
+        {1000, 1000, 960, 1280, 1000.0f / 1280, 125, 0},              // wider still: bands beside
+        {915, 412, 960, 1280, 412.0f / 1280, (915 - 309) / 2.0f, 0},  // landscape
     };
     for (const Case& c : cases) {
         const Viewport v = Viewport::fit(c.w, c.h);
+        EXPECT_FLOAT_EQ(v.width, c.width) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(v.height, c.height) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(v.x, c.x) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(v.y, c.y) << c.w << "x" << c.h;
@@ -107,20 +113,22 @@ TEST(Viewport, FitsTheReferenceAreaAndLetterboxes) {
         EXPECT_NEAR(back.y, 456, 1e-3);
     }
     const Viewport v = Viewport::fit(1000, 1000);
-    EXPECT_FALSE(v.shows({10, 500}));  // on the left bar
+    EXPECT_FALSE(v.shows({10, 500}));  // on the left band
     EXPECT_TRUE(v.shows({500, 500}));
 }
 
 TEST(Camera, ShowsSixteenUnitsAcrossAndMapsBothWays) {
     World world;
     auto& camera = world.createObject("camera").addComponent<Camera>();
-    EXPECT_NEAR(camera.viewSize().x, 16.0f, 1e-3);
+    const Vec2 area{kReferenceWidth, kReferenceHeight};
+    EXPECT_NEAR(camera.viewSize(area).x, 16.0f, 1e-3);
+    EXPECT_NEAR(camera.viewSize(area).y, 28.444f, 1e-3);
     camera.object().setLocalPosition({5, -2, -10});
     camera.object().setLocalRotation(30);
-    const Vec2 centre = camera.worldToReference(Vec3{5, -2, 0});
+    const Vec2 centre = camera.worldToReference(Vec3{5, -2, 0}, area);
     EXPECT_NEAR(centre.x, 360, 1e-3);
     EXPECT_NEAR(centre.y, 640, 1e-3);
-    const Vec3 back = camera.referenceToWorld(camera.worldToReference(Vec3{7, 1, 0}));
+    const Vec3 back = camera.referenceToWorld(camera.worldToReference(Vec3{7, 1, 0}, area), area);
     EXPECT_NEAR(back.x, 7, 1e-3);
     EXPECT_NEAR(back.y, 1, 1e-3);
 }
@@ -130,12 +138,13 @@ TEST(Camera, TheFocusPlacesTheCameraPositionInItsView) {
     auto& camera = world.createObject("camera").addComponent<Camera>();
     camera.object().setLocalPosition({5, -2, -10});
     camera.focus = {0.5f, 0.7f};
-    const Vec2 followed = camera.worldToReference(Vec3{5, -2, 0});
+    const Vec2 area{kReferenceWidth, kReferenceHeight};
+    const Vec2 followed = camera.worldToReference(Vec3{5, -2, 0}, area);
     EXPECT_NEAR(followed.x, 360, 1e-3);
     EXPECT_NEAR(followed.y, 896, 1e-3);  // 70 % of the height down: more of the view lies ahead
-    const Vec3 back = camera.referenceToWorld({100, 200});
-    EXPECT_NEAR(camera.worldToReference(back).x, 100, 1e-3);
-    EXPECT_NEAR(camera.worldToReference(back).y, 200, 1e-3);
+    const Vec3 back = camera.referenceToWorld({100, 200}, area);
+    EXPECT_NEAR(camera.worldToReference(back, area).x, 100, 1e-3);
+    EXPECT_NEAR(camera.worldToReference(back, area).y, 200, 1e-3);
 }
 
 // A shake jolts the view, not the camera's object (the follow camera keeps its own path), fades out
@@ -185,16 +194,35 @@ TEST(Camera, MainIsTheFirstActiveEnabledCamera) {
     EXPECT_EQ(Camera::main(world), nullptr);
 }
 
-TEST(SpriteDrawing, ASpriteShowsWhereItIsAfterLetterboxing) {
-    Scene scene(1000, 1000);                    // bars left and right
+TEST(SpriteDrawing, ASpriteShowsWhereItIsAndTheBandsShowTheGround) {
+    Scene scene(1200, 1000);                    // wider than a tablet: bands left and right
     scene.sprite(solid("#ff0000"), {3, 4, 0});  // 1 x 1 world units
+    // Across the left edge of the view (960 reference pixels wide, 45 pixels a unit): half of it
+    // lies over the band.
+    scene.sprite(solid("#ff0000"), {-480.0f / 45, 0, 0});
     scene.frame();
     EXPECT_TRUE(near(scene.at({3, 4}), kRed));
     EXPECT_TRUE(near(scene.at({3.4f, 4.4f}), kRed));
     EXPECT_TRUE(near(scene.at({3.7f, 4}), kBackground));
     EXPECT_TRUE(near(scene.at({3, 3.3f}), kBackground));
-    EXPECT_TRUE(near(scene.target.pixel(20, 500), {0, 0, 0, 1}));  // the bar
-    EXPECT_TRUE(near(scene.target.pixel(500, 20), kBackground));   // the top of the reference area
+    const Viewport v = scene.render->viewport();
+    ASSERT_FLOAT_EQ(v.x, 225);
+    EXPECT_TRUE(near(scene.target.pixel(230, 500), kRed));         // the half on the view
+    EXPECT_TRUE(near(scene.target.pixel(220, 500), kBackground));  // the band: the ground, not the sprite
+    EXPECT_TRUE(near(scene.target.pixel(20, 500), kBackground));
+    EXPECT_TRUE(near(scene.target.pixel(600, 20), kBackground));  // the top of the view
+}
+
+TEST(SpriteDrawing, ATallerScreenShowsMoreOfTheWorldAtTheSameScale) {
+    // 9:20: the view is 720 x 1600 reference pixels, 45 pixels a unit as on 720 x 1280.
+    Scene tall(720, 1600);
+    // 16 units below the camera: 720 pixels below the middle of the view, which a 9:16 view
+    // (640 pixels each way) would not show.
+    tall.sprite(solid("#ff0000"), {0, -16, 0});
+    tall.frame();
+    EXPECT_TRUE(near(tall.target.pixel(360, 800 + 720), kRed));
+    EXPECT_TRUE(near(tall.target.pixel(360 + 20, 800 + 720), kRed));  // 45 pixels wide
+    EXPECT_TRUE(near(tall.target.pixel(360 + 25, 800 + 720), kBackground));
 }
 
 TEST(SpriteDrawing, RotationScaleAndFlipFollowTheObject) {

@@ -38,7 +38,7 @@ struct Demo {
 };
 
 Color pixelAtWorld(const HeadlessTarget& target, const Camera& camera, Vec3 p) {
-    const Vec2 ref = camera.worldToReference(p);
+    const Vec2 ref = camera.worldToReference(p, {kReferenceWidth, kReferenceHeight});
     return target.pixel(static_cast<int>(ref.x), static_cast<int>(ref.y));
 }
 

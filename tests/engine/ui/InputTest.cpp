@@ -1,4 +1,4 @@
-// Presses reach the control under them after letterboxing, the top-most one only.
+// Presses reach the control under them on any shape of screen, the top-most one only.
 
 #include <gtest/gtest.h>
 
@@ -36,10 +36,11 @@ using Calls = std::vector<std::string>;
 
 }  // namespace
 
-TEST(Input, APressReachesTheControlUnderItAfterLetterboxing) {
-    // A landscape window: the reference area is 562.5 output pixels wide, with bars of 218.75.
+TEST(Input, APressReachesTheControlUnderItBesideBands) {
+    // A square window: the area (960 x 1280 reference pixels) is 750 output pixels wide, with bands
+    // of 125; the button sits in its middle.
     Controls ui(1000, 1000);
-    const Vec2 buttonCentre = ui.output({360, 640});
+    const Vec2 buttonCentre = ui.output({480, 640});
     ui.input->push(InputEvent::down(buttonCentre));
     ui.frame();
     EXPECT_TRUE(ui.button->pressed());
@@ -54,7 +55,7 @@ TEST(Input, APressReachesTheControlUnderItAfterLetterboxing) {
     ui.tap({360, 300});
     EXPECT_EQ(ui.calls(), (Calls{"press", "release"}));
 
-    // On the bars nothing is pressed.
+    // On the bands nothing is pressed.
     ui.calls().clear();
     ui.input->push(InputEvent::down({100, 500}));
     ui.input->push(InputEvent::up({100, 500}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiHarness.h"
+#include "engine/render/Painter.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 
@@ -43,8 +44,8 @@ TEST(RectLayout, PlacesByAnchorOffsetAndStretch) {
     }
 }
 
-TEST(ScreenCanvas, PanelsSitWhereTheirLayoutPutsThemAfterLetterboxing) {
-    Ui ui(900, 1280);  // bars left and right
+TEST(ScreenCanvas, PanelsSitWhereTheirLayoutPutsThemBesideBands) {
+    Ui ui(1200, 1280);  // wider than a tablet: bands left and right
     const Color red{1, 0, 0, 1};
     Object& corner = ui.panel(ui.root(), Anchor::topLeft, {20, -20}, {200, 100}, red);
     ui.panel(corner, Anchor::bottomRight, {0, 0}, {50, 50}, {0, 0, 1, 1});  // a child, in its parent's corner
@@ -54,7 +55,38 @@ TEST(ScreenCanvas, PanelsSitWhereTheirLayoutPutsThemAfterLetterboxing) {
     EXPECT_TRUE(near(ui.at({150, 110}), red));
     EXPECT_TRUE(near(ui.at({200, 100}), {0, 0, 1, 1}));  // the child's square: 170..220 x 70..120
     EXPECT_TRUE(near(ui.at({230, 60}), kBackground));
-    EXPECT_TRUE(near(ui.target.pixel(5, 640), {0, 0, 0, 1}));  // bar
+    EXPECT_TRUE(near(ui.target.pixel(5, 640), kBackground));  // the band shows the camera's ground
+}
+
+TEST(ScreenCanvas, TheInterfaceAnchorsToTheEdgesOfAnyPhoneOrTablet) {
+    // A top bar, a bottom button and a panel in the middle, as the level's interface has them, on
+    // screens of 9:16, 9:20 and 3:4.
+    struct Case {
+        int w, h;
+        float areaWidth, areaHeight;
+    } cases[] = {{360, 640, 720, 1280}, {412, 915, 720, 1599.03f}, {768, 1024, 960, 1280}};
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+    for (const Case& c : cases) {
+        Ui ui(c.w, c.h);
+        ui.panel(ui.root(), Anchor::top, {0, -20}, {600, 100}, red);
+        ui.panel(ui.root(), Anchor::bottom, {0, 40}, {300, 120}, blue);
+        ui.panel(ui.root(), Anchor::center, {0, 0}, {200, 200}, green);
+        ui.frame();
+        const Viewport v = ui.render->viewport();
+        EXPECT_NEAR(v.width, c.areaWidth, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(v.height, c.areaHeight, 0.01f) << c.w << "x" << c.h;
+        const float middle = v.width / 2;
+        EXPECT_TRUE(near(ui.at({middle, 30}), red)) << c.w << "x" << c.h;
+        EXPECT_TRUE(near(ui.at({middle, v.height - 50}), blue)) << c.w << "x" << c.h;
+        EXPECT_TRUE(near(ui.at({middle, v.height - 30}), kBackground)) << c.w << "x" << c.h;
+        EXPECT_TRUE(near(ui.at({middle, v.height / 2}), green)) << c.w << "x" << c.h;
+        // The bottom edge of the screen: the button is 40 reference pixels above it, not the
+        // 9:16 area's bottom somewhere up the screen.
+        const Vec2 button = ui.output({middle, v.height - 100});
+        EXPECT_TRUE(
+            near(ui.target.pixel(static_cast<int>(button.x), c.h - static_cast<int>(60 * v.scale)), blue))
+            << c.w << "x" << c.h;
+    }
 }
 
 TEST(ScreenCanvas, AHiddenPanelDrawsNothing) {

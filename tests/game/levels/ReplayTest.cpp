@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/platform/App.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/InputSystem.h"
 #include "game/GameRuntime.h"
@@ -24,13 +26,14 @@ using engine::InputEvent;
 
 AppEvent input(InputEvent e) { return {AppEvent::Kind::input, e}; }
 
-// Where a press reaches the named control, in output pixels of the reference layout.
-engine::Vec2 pointOn(engine::World& world, const std::string& name) {
+// Where a press reaches the named control, in output pixels of an output that size (the reference
+// layout's own, unless the world's render system stands for another).
+engine::Vec2 pointOn(engine::World& world, const std::string& name, engine::Vec2 output = {720, 1280}) {
     auto& input = engine::ensureSystem<engine::InputSystem>(world);
     engine::Vec2 sum;
     int hits = 0;
-    for (float y = 0; y < 1280; y += 10)
-        for (float x = 0; x < 720; x += 10)
+    for (float y = 0; y < output.y; y += 10)
+        for (float x = 0; x < output.x; x += 10)
             if (auto* control = input.controlAt(world, {x, y}); control && control->object().name() == name)
                 sum = sum + engine::Vec2{x, y}, ++hits;
     if (hits == 0) ADD_FAILURE() << "no control named " << name;
@@ -107,10 +110,55 @@ TEST(Replay, AWindowRunPlaysBackHeadlessFrameForFrame) {
     EXPECT_EQ(game.store().readInt("Money", 0), 55);
 }
 
+TEST(Replay, APressLandsOnWhatItWasOnWhateverTheWindowsShape) {
+    // A 9:20 window: its area is 720 x 1599 reference pixels, and START, anchored to the bottom,
+    // lies below where a 9:16 area would end.
+    const engine::Viewport window = engine::Viewport::fit(412, 915);
+    Replay recorded;
+    {
+        GameRuntime game(recordable(5));
+        engine::ensureSystem<engine::RenderSystem>(game.world()).setUndrawnOutput(412, 915);
+        ReplayRecorder recorder(5, 1, game.store());
+        game.openScene(1);
+        game.run(1);
+        const engine::Vec2 start = pointOn(game.world(), "StartButton", {412, 915});
+        ASSERT_GT(window.toReference(start).y, 1280);
+        recorder.event(input(InputEvent::down(start)), window);
+        recorder.frame(1.0 / 60);
+        recorder.event(input(InputEvent::up(start)), window);
+        for (int frame = 0; frame < 10; ++frame) recorder.frame(1.0 / 60);
+        recorded = Replay::parse(recorder.replay().toJson(), "recorded");
+    }
+    EXPECT_NEAR(recorded.area.y, 1599.03f, 0.01f);
+
+    // Played back headless, undrawn, on an output of the recorded area (as `--input` does), and, as
+    // before the area was kept, on the 9:16 one.
+    const auto menuAfterReplay = [&](engine::Vec2 area) {
+        GameRuntime game(recordable(recorded.seed));
+        game.openScene(recorded.scene);
+        game.run(1);
+        engine::HeadlessOptions options;
+        options.draw = false;
+        options.width = static_cast<int>(std::lround(area.x));
+        options.height = static_cast<int>(std::lround(area.y));
+        options.frameDurations = recorded.frames;
+        std::size_t next = 0;
+        options.beforeFrame = [&](engine::AppLifecycle& app, int frame) {
+            while (next < recorded.events.size() && recorded.events[next].frame == frame)
+                app.handle(recorded.events[next++].event);
+        };
+        EXPECT_EQ(engine::runHeadless(game.world(), options), 0);
+        return game.world().findByName("Menu")->activeInHierarchy();
+    };
+    EXPECT_FALSE(menuAfterReplay(recorded.area)) << "the tap on START started the level";
+    EXPECT_TRUE(menuAfterReplay({720, 1280})) << "on a 9:16 layout the same tap misses START";
+}
+
 TEST(Replay, KeepsEveryKindOfEventAndRefusesBrokenFiles) {
     Replay replay;
     replay.seed = 9;
     replay.scene = 2;
+    replay.area = {960, 1280};
     replay.saved = {{"LastLevel", 4}, {"Car ID", -1}};
     replay.frames = {0.016, 0.017, 0.02};
     replay.events = {{0, input(InputEvent::down({1.5f, 2}, -1))},
@@ -126,6 +174,7 @@ TEST(Replay, KeepsEveryKindOfEventAndRefusesBrokenFiles) {
     EXPECT_EQ(back.seed, 9u);
     EXPECT_EQ(back.scene, 2);
     EXPECT_EQ(back.saved, replay.saved);
+    EXPECT_EQ(back.area, replay.area);
     EXPECT_EQ(back.frames, replay.frames);
     ASSERT_EQ(back.events.size(), replay.events.size());
     for (std::size_t i = 0; i < back.events.size(); ++i) {
@@ -151,6 +200,8 @@ TEST(Replay, KeepsEveryKindOfEventAndRefusesBrokenFiles) {
              Case{R"({"replay": 1, "seed": 1, "scene": 1, "frames": [0.016, 5]})", "0 to 1 seconds"},
              Case{R"({"replay": 1, "seed": 1, "scene": 1, "frames": [], "saved": {"Money": 1e12}})",
                   "32-bit"},
+             Case{R"({"replay": 1, "seed": 1, "scene": 1, "frames": [], "area": [720]})", "\"area\""},
+             Case{R"({"replay": 1, "seed": 1, "scene": 1, "frames": [], "area": [720, -5]})", "\"area\""},
          }) {
         try {
             Replay::parse(c.text, "bad.json");

@@ -116,6 +116,9 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
          {{"early", "road nearStart crosses the route 4.25 units from its start, nearer than the 12.00"},
           {"late", "car template Templates/Traffic/SmallCarBlue reaches the route 0.92 s after"},
           {"late", "car template Templates/Traffic/SportsCar reaches the route 0.65 s after"}}},
+        {"NoTrafficWarnings",
+         {{"",
+           "the level has cross traffic (spawner) but no active TrafficWarnings: its cars are not marked"}}},
         {"SkidsForEver",
          {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
         // The kit's garage has six buttons for Cars/0 to Cars/5; a seventh has no car.
