@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "game/passengers/UIPickUpMessage.h"
@@ -69,12 +70,13 @@ void FlyToRunMoney::onDisable() { arrive(); }
 engine::Vec2 FlyToRunMoney::carriedPoint() const {
     const auto* canvas = getComponent<engine::Canvas>();
     const engine::Object* part = carried.get();
+    const engine::Camera* camera = canvas ? canvas->viewCamera() : nullptr;
     engine::Vec2 at = object().position().xy();
-    if (!canvas || !part) return at;
-    const engine::Affine frame = engine::Affine::of(object().worldPlacement()) *
-                                 engine::Affine::scaling({canvas->unitsPerPixel, canvas->unitsPerPixel});
-    canvas->walk(frame, [&](const engine::UiNode& node) {
-        if (node.object == part) at = node.toOutput.apply({0, 0});
+    if (!camera || !part) return at;
+    // The part's place on the screen's area, in reference pixels, and the world point under it.
+    const engine::Vec2 area = engine::screenArea(world());
+    canvas->walk(engine::Viewport::ofArea(area), [&](const engine::UiNode& node) {
+        if (node.object == part) at = camera->referenceToWorld(node.toOutput.apply({0, 0}), area).xy();
     });
     return at;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Canvas.h"
 #include "game/levels/GameManager.h"
@@ -29,11 +30,10 @@ engine::Vec2 RunMoneyCounter::referencePoint() const {
     const engine::Canvas* canvas = nullptr;
     for (engine::Object* o = &object(); o && !canvas; o = o->parent())
         canvas = o->getComponent<engine::Canvas>();
-    engine::Affine frame;
-    // The default viewport is the reference area itself, so "output" pixels are reference pixels.
-    if (!canvas || !canvas->frameToOutput(engine::Viewport{}, frame)) return {};
+    if (!canvas) return {};
+    // Laid out on the screen's area drawn at its own size, "output" pixels are reference pixels.
     engine::Vec2 centre;
-    canvas->walk(frame, [&](const engine::UiNode& node) {
+    canvas->walk(engine::Viewport::ofArea(engine::screenArea(world())), [&](const engine::UiNode& node) {
         if (node.object == &object()) centre = node.toOutput.apply({0, 0});
     });
     return centre;

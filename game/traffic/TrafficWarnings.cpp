@@ -6,6 +6,7 @@
 #include "engine/paths/BezierPath.h"
 #include "engine/paths/PathFollower.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "game/driving/PlayerController.h"
@@ -67,9 +68,8 @@ bool TrafficWarnings::marks(const engine::Object& car) const {
 }
 
 TrafficWarnings::ViewRect TrafficWarnings::uncovered() const {
-    ViewRect view;
-    view.top += coveredTop;
-    view.bottom -= coveredBottom;
+    const engine::Vec2 area = engine::screenArea(world());
+    ViewRect view{0, coveredTop, area.x, area.y - coveredBottom};
     return view;
 }
 

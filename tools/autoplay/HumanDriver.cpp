@@ -109,9 +109,9 @@ bool HumanDriver::findTaxi() {
 bool HumanDriver::onScreen(Vec2 point) const {
     const engine::Camera* camera = engine::Camera::main(world_);
     if (!camera) return false;
-    const Vec2 at = camera->worldToReference(engine::Vec3{point.x, point.y, 0});
-    return at.x >= 0 && at.x <= engine::kReferenceWidth && at.y >= covered_.top &&
-           at.y <= engine::kReferenceHeight - covered_.bottom;
+    const Vec2 area = camera->screenArea();
+    const Vec2 at = camera->worldToReference(engine::Vec3{point.x, point.y, 0}, area);
+    return at.x >= 0 && at.x <= area.x && at.y >= covered_.top && at.y <= area.y - covered_.bottom;
 }
 
 bool HumanDriver::boxOnScreen(const Box& box) const {

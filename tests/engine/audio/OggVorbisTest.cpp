@@ -60,7 +60,8 @@ TEST(OggVorbis, BrokenFilesAreRefusedByName) {
     } cases[] = {
         {"empty", {}, "not an Ogg file"},
         {"a WAV file", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not an Ogg file"},
-        {"cut after its first page", Bytes(good.begin(), good.begin() + 60), "not a readable Ogg Vorbis stream"},
+        {"cut after its first page", Bytes(good.begin(), good.begin() + 60),
+         "not a readable Ogg Vorbis stream"},
         {"garbled", garbled, "not a readable Ogg Vorbis stream"},
     };
     for (const auto& c : cases) {
