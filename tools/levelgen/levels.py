@@ -7,8 +7,11 @@ stations   (waypoint, fare) for each station in route order; the last one has no
            (its fare is unused): the last rider gets off there.
 crossings  roads across the route: at a waypoint, at an angle to the route (90: square across),
            "before"/"after" metres of road on either side, the car templates its spawner copies and
-           the delay before its first car ("first", seconds).
+           the delay before its first car ("first", seconds), or "quiet": the seconds after the level
+           opens before its first car reaches the route.
 finish     the waypoint of the finish line; the route should run on past it.
+crawl      the taxi's speed when let go (PlayerController minSpeed); CRAWL unless the recipe says.
+camera     Camera fields over the level kit's (orthographicSize, focus); none of the ten sets any.
 ground     the district's ground colour; roadColours any RoadRenderer colour fields.
 scenery    kinds from SCENERY scattered beside the roads, with weights; areas and props as in levelgen.
 """
