@@ -6,11 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-<<<<<<< HEAD
-=======
 
 #include "tools/autoplay/WarningLeads.h"
->>>>>>> markers
 
 namespace autoplay {
 
