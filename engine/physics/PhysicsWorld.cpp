@@ -194,6 +194,49 @@ Report makeReport(Collider& a, Collider& b, bool trigger) {
     return r;
 }
 
+// Bodies piled up on one another (a scene that places many on one point, or keeps making them
+// there) would make a contact of every pair, and push every pair apart: a step's cost, and the
+// memory, would grow with the square of the pile. So a body that touches kMostContacts others is
+// in a pile: it takes no new contact, and its contacts push nothing, so the pile rests, falls asleep
+// (Box2D's own sleep) and costs nothing more until something moves it; what drives into it passes
+// through. No scene of the game comes near that many contacts on one body, so their steps are as
+// they always were.
+class ContactLimit : public b2ContactFilter {
+  public:
+    static constexpr int kMostContacts = 32;
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+        if (!inPile(a->GetBody()) && !inPile(b->GetBody())) return true;
+        warnOnce(a->GetBody()->GetPosition());
+        return false;
+    }
+
+    // Before Box2D solves a touching contact.
+    static void solving(b2Contact* contact) {
+        if (inPile(contact->GetFixtureA()->GetBody()) || inPile(contact->GetFixtureB()->GetBody()))
+            contact->SetEnabled(false);
+    }
+
+  private:
+    static bool inPile(const b2Body* body) {
+        int contacts = 0;
+        for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+            if (++contacts >= kMostContacts) return true;
+        return false;
+    }
+
+    void warnOnce(b2Vec2 at) {
+        if (warned_) return;
+        warned_ = true;
+        Log::warning("physics: bodies are piled up on one another near (" + std::to_string(at.x) + ", " +
+                     std::to_string(at.y) + "); a body touching " + std::to_string(kMostContacts) +
+                     " others pushes none of them, and more pass through it");
+    }
+
+    bool warned_ = false;
+};
+
 // Only records: nothing may touch the world while Box2D steps.
 class ContactRecorder : public b2ContactListener {
   public:
@@ -215,6 +258,8 @@ class ContactRecorder : public b2ContactListener {
         }
         out_.push_back(std::move(r));
     }
+
+    void PreSolve(b2Contact* contact, const b2Manifold*) override { ContactLimit::solving(contact); }
 
   private:
     std::vector<Report>& out_;
@@ -299,11 +344,13 @@ class FixtureQuery : public b2QueryCallback {
 struct PhysicsWorld::Impl {
     explicit Impl(Settings s) : settings(s), recorder(reports), world(b2Vec2(0, 0)) {
         world.SetContactListener(&recorder);
+        world.SetContactFilter(&limit);
     }
 
     Settings settings;
     std::vector<Report> reports;
     ContactRecorder recorder;  // outlives the Box2D world that calls it
+    ContactLimit limit;        // the same
     b2World world;
     std::vector<RigidBody*> bodies;    // registration order, which keeps runs deterministic
     std::vector<Collider*> colliders;  // registration order

@@ -200,6 +200,13 @@ RunResult playLevel(const RunSettings& settings) {
     return result;
 }
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 LevelFacts levelFacts(const std::filesystem::path& content, int level) {
     moltrip::RuntimeOptions options;
     options.contentDir = content;

@@ -47,6 +47,9 @@ struct RunSettings {
 
 RunResult playLevel(const RunSettings& settings);
 
+// The middle of a set of runs' figures (0 for none), as the tables report them.
+double median(std::vector<double> values);
+
 // What the level holds: the district's name, its stations, its lanes of traffic, its road's length.
 struct LevelFacts {
     std::string district;

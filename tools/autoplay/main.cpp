@@ -30,6 +30,8 @@
 
 namespace {
 
+using autoplay::median;
+
 struct Options {
     std::string content;
     int firstLevel = 1, lastLevel = 0;  // 0: the build's last level
@@ -122,13 +124,6 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The share of leads of at least the target, the least and the median, for the warnings table.
 std::string leadCells(const std::vector<double>& leads) {
     if (leads.empty()) return "- | - | -";
@@ -137,7 +132,7 @@ std::string leadCells(const std::vector<double>& leads) {
     });
     char text[64];
     std::snprintf(text, sizeof text, "%.0f%% | %.2f | %.2f", 100.0 * static_cast<double>(met) / leads.size(),
-                  *std::min_element(leads.begin(), leads.end()), median(leads));
+                  *std::min_element(leads.begin(), leads.end()), autoplay::median(leads));
     return text;
 }
 

@@ -245,3 +245,35 @@ TEST(PhysicsTypes, RegisteredWithTheirSceneFields) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Bodies placed by mistake on one point: a pair is pushed apart as ever, but a pile rests and falls
+// asleep instead of making a contact of every pair and pushing them all (which cost seconds a step
+// for 2,000 bodies), and says so once.
+TEST_F(Bodies, APileOfBodiesOnOnePointRestsAndFallsAsleep) {
+    engine::LogCapture log;
+    Object& a = make("a", {0, 0});
+    Object& b = make("b", {0.2f, 0});
+    for (Object* o : {&a, &b}) {
+        body(*o, BodyType::dynamic);
+        box(*o, {1, 2});
+    }
+    std::vector<RigidBody*> pile;
+    for (int i = 0; i < 200; ++i) {
+        Object& car = make("car", {40, 0});
+        pile.push_back(&body(car, BodyType::dynamic));
+        box(car, {1, 2});
+    }
+    step(60);
+    EXPECT_GT(b.position().x - a.position().x, 1) << "a pair overlapping at the start is pushed apart";
+    for (RigidBody* car : pile) {
+        EXPECT_FALSE(car->awake());
+        EXPECT_NEAR(car->object().position().x, 40, 1.5f) << "the pile stays where it was put";
+    }
+    EXPECT_EQ(log.count("piled up on one another"), 1) << log.text();
+}
+
+}  // namespace
+}  // namespace physics_test
