@@ -188,6 +188,7 @@ struct WindowLoop::State {
           pauseService(world, &app.pause()),
           onLifecycle(options.onLifecycle),
           beforeFrame(options.beforeFrame),
+          paced(options.vsync),
           fixedFrameSeconds(options.fixedFrameSeconds),
           frameLimit(options.frameLimit),
           quitAfterSeconds(options.quitAfterSeconds) {
@@ -218,6 +219,7 @@ struct WindowLoop::State {
     ScopedService<PauseControl> pauseService;
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
     std::function<void(double seconds)> beforeFrame;
+    bool paced;  // vsync asked for: at most about 60 frames a second
     double fixedFrameSeconds;
     int frameLimit;
     double quitAfterSeconds;
@@ -279,7 +281,7 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
 WindowLoop::~WindowLoop() {
     if (!state_) return;
     if (state_->fixedFrameSeconds > 0 && state_->frames > 0) {
-        // Uncapped fixed frames are how the window's speed is measured: say what it came to.
+        // Fixed frames are how the window's speed is measured: say what it came to.
         const double seconds = secondsBetween(state_->opened, SDL_GetPerformanceCounter());
         Log::info(std::to_string(state_->frames) + " frames in " + std::to_string(seconds) + " s, " +
                   std::to_string(static_cast<int>(static_cast<double>(state_->frames) / seconds)) +
@@ -300,7 +302,7 @@ WindowLoop::~WindowLoop() {
 }
 
 void WindowLoop::waitForNextFrame() {
-    if (!state_ || state_->target.vsync() || state_->fixedFrameSeconds > 0) return;
+    if (!state_ || state_->target.vsync() || !state_->paced) return;
     const double spent = secondsBetween(state_->last, SDL_GetPerformanceCounter());
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
 }

@@ -35,6 +35,7 @@
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
+#include "game/traffic/RouteCrossings.h"
 #include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip::levelcheck {
@@ -211,6 +212,7 @@ class Checker {
         checkSpawners();
         checkWarnings();
         checkStations();
+        if (!cars_.empty()) checkSeenInTime(*cars_.front());
         if (!cars_.empty()) checkRoute(*cars_.front());
         return std::move(result_);
     }
@@ -409,6 +411,42 @@ class Checker {
     }
 
     // ---------------------------------------------------------------- the route
+
+    // Whether a player can see each crossing's cars coming in time, where the warning markers see
+    // the crossings (RouteLine): the car reaches the stretch of its route where a crossing car is in
+    // its way no sooner than the warning after the level starts, at top speed; and the road's cars
+    // exist (so are on screen or marked) at least the warning before they come within reach.
+    void checkSeenInTime(const PlayerController& car) {
+        const auto* follower = car.object().getComponent<engine::PathFollower>();
+        const engine::BezierPath* route = follower ? pathOf(*follower) : nullptr;
+        if (!route) return;  // checkRoute reports it
+        const RouteLine line(*route);
+        const double atTopSpeed = car.getMaxSpeed() * timings_.warning;
+        for (const CarSpawner* spawner : spawners_) {
+            const engine::BezierPath* road = spawner->path.get();
+            if (!road) continue;
+            for (const RouteCrossing& crossing : line.crossingsOf(*road, TrafficWarnings::kRouteReach)) {
+                if (crossing.routeFrom < atTopSpeed)
+                    report(&spawner->object(),
+                           "road " + idOf(&road->object()) + " crosses the route " +
+                               fixed(crossing.routeFrom) + " units from its start, nearer than the " +
+                               fixed(atTopSpeed) + " the car drives at top speed in the " +
+                               fixed(timings_.warning) + " s a player needs to see a car coming");
+                for (const auto& look : spawner->carTemplates) {
+                    const auto* vehicle = look ? look->root().getComponent<engine::PathFollower>() : nullptr;
+                    if (!vehicle || !(vehicle->speed > 0)) continue;
+                    const double ahead = crossing.laneAt / vehicle->speed;
+                    if (ahead < timings_.warning)
+                        report(&spawner->object(), "car template " + look->path() + " reaches the route " +
+                                                       fixed(ahead) +
+                                                       " s after it leaves the spawner, less than the " +
+                                                       fixed(timings_.warning) +
+                                                       " s a player needs to see it coming: start road " +
+                                                       idOf(&road->object()) + " further out");
+                }
+            }
+        }
+    }
 
     const engine::BezierPath* pathOf(const engine::PathFollower& follower) const {
         if (const engine::BezierPath* path = follower.path.get()) return path;

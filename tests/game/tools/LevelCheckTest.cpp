@@ -110,6 +110,12 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
            "after 20.00 s"}}},
         {"SpawnerAwayFromItsRoad",
          {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
+        // A player sees a crossing car coming 2 s ahead at least: the car does not reach the
+        // crossing sooner from the start, and the cars exist that long before they get there.
+        {"CrossingSeenTooLate",
+         {{"early", "road nearStart crosses the route 3.00 units from its start, nearer than the 12.00"},
+          {"late", "car template Templates/Traffic/SmallCarBlue reaches the route 0.67 s after"},
+          {"late", "car template Templates/Traffic/SportsCar reaches the route 0.47 s after"}}},
         {"NoTrafficWarnings",
          {{"",
            "the level has cross traffic (spawner) but no active TrafficWarnings: its cars are not marked"}}},
