@@ -3,6 +3,8 @@
 // most 10 times the apart one per step (the physics keeps going at a bounded cost, however a scene
 // piles its bodies up).
 //
+// BM_TwentyThousandStacked times 600 steps of 20,000 bodies on one point, made in the first.
+//
 // BM_StackedAgainstApart steps both worlds in turns (the machine is shared, so turns see the same
 // load) and reports stacked_us and apart_us, the mean step of each, and their ratio.
 
@@ -56,6 +58,21 @@ void BM_StackedAgainstApart(benchmark::State& state) {
     state.counters["ratio"] = apartSeconds > 0 ? stackedSeconds / apartSeconds : 0;
 }
 BENCHMARK(BM_StackedAgainstApart)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// 20,000 bodies on one point: the first 600 steps, built in the first.
+void BM_TwentyThousandStacked(benchmark::State& state) {
+    for (auto _ : state) {
+        auto world = std::make_unique<World>();
+        PhysicsWorld::addTo(*world);
+        for (int i = 0; i < 20000; ++i) {
+            Object& body = world->createObject("car");
+            body.addComponent<RigidBody>();
+            body.addComponent<BoxCollider>().size = {1, 2};
+        }
+        for (int step = 0; step < 600; ++step) world->frame(kStep);
+    }
+}
+BENCHMARK(BM_TwentyThousandStacked)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

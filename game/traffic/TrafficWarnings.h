@@ -32,6 +32,8 @@ namespace moltrip {
 
 class PlayerController;
 
+// What a player sees of one car coming unseen. The edge is that of the part of the view the
+// interface leaves uncovered; the marker is drawn whole just inside it.
 struct TrafficWarning {
     engine::Vec2 edgePoint;  // world point on the camera view's edge where the marker is drawn
     engine::Vec2 heading;    // unit vector, the way the warned car drives
@@ -44,7 +46,8 @@ class TrafficWarnings : public engine::Component {
     // copy is made for each marker shown at once, and kept for the level.
     std::shared_ptr<const engine::Template> marker;
     // Reference pixels at the top and at the bottom of the view that the interface covers (the trip
-    // bar, the banner): a car under them is not seen, and markers stand clear of them.
+    // bar and the run money; the banner): a car under them is not seen, and markers stand clear of
+    // them.
     float coveredTop = 0;
     float coveredBottom = 0;
 
@@ -78,7 +81,7 @@ class TrafficWarnings : public engine::Component {
     // The marker's scale at the horizon and as the car reaches the road.
     static constexpr float kFarScale = 0.7f;
     static constexpr float kNearScale = 1.25f;
-    static constexpr float kSizeSteps = 6;  // sizes between them, the far one left out
+    static constexpr float kSizeSteps = 6;  // steps from the one size to the other
 
     // A rectangle of the view in reference pixels (origin top left, y down).
     struct ViewRect {
