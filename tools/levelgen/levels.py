@@ -11,6 +11,7 @@ crossings  roads across the route: at a waypoint, at an angle to the route (90: 
            opens before its first car reaches the route.
 finish     the waypoint of the finish line; the route should run on past it.
 crawl      the taxi's speed when let go (PlayerController minSpeed); CRAWL unless the recipe says.
+           None of the ten sets one.
 camera     Camera fields over the level kit's (orthographicSize, focus); none of the ten sets any.
 ground     the district's ground colour; roadColours any RoadRenderer colour fields.
 scenery    kinds from SCENERY scattered beside the roads, with weights; areas and props as in levelgen.
@@ -52,9 +53,10 @@ FAST = VANS + ["Templates/Traffic/SportsCar"]  # sports cars drive at 8.5 m/s, t
 S = 12  # a usual stretch between waypoints, metres
 
 # The taxi's crawl when the player lets go (PlayerController minSpeed, metres a second): slow enough
-# that a player who waits before a crossing stands there, instead of creeping onto the zebra. A
-# recipe's "crawl" sets it higher: from level 4 on it rises, so a wait before a busy road grows short
-# (the taxi creeps onto the zebra sooner) and the gap must be taken when it comes.
+# that a player who waits before a crossing stands there, instead of creeping onto the zebra and into
+# the cars. Every level keeps it: the later levels are harder by their traffic and layout (live
+# roads, long vehicles, two-way roads, sports cars, skewed crossings, pairs of roads), never by a
+# taxi that cannot wait. A recipe's "crawl" may set another, up to 0.3.
 CRAWL = 0.1
 
 # A road that stays quiet for the whole of a usual run: its cars come only to a player who dawdles.
