@@ -58,7 +58,9 @@ std::string usage() {
            "  --scene N           open the scene with build index N (default 0, the boot scene)\n"
            "  --scene-file PATH   open a scene file by content path, e.g. Demo/Moments.json\n"
            "  --frames K          headless: run K frames (default 600); --no-vsync: close after K\n"
-           "  --frame-time S      headless or --no-vsync: seconds per frame, 0.001 to 1 (default 1/60)\n"
+           "  --frame-time S      seconds of game time per frame, 0.001 to 1 (headless default 1/60; a\n"
+           "                      window on vsync shows one such frame per display frame, so a run\n"
+           "                      repeats frame for frame at the display's pace)\n"
            "  --window WxH        the window's size, e.g. 360x640 (headless: the output's pixels)\n"
            "  --no-vsync          window: run frames as fast as they go, each of --frame-time, so a\n"
            "                      window run repeats like a headless one\n"
@@ -76,7 +78,6 @@ std::string usage() {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::string headlessOnly;  // the first option given that only a headless run uses
-    bool frameTimeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto value = [&](std::string& out) {
@@ -117,7 +118,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
         } else if (a == "--frame-time") {
-            frameTimeGiven = true;
+            o.frameTimeGiven = true;
             if (!value(v)) return std::nullopt;
             if (!parseSeconds(v, o.frameTime)) {
                 error = "--frame-time wants seconds from 0.001 to 1, not '" + v + "'";
@@ -173,10 +174,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.replayIntoDataDir && o.input.empty()) {
         error = "--replay-into-data-dir needs a replay to play (--input FILE)";
-        return std::nullopt;
-    }
-    if (!o.headless && o.vsync && frameTimeGiven) {
-        error = "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)";
         return std::nullopt;
     }
     if (!o.headless && o.vsync && o.framesGiven) {

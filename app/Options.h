@@ -17,9 +17,11 @@ struct Options {
     int frames = 600;             // headless: how many frames to run
     bool framesGiven = false;     // a window without vsync closes itself after `frames` frames
     double frameTime = 1.0 / 60;  // headless, or a window without vsync: seconds of game time per frame
-    int width = 0;                // the window's size in screen points (headless: the output in pixels);
-    int height = 0;               // 0: a portrait window fitted to the display (headless: 720 x 1280)
-    bool vsync = true;            // window: false runs frames as fast as they go, each of frameTime
+    bool frameTimeGiven =
+        false;          // a window on vsync then runs frames of frameTime too, at the display's pace
+    int width = 0;      // the window's size in screen points (headless: the output in pixels);
+    int height = 0;     // 0: a portrait window fitted to the display (headless: 720 x 1280)
+    bool vsync = true;  // window: false runs frames as fast as they go, each of frameTime
     std::uint64_t seed = 1;
     bool seedGiven = false;  // a window run without --seed draws one at random
     std::string dataDir;     // where the saved store lives; empty: the user's data folder

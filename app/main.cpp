@@ -75,7 +75,8 @@ moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const ch
     runtime.contentDir = moltrip::findContentDir(options.contentDir, argv0);
     runtime.seed = seed;
     runtime.sound = !options.headless;
-    runtime.fixedFrames = options.headless || !options.vsync || !options.record.empty();
+    runtime.fixedFrames =
+        options.headless || !options.vsync || options.frameTimeGiven || !options.record.empty();
     runtime.store = store;
     // A replay meets the window's ads, which wait for a tap, as its recording did.
     if (!options.headless || replay) runtime.ads = engine::SimulatedAdSettings{};
@@ -115,7 +116,7 @@ class WindowedGame {
         window.width = options.width;
         window.height = options.height;
         window.vsync = options.vsync;
-        if (!options.vsync) window.fixedFrameSeconds = options.frameTime;
+        if (!options.vsync || options.frameTimeGiven) window.fixedFrameSeconds = options.frameTime;
         if (options.framesGiven) window.frameLimit = options.frames;
         // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
         // through the same control as Escape and focus loss, so no reason undoes another.

@@ -13,9 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -194,9 +197,15 @@ class KinematicQueue {
             ring.points.push_back({radius * std::cos(a), radius * std::sin(a)});
         }
         ring.closed = true;
+        // The cars are made in an order unrelated to where they stand, as in a scene that has run
+        // for a while: their pairs are found in no particular order.
+        std::vector<int> places(static_cast<std::size_t>(cars));
+        std::iota(places.begin(), places.end(), 0);
+        std::shuffle(places.begin(), places.end(), std::mt19937(7));
         for (int i = 0; i < cars; ++i) {
-            const float at = ring.length() * static_cast<float>(i) / static_cast<float>(cars);
-            if (i % 10 == 0) {
+            const float at = ring.length() * static_cast<float>(places[static_cast<std::size_t>(i)]) /
+                             static_cast<float>(cars);
+            if (places[static_cast<std::size_t>(i)] % 10 == 0) {
                 Object& volume = world.createObject("station");
                 const PathPose pose = ring.poseAtDistance(at);
                 volume.setPosition({pose.point.x, pose.point.y, 0});

@@ -189,12 +189,14 @@ export async function savedValues(page) {
 // Makes the next loads of the page replay a recorded input script (content/Input/*.json) frame by
 // frame, as touches on the canvas: the game runs fixed frames of 1/60 s from the level's scene, as
 // a headless run of the same script does (seed 1), so traffic comes as it came when it was made.
-// A hold is a finger down until the next release; a click of StartButton is a tap on START.
-// Returns what removeReplay() takes.
-export async function replayOnLoad(page, script, { scene = 1, buttons }) {
+// The frames run as fast as they go, or with `paced` one per animation frame (the benchmark's
+// steady drive). A hold is a finger down until the next release; a click of StartButton is a tap
+// on START. Returns what removeReplay() takes.
+export async function replayOnLoad(page, script, { scene = 1, buttons, paced = false }) {
   const { identifier } = await page.evaluateOnNewDocument(
-    (events, scene, buttons, reference) => {
-      window.moltripArguments = ['--no-vsync', '--seed', '1', '--scene', String(scene)];
+    (events, scene, buttons, reference, paced) => {
+      const frames = paced ? ['--frame-time', '0.0166667'] : ['--no-vsync'];
+      window.moltripArguments = [...frames, '--seed', '1', '--scene', String(scene)];
       const replay = { frame: -1, next: 0, done: false };
       window.moltripReplay = replay;
       const touch = (type, [x, y]) => {
@@ -232,6 +234,7 @@ export async function replayOnLoad(page, script, { scene = 1, buttons }) {
     scene,
     buttons,
     REFERENCE,
+    paced,
   );
   return identifier;
 }

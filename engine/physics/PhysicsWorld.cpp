@@ -194,6 +194,49 @@ Report makeReport(Collider& a, Collider& b, bool trigger) {
     return r;
 }
 
+// Bodies piled up on one another (a scene that places many on one point, or keeps making them
+// there) would make a contact of every pair, and push every pair apart: a step's cost, and the
+// memory, would grow with the square of the pile. So a body that touches kMostContacts others is
+// in a pile: it takes no new contact, and its contacts push nothing, so the pile rests, falls asleep
+// (Box2D's own sleep) and costs nothing more until something moves it; what drives into it passes
+// through. No scene of the game comes near that many contacts on one body, so their steps are as
+// they always were.
+class ContactLimit : public b2ContactFilter {
+  public:
+    static constexpr int kMostContacts = 32;
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+        if (!inPile(a->GetBody()) && !inPile(b->GetBody())) return true;
+        warnOnce(a->GetBody()->GetPosition());
+        return false;
+    }
+
+    // Before Box2D solves a touching contact.
+    static void solving(b2Contact* contact) {
+        if (inPile(contact->GetFixtureA()->GetBody()) || inPile(contact->GetFixtureB()->GetBody()))
+            contact->SetEnabled(false);
+    }
+
+    void warnOnce(b2Vec2 at) {
+        if (warned_) return;
+        warned_ = true;
+        Log::warning("physics: bodies are piled up on one another near (" + std::to_string(at.x) + ", " +
+                     std::to_string(at.y) + "); a body touching " + std::to_string(kMostContacts) +
+                     " others pushes none of them, and more pass through it");
+    }
+
+  private:
+    static bool inPile(const b2Body* body) {
+        int contacts = 0;
+        for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+            if (++contacts >= kMostContacts) return true;
+        return false;
+    }
+
+    bool warned_ = false;
+};
+
 // Only records: nothing may touch the world while Box2D steps.
 class ContactRecorder : public b2ContactListener {
   public:
@@ -215,6 +258,8 @@ class ContactRecorder : public b2ContactListener {
         }
         out_.push_back(std::move(r));
     }
+
+    void PreSolve(b2Contact* contact, const b2Manifold*) override { ContactLimit::solving(contact); }
 
   private:
     std::vector<Report>& out_;
@@ -284,6 +329,25 @@ class PairSet {
     std::uint32_t generation_ = 1;
 };
 
+// Counts the solid fixtures of other dynamic bodies that a fixture overlaps, up to a limit.
+class OverlapCount : public b2QueryCallback {
+  public:
+    OverlapCount(const b2Fixture& fixture, int limit) : fixture_(fixture), limit_(limit) {}
+    int count = 0;
+    bool ReportFixture(b2Fixture* other) override {
+        const b2Body* body = other->GetBody();
+        if (body == fixture_.GetBody() || body->GetType() != b2_dynamicBody || other->IsSensor()) return true;
+        if (b2TestOverlap(fixture_.GetShape(), 0, other->GetShape(), 0, fixture_.GetBody()->GetTransform(),
+                          body->GetTransform()))
+            ++count;
+        return count < limit_;
+    }
+
+  private:
+    const b2Fixture& fixture_;
+    int limit_;
+};
+
 // Collects the fixtures whose boxes overlap a box.
 class FixtureQuery : public b2QueryCallback {
   public:
@@ -299,11 +363,18 @@ class FixtureQuery : public b2QueryCallback {
 struct PhysicsWorld::Impl {
     explicit Impl(Settings s) : settings(s), recorder(reports), world(b2Vec2(0, 0)) {
         world.SetContactListener(&recorder);
+        world.SetContactFilter(&limit);
     }
 
     Settings settings;
     std::vector<Report> reports;
     ContactRecorder recorder;  // outlives the Box2D world that calls it
+    ContactLimit limit;        // the same
+    // Dynamic bodies made inside a pile (ContactLimit::kMostContacts others where they appeared)
+    // stay out of Box2D until the pile around them has thinned: Box2D would look at every pair of
+    // a pile in the step after it was made, and a pile of 20,000 held it there for minutes.
+    std::vector<RigidBody*> piled;
+    static constexpr std::uint64_t kPileCheckSteps = 50;
     b2World world;
     std::vector<RigidBody*> bodies;    // registration order, which keeps runs deterministic
     std::vector<Collider*> colliders;  // registration order
@@ -436,6 +507,7 @@ struct PhysicsWorld::Impl {
 
     void destroyBody(RigidBody& rb) {
         auto& s = rb.state_;
+        std::erase(piled, &rb);
         for (Collider* c : colliders) {
             if (c->state_.owner != &rb) continue;
             queue(*c);
@@ -757,6 +829,37 @@ struct PhysicsWorld::Impl {
         s.failed = false;
         if (s.owner) applyMass(*s.owner);
         wakeAround(body);
+        if (s.owner && !c.isTrigger && body.GetType() == b2_dynamicBody && body.IsEnabled() && inPile(body)) {
+            limit.warnOnce(body.GetPosition());
+            body.SetEnabled(false);
+            piled.push_back(s.owner);
+        }
+    }
+
+    bool inPile(const b2Body& body) {
+        int overlaps = 0;
+        for (const b2Fixture* f = body.GetFixtureList(); f && overlaps < ContactLimit::kMostContacts;
+             f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            b2AABB box;  // from the shape: a body out of Box2D has no bounds in its tree
+            f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
+            OverlapCount count(*f, ContactLimit::kMostContacts - overlaps);
+            world.QueryAABB(&count, box);
+            overlaps += count.count;
+        }
+        return overlaps >= ContactLimit::kMostContacts;
+    }
+
+    // Bodies kept out of a pile come back once fewer than the limit are left where they stand, so a
+    // pile comes apart a few dozen bodies at a time.
+    void returnPiledBodies() {
+        std::erase_if(piled, [this](RigidBody* rb) {
+            b2Body* body = rb->state_.body;
+            if (!body) return true;
+            if (inPile(*body)) return false;
+            body->SetEnabled(true);
+            return true;
+        });
     }
 
     // A collider whose fields, scale or place inside its body changed is rebuilt.
@@ -994,6 +1097,7 @@ void PhysicsWorld::physicsStep(World& world, float step) {
     for (Collider* c : d.colliders) d.syncCollider(*c);
     prepare();
 
+    if (!d.piled.empty() && steps_ % Impl::kPileCheckSteps == 0) d.returnPiledBodies();
     d.restPlacedBodies();
     d.world.Step(step, d.settings.velocityIterations, d.settings.positionIterations);
     ++steps_;

@@ -116,6 +116,7 @@ void AppLifecycle::handle(const AppEvent& e) {
 
 namespace {
 
+#ifdef MOLTRIP_HAVE_X11
 // How long closing a window that another program destroyed may take before the process just ends.
 constexpr std::chrono::milliseconds kLostWindowCloseBudget{300};
 
@@ -150,6 +151,7 @@ class Deadline {
     bool done_ = false;
     std::thread watcher_;  // last: it starts once the rest is made
 };
+#endif
 
 // Closes the window, and the video subsystem opened for it.
 struct WindowCloser {
@@ -186,6 +188,7 @@ struct WindowLoop::State {
           pauseService(world, &app.pause()),
           onLifecycle(options.onLifecycle),
           beforeFrame(options.beforeFrame),
+          paced(options.vsync),
           fixedFrameSeconds(options.fixedFrameSeconds),
           frameLimit(options.frameLimit),
           quitAfterSeconds(options.quitAfterSeconds) {
@@ -216,6 +219,7 @@ struct WindowLoop::State {
     ScopedService<PauseControl> pauseService;
     std::function<void(AppLifecycle&, bool open)> onLifecycle;
     std::function<void(double seconds)> beforeFrame;
+    bool paced;  // vsync asked for: at most about 60 frames a second
     double fixedFrameSeconds;
     int frameLimit;
     double quitAfterSeconds;
@@ -277,7 +281,7 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
 WindowLoop::~WindowLoop() {
     if (!state_) return;
     if (state_->fixedFrameSeconds > 0 && state_->frames > 0) {
-        // Uncapped fixed frames are how the window's speed is measured: say what it came to.
+        // Fixed frames are how the window's speed is measured: say what it came to.
         const double seconds = secondsBetween(state_->opened, SDL_GetPerformanceCounter());
         Log::info(std::to_string(state_->frames) + " frames in " + std::to_string(seconds) + " s, " +
                   std::to_string(static_cast<int>(static_cast<double>(state_->frames) / seconds)) +
@@ -288,15 +292,17 @@ WindowLoop::~WindowLoop() {
     } catch (const std::exception& e) {
         Log::error(std::string("closing the window: ") + e.what());
     }
+#ifdef MOLTRIP_HAVE_X11
     if (!x11WindowLost()) return;
     // The saved values first, then a close that may never return.
     if (auto* store = state_->world.findService<KeyValueStore>()) store->flush();
     Deadline deadline(kLostWindowCloseBudget);
     state_.reset();
+#endif
 }
 
 void WindowLoop::waitForNextFrame() {
-    if (!state_ || state_->target.vsync() || state_->fixedFrameSeconds > 0) return;
+    if (!state_ || state_->target.vsync() || !state_->paced) return;
     const double spent = secondsBetween(state_->last, SDL_GetPerformanceCounter());
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
 }

@@ -59,9 +59,10 @@ struct WindowOptions {
     int width = 0;      // screen points; 0 fits a portrait window to the display
     int height = 0;
     bool vsync = true;
-    // > 0: every frame advances game time by exactly this many seconds and the next frame follows at
-    // once (uncapped; pair it with vsync off), so a window run repeats like a headless one and shows
-    // how fast frames can go. 0: frames of measured real time, at most about 60 a second.
+    // > 0: every frame advances game time by exactly this many seconds, so a window run repeats like
+    // a headless one: with vsync off the next frame follows at once (uncapped), which shows how fast
+    // frames can go; with vsync on, at the display's pace (a benchmark's steady replay). 0: frames
+    // of measured real time, at most about 60 a second.
     double fixedFrameSeconds = 0;
     int frameLimit = 0;           // > 0: the window closes itself after this many frames (a benchmark's run)
     double quitAfterSeconds = 0;  // real seconds after which the window closes itself; 0 for never
@@ -89,9 +90,9 @@ class WindowLoop {
     // failed (logged; failed() then says so).
     bool frame();
     bool failed() const { return failed_; }
-    // For a loop of the app's own: without vsync, sleeps out the rest of a 60th of a second since
-    // the last frame began, rather than spin (not with fixed frames, which run uncapped). A browser
-    // paces its frames itself.
+    // For a loop of the app's own: where the renderer does not keep to vsync, sleeps out the rest of
+    // a 60th of a second since the last frame began, rather than spin (not with vsync off, which
+    // runs uncapped). A browser paces its frames itself.
     void waitForNextFrame();
 
   private:

@@ -412,6 +412,55 @@ void Painter::measure(PreparedShape& shape) {
     shape.measured = true;
 }
 
+void Painter::sortIntoBands(PreparedShape& shape) {
+    shape.sorted = true;
+    if (shape.bands.empty()) return;  // no triangles
+    for (PreparedShape::Band& band : shape.bands) {
+        band.top = std::numeric_limits<float>::max();
+        band.bottom = std::numeric_limits<float>::lowest();
+    }
+    const int last = shape.firstBand + static_cast<int>(shape.bands.size()) - 1;
+    for (const bool core : {true, false}) {
+        const Mesh& mesh = core ? shape.core : shape.edges;
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+            for (std::size_t k = i; k < i + 3; ++k) {
+                const float y = mesh.vertices[static_cast<std::size_t>(mesh.indices[k])].position.y;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+            const int b = std::clamp(bandOf(firstPixelFrom(top)), shape.firstBand, last);
+            PreparedShape::Band& band = shape.bands[static_cast<std::size_t>(b - shape.firstBand)];
+            (core ? band.coreTriangles : band.edgeTriangles).push_back(static_cast<int>(i));
+            band.top = std::min(band.top, top);
+            band.bottom = std::max(band.bottom, bottom);
+        }
+    }
+}
+
+void Painter::drawBands(const PreparedShape& shape, bool core, Vec2 offset) {
+    const Mesh& mesh = core ? shape.core : shape.edges;
+    std::vector<SDL_Vertex>& out = scratch_.vertices;
+    out.clear();
+    // The rows of the output, in the shape's own rows (all of them when the output's size is not
+    // known).
+    const bool known = viewport_.outputHeight > 0;
+    const float from = -offset.y, to = static_cast<float>(viewport_.outputHeight) - offset.y;
+    for (const PreparedShape::Band& band : shape.bands) {
+        if (known && (band.bottom < from || band.top > to)) continue;
+        for (const int first : core ? band.coreTriangles : band.edgeTriangles)
+            for (int k = first; k < first + 3; ++k) {
+                SDL_Vertex v =
+                    mesh.vertices[static_cast<std::size_t>(mesh.indices[static_cast<std::size_t>(k)])];
+                v.position.x += offset.x;
+                v.position.y += offset.y;
+                out.push_back(v);
+            }
+    }
+    if (!out.empty())
+        SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(out.size()), nullptr, 0);
+}
+
 SDL_Color Painter::strongestColor(const Mesh& mesh) {
     SDL_Color color{0, 0, 0, 0};
     for (const SDL_Vertex& v : mesh.vertices)
@@ -448,24 +497,17 @@ void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, flo
 }
 
 void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
+    if (!shape.measured) measure(shape);
     if (!software_) {
-        // The GPU takes the triangles as they are, moved by the exact offset.
-        auto moved = [&](const Mesh& mesh) -> const Mesh& {
-            scratch_.vertices = mesh.vertices;
-            scratch_.indices = mesh.indices;
-            for (SDL_Vertex& v : scratch_.vertices) {
-                v.position.x += offset.x;
-                v.position.y += offset.y;
-            }
-            return scratch_;
-        };
+        // The GPU takes the triangles of the bands on the output as they are, moved by the exact
+        // offset: every vertex handed over is uploaded and transformed again each frame.
+        if (!shape.sorted) sortIntoBands(shape);
         if (shape.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        drawMesh(moved(shape.core));
+        drawBands(shape, true, offset);
         if (shape.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        drawMesh(moved(shape.edges));
+        drawBands(shape, false, offset);
         return;
     }
-    if (!shape.measured) measure(shape);
     const int dx = static_cast<int>(std::lround(offset.x));
     const int dy = static_cast<int>(std::lround(offset.y));
     // The bands on the output (all of them when its size is not known).

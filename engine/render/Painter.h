@@ -51,10 +51,12 @@ void stackRows(std::vector<SDL_Rect>& spans);
 
 // A shape made once and drawn many times, moved by whole pixels (a road while the camera follows the
 // car): its triangles in output pixels at offset 0 for SDL_RenderGeometry, and, on the software
-// renderer, the rows of pixels they cover. Neither is rebuilt per frame. The rows are made band by
-// band, kBandRows rows of the shape at a time, when a band first shows on the output: a road many
-// screens long costs its first frame only the stretch that frame shows, and each later band a
-// small part of a frame as the camera comes to it.
+// renderer, the rows of pixels they cover. Neither is rebuilt per frame. Both are drawn band by
+// band, kBandRows rows of the shape at a time, only the bands on the output: a road many screens
+// long costs a frame only the stretch that frame shows. On a GPU each triangle belongs to the band
+// its top lies in (so that a soft edge is blended once); on the software renderer the rows are
+// made when a band first shows, so a level's first frame makes only what it shows and each later
+// band costs a small part of a frame as the camera comes to it.
 struct PreparedShape {
     static constexpr int kBandRows = 256;
 
@@ -66,6 +68,7 @@ struct PreparedShape {
         core.clear();
         edges.clear();
         measured = false;
+        sorted = false;
         bands.clear();
     }
 
@@ -78,8 +81,15 @@ struct PreparedShape {
         std::vector<SDL_Rect> edgeSpans;
         bool rimMade = false;
         RimPixels rim;  // the soft edges pixel by pixel, where the output is written directly
+        // GPU: the first index of each triangle whose top lies in the band, and how far up and down
+        // those triangles reach (output pixels at offset 0).
+        std::vector<int> coreTriangles;
+        std::vector<int> edgeTriangles;
+        float top = 0;
+        float bottom = 0;
     };
     bool measured = false;  // the bands and colours below are known
+    bool sorted = false;    // GPU: the triangles are in their bands
     int firstBand = 0;      // the band of the shape's top row: rows firstBand * kBandRows on
     std::vector<Band> bands;
     SDL_Color coreColor{0, 0, 0, 0};
@@ -184,6 +194,10 @@ class Painter {
                         int toRow = std::numeric_limits<int>::max());
     // The bands of a prepared shape and its colours, measured on its first draw.
     static void measure(PreparedShape& shape);
+    // GPU: each triangle into the band of its top, once.
+    static void sortIntoBands(PreparedShape& shape);
+    // GPU: the triangles of the bands on the output, moved by the offset, as one draw.
+    void drawBands(const PreparedShape& shape, bool core, Vec2 offset);
     void fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
                    int dx, int dy);
     // Fill rows, or blend a rim, straight into the output surface (after what SDL has queued), cut

@@ -64,13 +64,12 @@ TrafficWarnings::Lane& TrafficWarnings::laneOf(engine::BezierPath& road) {
 }
 
 bool TrafficWarnings::marks(const engine::Object& car) const {
-    return std::find(warnedCars_.begin(), warnedCars_.end(), &car) != warnedCars_.end();
+    return std::any_of(warned_.begin(), warned_.end(), [&](const Warned& w) { return w.car == &car; });
 }
 
 TrafficWarnings::ViewRect TrafficWarnings::uncovered() const {
     const engine::Vec2 area = engine::screenArea(world());
-    ViewRect view{0, coveredTop, area.x, area.y - coveredBottom};
-    return view;
+    return {0, coveredTop, area.x, area.y - coveredBottom};
 }
 
 bool TrafficWarnings::inView(const engine::Camera& camera, Vec2 point) const {
@@ -100,7 +99,7 @@ const engine::Camera* TrafficWarnings::findCamera() {
 
 void TrafficWarnings::onLateUpdate() {
     warnings_.clear();
-    warnedCars_.clear();
+    warned_.clear();
     viewKnown_ = false;
     const engine::PathFollower* taxi = findTaxi() ? taxiFollower_.get() : nullptr;
     // A crashed taxi has left its road: there is nothing left to warn it of.
@@ -138,49 +137,59 @@ void TrafficWarnings::warnOfLane(Lane& lane, float taxiAt, float lookAhead) {
         const float seconds = (next->laneAt - at) / car->speed;
         if (seconds > kHorizon) continue;
 
-        const engine::Camera* camera = findCamera();
-        if (!camera) return;
-        if (!viewKnown_) toView_ = camera->worldToReference(), viewKnown_ = true;
-        const engine::PathPose pose = lane.road->poseAtDistance(at, car->endOfPathMode);
+        if (!viewKnown_) {
+            if (!findCamera()) return;  // keeps it in camera_
+            toView_ = camera_->worldToReference();
+            fromView_ = toView_.inverse();
+            view_ = uncovered();
+            viewKnown_ = true;
+        }
+        const engine::Camera* camera = camera_.get();
+        // The follower has placed the car on its road this frame, except in the frame it was made.
+        const engine::Placement placed = car->object().worldPlacement();
+        const engine::PathPose pose = at > 0 ? engine::PathPose{placed.position.xy(), placed.rotation}
+                                             : lane.road->poseAtDistance(at, car->endOfPathMode);
         const Vec2 from = toView_.apply(pose.point), to = toView_.apply(next->point);
-        const ViewRect view = uncovered();
+        const ViewRect& view = view_;
         if (view.shrunk(kInViewMargin * camera->pixelsPerUnit()).contains(from)) continue;
         // Where the car will come into the view; when its crossing lies outside the view too, the
         // nearest point of the view's edge.
         const Vec2 edge = view.contains(to) ? entryPoint(view, from, to) : view.clamp(from);
-        warnings_.push_back({toView_.inverse().apply(edge), headingOf(pose.rotation), seconds});
-        warnedCars_.push_back(&car->object());
+        warnings_.push_back({fromView_.apply(edge), headingOf(pose.rotation), seconds});
+        warned_.push_back({&car->object(), pose.rotation});
     }
 }
 
 // One marker copy per warning, kept and reused; those not needed this frame are switched off.
 void TrafficWarnings::showMarkers() {
-    while (markers_.size() < warnings_.size() && marker)
-        markers_.push_back(engine::refTo(engine::instantiate(world(), *marker, {0, 0, 0}, 0)));
-    const engine::Camera* camera = warnings_.empty() ? nullptr : findCamera();
-    for (std::size_t i = 0; i < markers_.size(); ++i) {
+    while (markers_.size() < warnings_.size() && marker) {
+        engine::Object& copy = engine::instantiate(world(), *marker, {0, 0, 0}, 0);
+        if (const auto* sprite = copy.getComponent<engine::SpriteRenderer>()) {
+            const Vec2 size = sprite->drawnSize();
+            markerSize_ = std::max(size.x, size.y);
+        }
+        markers_.push_back(engine::refTo(copy));
+    }
+    // Warnings are only made with the view and its camera known.
+    const engine::Camera* camera = camera_.get();
+    const std::size_t wanted = camera ? std::min(warnings_.size(), markers_.size()) : 0;
+    for (std::size_t i = wanted; i < shown_; ++i)
+        if (engine::Object* m = markers_[i].get()) m->setActive(false);
+    for (std::size_t i = 0; i < wanted; ++i) {
         engine::Object* m = markers_[i].get();
         if (!m) continue;
-        if (i >= warnings_.size() || !camera) {
-            if (m->activeSelf()) m->setActive(false);
-            continue;
-        }
         const TrafficWarning& w = warnings_[i];
+        // In a few steps rather than smoothly: each size's picture is drawn once and kept.
         const float nearness = 1.0f - std::clamp(w.secondsToRoute / kHorizon, 0.0f, 1.0f);
-        const float scale = engine::lerp(kFarScale, kNearScale, nearness);
-        const auto* sprite = m->getComponent<engine::SpriteRenderer>();
-        const Vec2 size = sprite ? sprite->drawnSize() : Vec2{1, 1};
+        const float scale =
+            engine::lerp(kFarScale, kNearScale, std::round(nearness * kSizeSteps) / kSizeSteps);
         // Drawn whole just inside the edge: its centre half its size in from the border.
-        const float half = 0.5f * std::max(size.x, size.y) * scale * camera->pixelsPerUnit();
-        const Vec2 centre = uncovered().shrunk(half).clamp(toView_.apply(w.edgePoint));
-        const Vec2 at = toView_.inverse().apply(centre);
-        engine::Placement placement;
-        placement.position = {at.x, at.y, 0};
-        placement.rotation = engine::radiansToDegrees(std::atan2(-w.heading.x, w.heading.y));
-        placement.scale = {scale, scale};
-        m->setWorldPlacement(placement);
+        const float half = 0.5f * markerSize_ * scale * camera->pixelsPerUnit();
+        const Vec2 at = fromView_.apply(view_.shrunk(half).clamp(toView_.apply(w.edgePoint)));
+        m->setWorldPlacement({{at.x, at.y, 0}, warned_[i].rotation, {scale, scale}});
         if (!m->activeSelf()) m->setActive(true);
     }
+    shown_ = wanted;
 }
 
 }  // namespace moltrip

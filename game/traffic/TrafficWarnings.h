@@ -32,6 +32,8 @@ namespace moltrip {
 
 class PlayerController;
 
+// What a player sees of one car coming unseen. The edge is that of the part of the view the
+// interface leaves uncovered; the marker is drawn whole just inside it.
 struct TrafficWarning {
     engine::Vec2 edgePoint;  // world point on the camera view's edge where the marker is drawn
     engine::Vec2 heading;    // unit vector, the way the warned car drives
@@ -44,7 +46,8 @@ class TrafficWarnings : public engine::Component {
     // copy is made for each marker shown at once, and kept for the level.
     std::shared_ptr<const engine::Template> marker;
     // Reference pixels at the top and at the bottom of the view that the interface covers (the trip
-    // bar, the banner): a car under them is not seen, and markers stand clear of them.
+    // bar and the run money; the banner): a car under them is not seen, and markers stand clear of
+    // them.
     float coveredTop = 0;
     float coveredBottom = 0;
 
@@ -65,8 +68,11 @@ class TrafficWarnings : public engine::Component {
     // leaves uncovered: a car whose centre is that far in shows at least its front half.
     bool inView(const engine::Camera& camera, engine::Vec2 point) const;
 
-    // A car is marked from this many seconds before it reaches the road.
-    static constexpr float kHorizon = 4.0f;
+    // A car is marked from this many seconds before it reaches the road, and only at a crossing the
+    // taxi could reach as soon at its top speed. A car the taxi might meet (2 s of its top speed
+    // from the crossing as the car arrives) is so marked at least 2.5 s ahead, or from the moment
+    // it is made.
+    static constexpr float kHorizon = 4.5f;
     // A car "reaches the road" when its centre comes this near the taxi's path (half the taxi's
     // width and half a long car's length: about where they would touch).
     static constexpr float kRouteReach = 2.0f;
@@ -75,8 +81,9 @@ class TrafficWarnings : public engine::Component {
     // The marker's scale at the horizon and as the car reaches the road.
     static constexpr float kFarScale = 0.7f;
     static constexpr float kNearScale = 1.25f;
+    static constexpr float kSizeSteps = 6;  // steps from the one size to the other
 
-    // A rectangle of the view in reference pixels (origin top left, y down); the whole view by default.
+    // A rectangle of the view in reference pixels (origin top left, y down).
     struct ViewRect {
         float left = 0, top = 0, right = engine::kReferenceWidth, bottom = engine::kReferenceHeight;
         bool contains(engine::Vec2 p) const {
@@ -112,11 +119,19 @@ class TrafficWarnings : public engine::Component {
     RouteLine route_;  // the taxi's road
     std::vector<Lane> lanes_;
     std::vector<TrafficWarning> warnings_;
-    std::vector<const engine::Object*> warnedCars_;  // beside warnings_, for marks()
+    // Beside each warning: its car (for marks()) and the way the car faces, in degrees.
+    struct Warned {
+        const engine::Object* car = nullptr;
+        float rotation = 0;
+    };
+    std::vector<Warned> warned_;
+    std::size_t shown_ = 0;  // markers switched on
     std::vector<engine::Ref<engine::Object>> markers_;
     // This frame's view, worked out when the first car needs it.
     bool viewKnown_ = false;
-    engine::Affine toView_;
+    engine::Affine toView_, fromView_;  // world to reference pixels and back
+    ViewRect view_;                     // the uncovered view
+    float markerSize_ = 1;              // the marker's larger side, world units at scale 1
 };
 
 }  // namespace moltrip

@@ -37,6 +37,11 @@ TEST(Options, GoodValuesAreTaken) {
     EXPECT_FALSE(window->vsync);
     EXPECT_DOUBLE_EQ(window->frameTime, 0.02);
     EXPECT_TRUE(window->framesGiven);  // closes itself after 300 frames
+    // On vsync, fixed frames at the display's pace.
+    const auto paced = moltrip::parseOptions({"--frame-time", "0.02"}, error);
+    ASSERT_TRUE(paced) << error;
+    EXPECT_TRUE(paced->vsync);
+    EXPECT_TRUE(paced->frameTimeGiven);
     const auto output = moltrip::parseOptions({"--headless", "--window", "90x8192"}, error);
     ASSERT_TRUE(output) << error;
     EXPECT_EQ(output->height, 8192);
@@ -83,8 +88,6 @@ TEST(Options, BadValuesGetOneClearError) {
         {{"--no-vsync", "--screenshot", "a.png"},
          "--screenshot only applies to a headless run (add --headless)"},
         {{"--input", "run.json"}, "--input only applies to a headless run (add --headless)"},
-        {{"--frame-time", "0.02"},
-         "--frame-time in a window needs --no-vsync (a vsync window runs on measured time)"},
         {{"--headless", "--no-vsync"}, "--no-vsync is for a window; a headless run has no vsync"},
         {{"--headless", "--replay-into-data-dir"},
          "--replay-into-data-dir needs a replay to play (--input FILE)"},

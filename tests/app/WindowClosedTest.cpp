@@ -142,8 +142,10 @@ Where rerunOnAnXServerOfItsOwn(const char* test) {
     if (const char* display = std::getenv("DISPLAY"); display && *display) return Where::here;
     if (access("/usr/bin/xvfb-run", X_OK) != 0) return Where::nowhere;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command =
-        "/usr/bin/xvfb-run -a -s '-screen 0 720x1280x24' '" + self + "' --gtest_filter=" + test;
+    // Each test searches for a free display from its own number: two that started together from
+    // the same one could both take it.
+    const std::string command = "/usr/bin/xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
+                                " -s '-screen 0 720x1280x24' '" + self + "' --gtest_filter=" + test;
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test failed on its own X server";
     return Where::onItsOwnServer;

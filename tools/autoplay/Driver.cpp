@@ -225,7 +225,6 @@ const Driver::Zone& Driver::zoneOf(const engine::BezierPath& lane) {
 // A taxi left crawling inside a lane's way at the end of a prediction cannot get out before the
 // next car whatever it does then: a plan that ends so is no safe plan.
 bool Driver::strandedAt(float distance, float speed) const {
-    constexpr float kEscapeSpeed = 4;
     if (speed >= kEscapeSpeed) return false;
     for (const Zone& zone : zonesNow_)
         if (distance >= zone.from && distance <= zone.to) return true;

@@ -43,6 +43,10 @@ float boxGap(const Box& a, const Box& b);
 // has one (a traffic car's body sits on a child); false when there is none.
 bool solidBox(const engine::Object& object, Box& out);
 
+// A taxi slower than this (world units per second) inside a crossing's way cannot get out before
+// the next car on it: neither driver plans to wait there.
+inline constexpr float kEscapeSpeed = 4;
+
 // Where the taxi's front reaches each station's volume, as a distance along its road.
 struct StationStop {
     const moltrip::Station* station = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/ui/PressSurface.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/Station.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace autoplay {
 namespace {
@@ -31,15 +32,15 @@ constexpr float kMarkedCarSpeed = 6;
 constexpr Vec2 kMarkedCarHalf{0.5f, 1.0f};
 constexpr float kMarkedCarReach = 2.0f;      // metres from the road's middle at which it "reaches" it
 constexpr float kMarkedCrossingMiss = 1.0f;  // metres; a marked car's line crosses the road this near
-// Below this speed (world units per second) the taxi cannot clear a crossing in time.
-constexpr float kEscapeSpeed = 4;
 
-// Reference pixels to the output's (the letterboxed screen's) pixels, where input lands.
-Vec2 toOutput(engine::World& world, Vec2 reference) {
-    if (const auto* render = world.system<engine::RenderSystem>())
-        return render->viewport().toOutput(reference);
-    return reference;
+// The screen's area in reference pixels (its shape follows the output's), and a point of it in the
+// output's pixels, where input lands.
+engine::Viewport screenOf(engine::World& world) {
+    if (const auto* render = world.system<engine::RenderSystem>()) return render->viewport();
+    return engine::Viewport::ofArea({engine::kReferenceWidth, engine::kReferenceHeight});
 }
+
+Vec2 toOutput(engine::World& world, Vec2 reference) { return screenOf(world).toOutput(reference); }
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
@@ -73,11 +74,21 @@ std::string describeProfile(const HumanProfile& p) {
     return text;
 }
 
-// The seam to the warning markers: the game has none yet, so a level shows none and its whole view
-// is open. (Once game/traffic/TrafficWarnings.h is in, these read the level's TrafficWarnings.)
-std::vector<SeenWarning> readWarnings(const engine::World&) { return {}; }
+// The warning markers, as the level's TrafficWarnings shows them this frame; never the cars behind
+// them.
+std::vector<SeenWarning> readWarnings(const engine::World& world) {
+    std::vector<SeenWarning> seen;
+    if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
+        for (const moltrip::TrafficWarning& w : markers->warnings())
+            seen.push_back({w.edgePoint, w.heading, w.secondsToRoute});
+    return seen;
+}
 
-CoveredView coveredView(const engine::World&) { return {}; }
+CoveredView coveredView(const engine::World& world) {
+    if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
+        return {markers->coveredTop, markers->coveredBottom};
+    return {};
+}
 
 HumanDriver::HumanDriver(engine::World& world, engine::InputSystem& input, const HumanProfile& profile,
                          std::uint64_t seed)
@@ -310,10 +321,12 @@ void HumanDriver::tapStart(double frameSeconds) {
         menuSeenAt_ = now;
         startTapAt_ = now + profile_.firstLookAfter + profile_.reaction + jitter();
         // Where START is drawn: up the middle of the screen from its bottom edge.
-        for (float y = engine::kReferenceHeight - 10; y > 0; y -= 10) {
-            const engine::UiControl* control = input_.controlAt(world_, toOutput(world_, {360, y}));
+        const Vec2 area = screenOf(world_).area();
+        for (float y = area.y - 10; y > 0; y -= 10) {
+            const engine::UiControl* control = input_.controlAt(world_, toOutput(world_, {area.x / 2, y}));
             if (control && control->object().name() == "StartButton") {
-                startPoint_ = toOutput(world_, {360, y - 60});  // its bottom edge found: tap its middle
+                startPoint_ =
+                    toOutput(world_, {area.x / 2, y - 60});  // its bottom edge found: tap its middle
                 break;
             }
         }
@@ -326,10 +339,11 @@ void HumanDriver::tapStart(double frameSeconds) {
         startTapped_ = true;
         nextLook_ = now + frameSeconds;
         // The finger holds the screen where only the press surface takes it.
-        for (float y = engine::kReferenceHeight - 100; y > engine::kReferenceHeight / 2; y -= 20) {
-            const engine::UiControl* control = input_.controlAt(world_, toOutput(world_, {360, y}));
+        const Vec2 area = screenOf(world_).area();
+        for (float y = area.y - 100; y > area.y / 2; y -= 20) {
+            const engine::UiControl* control = input_.controlAt(world_, toOutput(world_, {area.x / 2, y}));
             if (dynamic_cast<const engine::PressSurface*>(control)) {
-                holdPoint_ = toOutput(world_, {360, y});
+                holdPoint_ = toOutput(world_, {area.x / 2, y});
                 break;
             }
         }

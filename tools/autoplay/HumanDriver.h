@@ -71,11 +71,11 @@ struct SeenWarning {
     float secondsToRoute = 0;
 };
 
-// This frame's warning markers (empty while the level has none).
+// This frame's warning markers (none when the level has no TrafficWarnings).
 std::vector<SeenWarning> readWarnings(const engine::World& world);
 
 // Reference pixels at the top and the bottom of the view that the interface covers (the trip bar,
-// the banner): a car under them is not seen.
+// the banner), as the level's TrafficWarnings states them: a car under them is not seen.
 struct CoveredView {
     float top = 0, bottom = 0;
 };

@@ -106,13 +106,6 @@ std::vector<Record> playAll(const HumanTableOptions& options, const std::vector<
     return records;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Cell {
     double winRate = 0;  // percent of the seeds
     double road = 0;     // median share of the road reached, percent

@@ -132,6 +132,7 @@ RunResult playLevel(const RunSettings& settings) {
 
     Driver driver(world, kFrame);
     Hands hands(world, input);
+    WarningLeads leads(world);
     // The human model taps START and holds the screen itself, with a person's timing.
     const bool human = settings.policy == Policy::firstTime || settings.policy == Policy::practised;
     HumanDriver person(world, input,
@@ -185,6 +186,7 @@ RunResult playLevel(const RunSettings& settings) {
             }
         }
         world.frame(kFrame);
+        if (settings.measureWarnings) leads.observe(startedAt >= 0);
         if (startedAt >= 0)
             result.closestMiss = std::min(result.closestMiss, std::max(0.0f, driver.closestGapNow()));
     }
@@ -192,9 +194,17 @@ RunResult playLevel(const RunSettings& settings) {
     result.progress = result.won ? 1.0f : progressAlongRoad(world);
     result.presses = human ? person.presses() : 0;
     if (settings.keepScript) result.script = hands.script();
+    result.leads = leads.leads();
     moltrip::GameManager::PlayerWonEvent.remove(&result);
     moltrip::GameManager::PlayerLostEvent.remove(&result);
     return result;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 LevelFacts levelFacts(const std::filesystem::path& content, int level) {

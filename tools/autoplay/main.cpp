@@ -8,11 +8,16 @@
 // player, and prints per level and profile the share of seeds won, the median share of the road
 // reached and the median time of the wins; --min, --max and --max-rise set win rates it must keep
 // (exit status 1 otherwise).
+//
+// With --warnings it prints instead, as a Markdown table, how early the driver's runs let a player
+// know of each cross-traffic car the taxi might meet: seen on screen or marked at the view's edge,
+// against seen on screen alone (see WarningLeads.h). scripts/levels-table puts it in docs/levels.md.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +29,8 @@
 #include "tools/autoplay/LevelRun.h"
 
 namespace {
+
+using autoplay::median;
 
 struct Options {
     std::string content;
@@ -37,6 +44,7 @@ struct Options {
     int minWins = 0;
     bool naive = true;
     bool verbose = false;
+    bool warnings = false;
     std::string scripts;  // where to write each level's winning input script for the first seed
 };
 
@@ -58,7 +66,8 @@ const char* kUsage =
     "  --min P:L:R       with --human: exit 1 when profile P (first-time, practised) wins less\n"
     "                    than R percent of level L (a number or 'last'); may be repeated\n"
     "  --max P:L:R       ... wins more than R percent of level L\n"
-    "  --max-rise P:R    ... wins more than R points more of a level than of the level before\n";
+    "  --max-rise P:R    ... wins more than R points more of a level than of the level before\n"
+    "  --warnings        print how early the driver's runs saw each car coming (Markdown)\n";
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -86,6 +95,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.naive = false;
         } else if (a == "--write-scripts") {
             o.scripts = value();
+        } else if (a == "--warnings") {
+            o.warnings = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--human") {
@@ -113,11 +124,48 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// The share of leads of at least the target, the least and the median, for the warnings table.
+std::string leadCells(const std::vector<double>& leads) {
+    if (leads.empty()) return "- | - | -";
+    const auto met = std::count_if(leads.begin(), leads.end(), [](double lead) {
+        return lead >= autoplay::WarningLeads::kMeetSeconds - 1e-6;
+    });
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f%% | %.2f | %.2f", 100.0 * static_cast<double>(met) / leads.size(),
+                  *std::min_element(leads.begin(), leads.end()), autoplay::median(leads));
+    return text;
+}
+
+int runWarnings(const Options& options, const std::filesystem::path& content, int lastLevel) {
+    std::printf(
+        "| level | district | cars | known %.1f s ahead | least s | median s | on screen %.1f s ahead | "
+        "least s | median s |\n",
+        autoplay::WarningLeads::kMeetSeconds, autoplay::WarningLeads::kMeetSeconds);
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::vector<double> allKnown, allScreen;
+    for (int level = options.firstLevel; level <= lastLevel; ++level) {
+        std::vector<double> known, screen;
+        for (int s = 0; s < options.seeds; ++s) {
+            autoplay::RunSettings settings;
+            settings.content = content;
+            settings.level = level;
+            settings.seed = options.firstSeed + s;
+            settings.measureWarnings = true;
+            for (const autoplay::WarningLead& lead : autoplay::playLevel(settings).leads) {
+                known.push_back(lead.known);
+                screen.push_back(lead.onScreen);
+            }
+        }
+        allKnown.insert(allKnown.end(), known.begin(), known.end());
+        allScreen.insert(allScreen.end(), screen.begin(), screen.end());
+        std::printf("| %d | %s | %zu | %s | %s |\n", level,
+                    autoplay::levelFacts(content, level).district.c_str(), known.size(),
+                    leadCells(known).c_str(), leadCells(screen).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("| all | | %zu | %s | %s |\n", allKnown.size(), leadCells(allKnown).c_str(),
+                leadCells(allScreen).c_str());
+    return 0;
 }
 
 int run(const Options& options, const char* argv0) {
@@ -130,6 +178,7 @@ int run(const Options& options, const char* argv0) {
         moltrip::GameRuntime game(runtime);
         lastLevel = game.scenes().sceneCount() - 1;
     }
+    if (options.warnings) return runWarnings(options, content, lastLevel);
     if (options.human) {
         autoplay::HumanTableOptions human;
         human.content = content;

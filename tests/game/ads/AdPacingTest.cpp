@@ -113,7 +113,8 @@ TEST(AdPacing, TenMinutesOfCrashAndRetryBringAtMostFiveInterstitials) {
         settings.content = testing::contentDir();
         settings.seed = seed;
         const adsession::SessionResult session = adsession::playSession(settings);
-        EXPECT_GE(session.crashes, 20) << "seed " << seed << ": the player is meant to keep crashing";
+        // Holding wins levels 1-3 (their roads are quiet for a prompt player), then crashes from level 4.
+        EXPECT_GE(session.crashes, 12) << "seed " << seed << ": the player is meant to keep crashing";
         EXPECT_LE(session.interstitials, 5) << "seed " << seed;
         ASSERT_FALSE(session.interstitialAt.empty()) << "seed " << seed;
         EXPECT_GE(session.interstitialAt.front(), AdPacing::kQuietStartSeconds);

@@ -35,7 +35,7 @@ float pitchFor(float speed) { return speed / (6.0f - 1.0f) * 0.8f + 0.2f; }
 
 TEST(SpeedModel, TheLevelStartsStoppedWithTheSceneDefaults) {
     testing::GameHarness game;
-    game.open(1);
+    game.openFile("TestTrack.json");  // the kit's taxi as it is; a level may set its own crawl
     Car car(game);
     EXPECT_EQ(car.controller.state, State::stop);
     EXPECT_FLOAT_EQ(car.controller.getMaxSpeed(), 6);
@@ -91,7 +91,7 @@ TEST(SpeedModel, FrameSequencesFromTheThreeStarts) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(frame) + " s a frame");
             testing::GameHarness game;
-            game.open(1);
+            game.openFile("TestTrack.json");
             game.frameSeconds = frame;
             Car car(game);
             c.begin(car.controller);
@@ -141,7 +141,7 @@ TEST(SpeedModel, PitchFollowsTheSpeedOfTheFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE("state " + std::to_string(c.state));
         testing::GameHarness game;
-        game.open(1);
+        game.openFile("TestTrack.json");
         Car car(game);
         car.controller.state = static_cast<State>(c.state);
         car.controller.currentSpeed = c.speedBefore;
@@ -153,7 +153,7 @@ TEST(SpeedModel, PitchFollowsTheSpeedOfTheFrame) {
 
     // Near the top speed the pitch approaches 1.16 from below.
     testing::GameHarness game;
-    game.open(1);
+    game.openFile("TestTrack.json");
     Car car(game);
     car.controller.StartMove();
     car.controller.HandleAccelerationInout(true);
@@ -168,7 +168,7 @@ TEST(SpeedModel, PitchFollowsTheSpeedOfTheFrame) {
 // drives with them from the next frame, and speeds the car cannot drive with are refused whole.
 TEST(SpeedModel, SpeedsSetByAnotherComponentDriveTheModel) {
     testing::GameHarness game;
-    game.open(1);
+    game.openFile("TestTrack.json");
     Car car(game);
     car.controller.StartMove();
     car.controller.HandleAccelerationInout(true);

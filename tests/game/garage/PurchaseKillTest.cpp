@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,6 +120,7 @@ TEST(Purchase, IsSavedWholeOrNotAtAllWhereverTheGameIsKilled) {
     const int price = (kStartMoney - all.money) / 3;
     ASSERT_GT(price, 0);
     ASSERT_GT(calls, 3);
+    std::printf("a purchase run makes %d writes and syncs; it is killed at each\n", calls);
 
     for (int killAt = 1; killAt <= calls; ++killAt) {
         const fs::path folder = runChild(killAt);

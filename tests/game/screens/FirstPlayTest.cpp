@@ -16,8 +16,8 @@
 #include "game/passengers/FlyToRunMoney.h"
 #include "game/passengers/Pasanger.h"
 #include "game/passengers/UIPickUpMessage.h"
-#include "game/screens/CrossingHint.h"
 #include "game/screens/RunMoneyCounter.h"
+#include "game/traffic/CrossingHint.h"
 #include "support/GameHarness.h"
 
 namespace moltrip {

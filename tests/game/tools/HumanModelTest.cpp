@@ -24,10 +24,12 @@ using autoplay::HumanDriver;
 using autoplay::HumanProfile;
 using testing::kFrame;
 
+// Level 1 (its road is quiet for a prompt player), or with `busy` the last level, whose first road
+// carries traffic from the start.
 struct Level {
-    explicit Level(std::uint64_t seed, bool traffic = true) : game(seed) {
+    explicit Level(std::uint64_t seed, bool traffic = true, bool busy = false) : game(seed) {
         input = &game.world().addSystem(std::make_unique<engine::InputSystem>());
-        game.open(1);
+        game.open(busy ? game.lastLevel() : 1);
         if (!traffic) game.clearTraffic();
         taxi = game.world().findFirst<PlayerController>();
     }
@@ -93,7 +95,7 @@ TEST(HumanModel, TapsStartAndPressesAReactionTimeLateWithinItsTimingError) {
 
 TEST(HumanModel, ARunRepeatsForItsSeedAndAnotherSeedMovesTheFinger) {
     const auto run = [](std::uint64_t seed) {
-        Level level(seed);
+        Level level(seed, true, true);
         HumanDriver driver(level.game.world(), *level.input, autoplay::kPractisedPlayer, 7);
         std::vector<double> moves;
         bool held = level.taxi->isAccelerating;
@@ -109,7 +111,7 @@ TEST(HumanModel, ARunRepeatsForItsSeedAndAnotherSeedMovesTheFinger) {
     EXPECT_GE(first.size(), 2u);
     EXPECT_EQ(run(3), first);
     // The same game with the driver's own draws changed: same seed of the game, other timing.
-    Level level(3);
+    Level level(3, true, true);
     HumanDriver other(level.game.world(), *level.input, autoplay::kPractisedPlayer, 8);
     std::vector<double> moves;
     bool held = level.taxi->isAccelerating;

@@ -58,10 +58,11 @@ TEST(TrafficWarnings, ACarComingUnseenIsMarkedAtTheEdgeWhereItWillComeInGrowingA
     ASSERT_NE(track.warnings, nullptr) << "the level kit carries the warnings";
     const float laneY = 10;
     engine::PathFollower& car = track.car(laneY);
-    // It comes within reach of the road (2 m from it) after 38 m, 6.3 s: first marked 4 s before.
+    // It comes within reach of the road (2 m from it) after 38 m, 6.3 s, and is first marked
+    // kHorizon (4.5 s) before.
     const double reaches = (-TrafficWarnings::kRouteReach - kLaneStart) / kCarSpeed;
     track.game.seconds(reaches - TrafficWarnings::kHorizon - 0.3);
-    EXPECT_TRUE(track.warnings->warnings().empty()) << "more than 4 s away";
+    EXPECT_TRUE(track.warnings->warnings().empty()) << "further away than the horizon";
 
     track.game.seconds(0.6);
     ASSERT_EQ(track.warnings->warnings().size(), 1u);
@@ -96,10 +97,10 @@ TEST(TrafficWarnings, OnlyCarsComingToTheRoadAheadAndNearEnoughAreMarked) {
         float taxiAt;  // how far up its road the taxi stands
         bool marked;
     };
-    // The taxi could be 24 m on (its top speed for 4 s) when a car arrives.
+    // The taxi could be 27 m on (its top speed for the 4.5 s horizon) when a car arrives.
     for (const Case& c : {Case{"a crossing ahead beyond the top of the view", 22, 0, true},
                           Case{"a crossing the taxi has passed", 5, 10, false},
-                          Case{"a crossing further ahead than the taxi can get", 28.5f, 0, false}}) {
+                          Case{"a crossing further ahead than the taxi can get", 29.5f, 0, false}}) {
         SCOPED_TRACE(c.what);
         Track track;
         track.game.find("Taxi")->getComponent<engine::PathFollower>()->distanceTravelled = c.taxiAt;

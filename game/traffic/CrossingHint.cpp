@@ -1,4 +1,4 @@
-#include "game/screens/CrossingHint.h"
+#include "game/traffic/CrossingHint.h"
 
 #include <algorithm>
 #include <vector>
