@@ -158,7 +158,7 @@ LEVELS = {
         "scenery": ["palm", "umbrella", "bush", "house"], "weights": [5, 4, 1, 1],
     },
     7: {
-        "crawl": 0.45, "district": "PARK", "ground": "#72C258",
+        "crawl": 0.6, "district": "PARK", "ground": "#72C258",
         "roadColours": {"kerbColor": "#D8E8C8"},
         "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, quiet=QUIET), *straight(1),
                   *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.0), *straight(1),
@@ -169,7 +169,7 @@ LEVELS = {
         "scenery": ["tree", "bush", "flowers", "tree"], "weights": [5, 3, 2, 2],
     },
     8: {
-        "crawl": 0.4, "district": "BRIDGES", "ground": "#7CC468",
+        "crawl": 0.8, "district": "BRIDGES", "ground": "#7CC468",
         "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, quiet=QUIET), *bend(-45, 2),
                   *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
                   cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5),
@@ -178,7 +178,7 @@ LEVELS = {
         "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
     },
     9: {
-        "crawl": 0.7, "district": "AIRPORT", "ground": "#9CC27E",
+        "crawl": 0.85, "district": "AIRPORT", "ground": "#9CC27E",
         "roadColours": {"kerbColor": "#F6F8FC"},
         "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, quiet=QUIET), *straight(1), *bend(90, 3),
                   *straight(1), station(55), *straight(1, 8), cross(HEAVY, 1.0), *straight(2), *bend(-90, 3),
@@ -189,7 +189,7 @@ LEVELS = {
         "scenery": ["hangar", "plane", "container", "bush"], "weights": [4, 4, 1, 2], "spacing": 3.0,
     },
     10: {
-        "crawl": 0.8, "district": "NIGHT CITY", "ground": "#2E3A4E",
+        "crawl": 1.0, "district": "NIGHT CITY", "ground": "#2E3A4E",
         "roadColours": {"asphaltColor": "#262A3E", "kerbColor": "#596180", "edgeLineColor": "#C9D1DC"},
         "route": [*straight(1, 14), station(60), *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(60, 2),
                   cross(HEAVY, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, 0.0, both=True),
