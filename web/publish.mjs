@@ -22,7 +22,7 @@ const here = fileURLToPath(new URL('.', import.meta.url));
 const FIRST_FRAME = ['content.js', 'content.data', 'moltrip.js', 'moltrip.wasm'];
 const PAGE_SCRIPT = 'page.js';  // goes inside the page
 const ICONS = ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'icon.svg'];
-// A hashed name: base, a dot, twelve hexadecimal digits, the extension (server.mjs knows it too).
+// A hashed name: base, a dot, twelve hexadecimal digits, the extension (server.mjs serves these for good).
 export const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 
 const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 12);

@@ -13,6 +13,9 @@ import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+// Content-hashed names, as web/publish.mjs writes them.
+import { HASHED } from './publish.mjs';
+
 const here = fileURLToPath(new URL('.', import.meta.url));
 export const defaultRoot = resolve(here, '..', 'build', 'web');
 
@@ -27,8 +30,6 @@ const types = {
   '.json': 'application/json',
 };
 
-// Content-hashed names, as web/publish.mjs writes them.
-const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 const FOR_GOOD = 'public, max-age=31536000, immutable';
 // The rest: kept, but checked with the server before each use.
 const CHECK_FIRST = 'no-cache';

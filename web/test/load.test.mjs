@@ -91,6 +91,14 @@ describe('the page on a phone\'s network', { timeout: 300_000 }, () => {
     assert.ok(reload < 50e3, `a reload moves under 50 KB (${reload} bytes)`);
   });
 
+  it('goes full screen on the first tap', async () => {
+    await loadGame(page, served.url);
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    await page.touchscreen.tap(...cssPoint(START_TAP));
+    await sleep(300);
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.tagName), 'HTML');
+  });
+
   it('plays offline', async () => {
     served.server.close();
     served.server.closeAllConnections();

@@ -29,36 +29,50 @@ struct Drive {
     engine::PathFollower& follower;
     CrossingHint& hint;
 
-    explicit Drive(testing::GameHarness& g)
+    // A player who waits at the menu until the level's first road carries cars (level 1's is quiet
+    // for a prompt player), then starts and holds.
+    explicit Drive(testing::GameHarness& g, bool waitForTraffic = true)
         : game(g),
           car(*g.world().findFirst<PlayerController>()),
           follower(*car.getComponent<engine::PathFollower>()),
           hint(*g.world().findFirst<CrossingHint>()) {
+        if (waitForTraffic && !hint.crossings().empty())
+            game.seconds(hint.crossings().front().quietFor + 0.5);
         car.StartMove();
         car.HandleAccelerationInout(true);  // and holds
     }
+    float firstCrossing() { return hint.crossings().front().routeAt; }
     bool hintShown() { return game.find("Crossing hint card")->activeSelf(); }
-    // Drives on holding until the hint shows, or until the taxi is past the crossing.
+    // Drives on holding until the hint shows, or until the taxi is past the first crossing.
     bool untilHint() {
-        return game.until(
-                   [&] { return hintShown() || follower.distanceTravelled > hint.crossingDistance() + 2; },
-                   30) &&
+        return game.until([&] { return hintShown() || follower.distanceTravelled > firstCrossing() + 2; },
+                          60) &&
                hintShown();
     }
 };
 
-TEST(CrossingHint, ShowsAtTheFirstCrossingUntilTheFirstReleaseOnceAcrossLaunches) {
+TEST(CrossingHint, ShowsAtTheFirstCrossingWithTrafficUntilTheFirstReleaseOnceAcrossLaunches) {
     engine::MemoryStore saved;  // the player's saved data, from one launch to the next
 
-    // First launch: the hint comes up ahead of the crossing; a crash only hides it.
+    // A prompt player passes level 1's crossing before its first car: no hint for a quiet road.
     {
         testing::GameHarness game(1, &saved);
         game.open(1);
+        Drive drive(game, false);
+        ASSERT_FALSE(drive.hint.crossings().empty());
+        ASSERT_GT(drive.hint.crossings().front().quietFor, 10) << "level 1's road starts quiet";
         game.clearTraffic();
+        EXPECT_FALSE(drive.untilHint());
+    }
+    // First launch with traffic: the hint comes up ahead of the crossing; a crash only hides it.
+    {
+        testing::GameHarness game(1, &saved);
+        game.open(1);
         Drive drive(game);
-        ASSERT_GT(drive.hint.crossingDistance(), 5);
+        game.clearTraffic();
+        ASSERT_GT(drive.firstCrossing(), 5);
         ASSERT_TRUE(drive.untilHint());
-        EXPECT_LT(drive.follower.distanceTravelled, drive.hint.crossingDistance());
+        EXPECT_LT(drive.follower.distanceTravelled, drive.firstCrossing());
         drive.follower.setEnabled(false);  // as a crash leaves the taxi
         GameManager::instance->PlayerLost();
         game.frames(2);
@@ -67,12 +81,12 @@ TEST(CrossingHint, ShowsAtTheFirstCrossingUntilTheFirstReleaseOnceAcrossLaunches
         game.frames(2);
         EXPECT_EQ(saved.readInt(keys::kCrossingHintSeen, 0), 0) << "the lesson was not taken";
     }
-    // Second launch: shown again; the release hides it and is saved.
+    // Next launch: shown again; the release hides it and is saved.
     {
         testing::GameHarness game(1, &saved);
         game.open(1);
-        game.clearTraffic();
         Drive drive(game);
+        game.clearTraffic();
         ASSERT_TRUE(drive.untilHint());
         game.seconds(0.5);
         EXPECT_TRUE(drive.hintShown()) << "it stays up while the player holds";
@@ -85,8 +99,8 @@ TEST(CrossingHint, ShowsAtTheFirstCrossingUntilTheFirstReleaseOnceAcrossLaunches
     {
         testing::GameHarness game(1, &saved);
         game.open(1);
-        game.clearTraffic();
         Drive drive(game);
+        game.clearTraffic();
         EXPECT_FALSE(drive.untilHint());
     }
 }
