@@ -205,7 +205,7 @@ LEVELS = {
         "route": [*straight(1, 14), station(60), *straight(1, 8), *pair(FAST, HEAVY, 0.5), *straight(1), *bend(60, 2),
                   *straight(1, 10), *pair(HEAVY, FAST, 1.0, same_way=True), *straight(1, 10), *bend(-60, 2), *straight(1),
                   station(65), *straight(1, 8), *pair(VANS, MIXED, 0.0, both=True), *straight(1), *bend(-90, 3),
-                  *straight(1, 10), *pair(MIXED, FAST, 1.5, same_way=True), *straight(1, 10), *bend(90, 3), *straight(1), station(70),
+                  *straight(1, 10), *pair(MIXED, FAST, 1.5), *straight(1, 10), *bend(90, 3), *straight(1), station(70),
                   *straight(1, 8), *pair(FAST, MIXED, 0.5), *straight(1), *bend(75, 3), *straight(1, 10),
                   *pair(HEAVY, VANS, 1.0, same_way=True), *straight(1, 10), *bend(-75, 3), *straight(1), station(75),
                   *straight(1, 8), *pair(VANS, MIXED, 0.0), *straight(1), station(90), *straight(1, 8),
