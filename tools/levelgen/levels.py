@@ -184,7 +184,7 @@ LEVELS = {
         "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, quiet=QUIET), *bend(-45, 2),
                   *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
                   cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5, angle=65),
-                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5, both=True), *straight(1), station(60),
+                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), *pair(CALM, VANS, 0.5, same_way=True), *straight(1), station(60),
                   *straight(1), river(14), *straight(1), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
     },
