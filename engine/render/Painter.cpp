@@ -389,24 +389,26 @@ void Painter::sortIntoBands(PreparedShape& shape) {
     }
 }
 
-void Painter::drawBands(const PreparedShape& shape, bool core, Vec2 offset) {
-    const Mesh& mesh = core ? shape.core : shape.edges;
+void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 offset) {
     std::vector<SDL_Vertex>& out = scratch_.vertices;
     out.clear();
-    // The rows of the output, in the shape's own rows (all of them when the output's size is not
+    // The rows of the output, in the shapes' own rows (all of them when the output's size is not
     // known).
     const bool known = viewport_.outputHeight > 0;
     const float from = -offset.y, to = static_cast<float>(viewport_.outputHeight) - offset.y;
-    for (const PreparedShape::Band& band : shape.bands) {
-        if (known && (band.bottom < from || band.top > to)) continue;
-        for (const int first : core ? band.coreTriangles : band.edgeTriangles)
-            for (int k = first; k < first + 3; ++k) {
-                SDL_Vertex v =
-                    mesh.vertices[static_cast<std::size_t>(mesh.indices[static_cast<std::size_t>(k)])];
-                v.position.x += offset.x;
-                v.position.y += offset.y;
-                out.push_back(v);
-            }
+    for (const PreparedShape* shape : shapes) {
+        const Mesh& mesh = core ? shape->core : shape->edges;
+        for (const PreparedShape::Band& band : shape->bands) {
+            if (known && (band.bottom < from || band.top > to)) continue;
+            for (const int first : core ? band.coreTriangles : band.edgeTriangles)
+                for (int k = first; k < first + 3; ++k) {
+                    SDL_Vertex v =
+                        mesh.vertices[static_cast<std::size_t>(mesh.indices[static_cast<std::size_t>(k)])];
+                    v.position.x += offset.x;
+                    v.position.y += offset.y;
+                    out.push_back(v);
+                }
+        }
     }
     if (!out.empty())
         SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(out.size()), nullptr, 0);
@@ -448,17 +450,36 @@ void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, flo
 }
 
 void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
-    if (!shape.measured) measure(shape);
+    PreparedShape* one[] = {&shape};
+    drawPrepared(one, offset);
+}
+
+void Painter::drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset) {
     if (!software_) {
         // The GPU takes the triangles of the bands on the output as they are, moved by the exact
-        // offset: every vertex handed over is uploaded and transformed again each frame.
-        if (!shape.sorted) sortIntoBands(shape);
-        if (shape.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        drawBands(shape, true, offset);
-        if (shape.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        drawBands(shape, false, offset);
+        // offset: every vertex handed over is uploaded and transformed again each frame, and each
+        // draw call costs about as much as a few hundred vertices.
+        for (PreparedShape* shape : shapes) {
+            if (!shape->measured) measure(*shape);
+            if (!shape->sorted) sortIntoBands(*shape);
+        }
+        for (std::size_t first = 0; first < shapes.size();) {
+            std::size_t end = first + 1;
+            while (end < shapes.size() && shapes[end]->opaque == shapes[first]->opaque) ++end;
+            const auto run = shapes.subspan(first, end - first);
+            if (run.front()->opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            drawBands(run, true, offset);
+            if (run.front()->opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            drawBands(run, false, offset);
+            first = end;
+        }
         return;
     }
+    for (PreparedShape* shape : shapes) drawRows(*shape, offset);
+}
+
+void Painter::drawRows(PreparedShape& shape, Vec2 offset) {
+    if (!shape.measured) measure(shape);
     const int dx = static_cast<int>(std::lround(offset.x));
     const int dy = static_cast<int>(std::lround(offset.y));
     // The bands on the output (all of them when its size is not known).

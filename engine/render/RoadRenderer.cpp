@@ -72,22 +72,30 @@ std::vector<std::vector<Vec2>> dashPieces(const std::vector<Vec2>& line, float d
 void RoadRenderer::draw(const DrawContext& context) {
     // Roads of one sorting order are drawn together, layer by layer (every kerb, then every
     // asphalt, then every line), so that where roads cross, one road's kerb does not run across the
-    // other's asphalt. The first of them in creation order draws the group.
+    // other's asphalt. The first of them to be drawn draws the group, in creation order; the others
+    // find it drawn.
     if (!context.camera) return;
-    std::vector<RoadRenderer*> group;
-    for (RoadRenderer* road : context.world.findAll<RoadRenderer>())
-        if (road->enabled() && road->sortingOrder == sortingOrder) group.push_back(road);
-    if (group.empty() || group.front() != this) return;
+    const std::uint64_t frame = context.painter.frame();
+    if (groupPainter_ == &context.painter && groupFrame_ == frame) return;
     std::vector<RoadRenderer*> shown;
-    for (RoadRenderer* road : group)
+    for (Drawable* d : context.drawables) {
+        auto* road = dynamic_cast<RoadRenderer*>(d);
+        if (!road || road->sortingOrder != sortingOrder) continue;
+        road->groupPainter_ = &context.painter;
+        road->groupFrame_ = frame;
         if (road->prepare(context) && road->visible(context)) shown.push_back(road);
-    const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
-    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers[0], offset);
-    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers[1], offset);
-    for (RoadRenderer* road : shown) {
-        context.painter.drawPrepared(road->shapes_.layers[2], offset);
-        context.painter.drawPrepared(road->shapes_.layers[3], offset);
     }
+    const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
+    std::vector<PreparedShape*> layer;
+    const auto draw = [&](std::initializer_list<int> layers) {
+        layer.clear();
+        for (RoadRenderer* road : shown)
+            for (int l : layers) layer.push_back(&road->shapes_.layers[static_cast<std::size_t>(l)]);
+        context.painter.drawPrepared(layer, offset);
+    };
+    draw({0});
+    draw({1});
+    draw({2, 3});
 }
 
 bool RoadRenderer::prepare(const DrawContext& context) {

@@ -6,6 +6,7 @@
 // the fields, the opacity or the camera's scale builds them again.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -76,6 +77,10 @@ class RoadRenderer : public Drawable {
     void buildLayers(const std::vector<Vec2>& centre);
 
     Shapes shapes_;
+    // The frame (and painter) in which this road's group was drawn: the group is found and drawn
+    // once, when its first road comes to be drawn.
+    const Painter* groupPainter_ = nullptr;
+    std::uint64_t groupFrame_ = 0;
 };
 
 // Pieces of a polyline that lie on the dashes of a dash-gap pattern starting with a dash at its
