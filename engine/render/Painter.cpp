@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
@@ -41,6 +42,17 @@ int segmentsFor(float radiusPixels) {
 }
 
 bool opaque(Color c) { return c.a >= 0.999f; }
+
+// A cache key: the bytes of the values that choose a picture, quick to make and to compare (every
+// picture a frame draws is looked up by its key, frame after frame).
+template <class... Values>
+std::string keyOf(const Values&... values) {
+    static_assert((std::is_trivially_copyable_v<Values> && ...));
+    std::string key;
+    key.reserve((sizeof(Values) + ...));
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+    return key;
+}
 
 template <class Map, class Free>
 void evict(Map& map, std::uint64_t frame, std::uint64_t unusedFrames, Free free) {
@@ -390,28 +402,36 @@ void Painter::sortIntoBands(PreparedShape& shape) {
 }
 
 void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 offset) {
-    std::vector<SDL_Vertex>& out = scratch_.vertices;
-    out.clear();
     // The rows of the output, in the shapes' own rows (all of them when the output's size is not
     // known).
     const bool known = viewport_.outputHeight > 0;
     const float from = -offset.y, to = static_cast<float>(viewport_.outputHeight) - offset.y;
+    const auto shown = [&](const PreparedShape::Band& band) {
+        return !known || (band.bottom >= from && band.top <= to);
+    };
+    std::size_t count = 0;
+    for (const PreparedShape* shape : shapes)
+        for (const PreparedShape::Band& band : shape->bands)
+            if (shown(band)) count += 3 * (core ? band.coreTriangles : band.edgeTriangles).size();
+    if (count == 0) return;
+    std::vector<SDL_Vertex>& out = scratch_.vertices;
+    out.resize(count);
+    SDL_Vertex* next = out.data();
     for (const PreparedShape* shape : shapes) {
         const Mesh& mesh = core ? shape->core : shape->edges;
+        const SDL_Vertex* vertices = mesh.vertices.data();
+        const int* indices = mesh.indices.data();
         for (const PreparedShape::Band& band : shape->bands) {
-            if (known && (band.bottom < from || band.top > to)) continue;
+            if (!shown(band)) continue;
             for (const int first : core ? band.coreTriangles : band.edgeTriangles)
-                for (int k = first; k < first + 3; ++k) {
-                    SDL_Vertex v =
-                        mesh.vertices[static_cast<std::size_t>(mesh.indices[static_cast<std::size_t>(k)])];
-                    v.position.x += offset.x;
-                    v.position.y += offset.y;
-                    out.push_back(v);
+                for (int k = first; k < first + 3; ++k, ++next) {
+                    *next = vertices[indices[k]];
+                    next->position.x += offset.x;
+                    next->position.y += offset.y;
                 }
         }
     }
-    if (!out.empty())
-        SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(out.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(count), nullptr, 0);
 }
 
 SDL_Color Painter::strongestColor(const Mesh& mesh) {
@@ -537,15 +557,9 @@ PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind,
                                     std::initializer_list<float> values, bool& fresh) {
     // The map's move is left out of the key: the shape is drawn moved by it.
     std::string key = kind;
-    char number[32];
-    for (float v : {toOutput.a, toOutput.b, toOutput.c, toOutput.d}) {
-        std::snprintf(number, sizeof number, " %a", static_cast<double>(v));
-        key += number;
-    }
-    for (float v : values) {
-        std::snprintf(number, sizeof number, " %a", static_cast<double>(v));
-        key += number;
-    }
+    key += '\0';
+    key += keyOf(toOutput.a, toOutput.b, toOutput.c, toOutput.d);
+    for (float v : values) key += keyOf(v);
     auto [it, inserted] = shapes_.try_emplace(std::move(key));
     it->second.lastUsed = frame_;
     fresh = inserted;
@@ -670,9 +684,7 @@ SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 
     if (width < 1 || height < 1 || width > kLargestPicture || height > kLargestPicture) return nullptr;
     const float angle = std::round(radiansToDegrees(std::atan2(side.y, side.x)) / kAngleStep) * kAngleStep;
     const bool mirrored = toOutput.determinant() > 0;  // y up in the frame normally turns into y down
-    const std::string key = std::to_string(id->second) + ':' + std::to_string(angle) + ':' +
-                            std::to_string(width) + 'x' + std::to_string(height) + (mirrored ? "m" : "") +
-                            (flipX ? "x" : "") + (flipY ? "y" : "");
+    const std::string key = keyOf(id->second, angle, width, height, mirrored, flipX, flipY);
     const Vec2 centre = toOutput.apply({0, 0});
     auto [it, added] = turned_.try_emplace(key);
     it->second.lastUsed = frame_;
@@ -778,8 +790,7 @@ void Painter::destroyTexture(SDL_Texture* texture) {
 }
 
 SDL_Texture* Painter::rasterised(const Sprite& sprite, int w, int h) {
-    const std::string key = std::to_string(sprite.id()) + ':' + std::to_string(w) + 'x' + std::to_string(h);
-    auto [it, added] = sprites_.try_emplace(key);
+    auto [it, added] = sprites_.try_emplace(keyOf(sprite.id(), w, h));
     it->second.lastUsed = frame_;
     if (!added) return it->second.texture;
     SDL_Surface* surface = sprite.rasterise(w, h);
@@ -796,13 +807,13 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
     const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
     const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture);
-    const std::string exact = std::to_string(sprite.id()) + ':' + std::to_string(w) + 'x' + std::to_string(h);
+    const std::string exact = keyOf(sprite.id(), w, h);
     if (auto hit = sprites_.find(exact); hit != sprites_.end()) {
         hit->second.lastUsed = frame_;
         return hit->second.texture;
     }
     // The first time a sprite is drawn, and once its size has held for a few frames: this size.
-    const std::string spriteKey = std::to_string(sprite.id());
+    const std::string spriteKey = keyOf(sprite.id());
     const bool firstTime = sizeLastAsked_.find(spriteKey) == sizeLastAsked_.end();
     sizeLastAsked_[spriteKey] = {frame_, frame_};
     auto [asked, fresh] = sizeLastAsked_.try_emplace(exact, SizeAsked{frame_, frame_});
@@ -821,9 +832,7 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
 }
 
 TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
-    const std::string key =
-        std::to_string(font.id()) + ':' + std::to_string(pixelSize) + ':' + std::to_string(outlineWidth);
-    auto [it, added] = fonts_.try_emplace(key);
+    auto [it, added] = fonts_.try_emplace(keyOf(font.id(), pixelSize, outlineWidth));
     it->second.lastUsed = frame_;
     if (!added) return it->second.handle;
     it->second.font = font.shared_from_this();
@@ -842,10 +851,7 @@ const TextPicture* Painter::text(const Font& font, int pixelSize, const std::str
                                  int wrapWidth, TextAlign align) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     pixelSize = std::min(pixelSize, 512);
-    const std::string key = std::to_string(font.id()) + ':' + std::to_string(pixelSize) + ':' +
-                            std::to_string(outlineWidth) + ':' + std::to_string(wrapWidth) + ':' +
-                            std::to_string(static_cast<int>(align)) + ':' + text;
-    auto [it, added] = texts_.try_emplace(key);
+    auto [it, added] = texts_.try_emplace(keyOf(font.id(), pixelSize, outlineWidth, wrapWidth, align) + text);
     it->second.lastUsed = frame_;
     if (!added) return it->second.picture.fill ? &it->second.picture : nullptr;
 

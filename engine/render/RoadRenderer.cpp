@@ -100,11 +100,12 @@ void RoadRenderer::draw(const DrawContext& context) {
 
 bool RoadRenderer::prepare(const DrawContext& context) {
     const Affine& map = context.worldToOutput;
-    Source source;
+    // Asked every frame of every road: made in place, without allocating.
+    Source& source = asked_;
+    source.line.clear();
     if (const BezierPath* road = path.get()) {
-        source.line = road->worldPolyline();
+        road->worldPolyline(source.line);
     } else {
-        source.line.reserve(points.size());
         for (const Vec3& p : points) source.line.push_back(p.xy());
     }
     if (source.line.size() < 2) return false;
@@ -143,7 +144,7 @@ bool RoadRenderer::prepare(const DrawContext& context) {
     const float reach = (width * 0.5f + std::max(kerbWidth, 0.0f)) * map.uniformScale() + 2;
     shapes_.low = {low.x - reach, low.y - reach};
     shapes_.high = {high.x + reach, high.y + reach};
-    shapes_.source = std::move(source);
+    shapes_.source = source;
     buildLayers(centre);
     shapes_.built = true;
     return true;

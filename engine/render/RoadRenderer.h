@@ -77,6 +77,7 @@ class RoadRenderer : public Drawable {
     void buildLayers(const std::vector<Vec2>& centre);
 
     Shapes shapes_;
+    Source asked_;  // this frame's, compared with the shapes' own
     // The frame (and painter) in which this road's group was drawn: the group is found and drawn
     // once, when its first road comes to be drawn.
     const Painter* groupPainter_ = nullptr;
