@@ -127,6 +127,7 @@ bool RoadRenderer::prepare(const DrawContext& context) {
     source.kerbColor = kerbColor;
     source.edgeLineColor = edgeLineColor;
     source.markingColor = markingColor;
+    source.software = context.painter.software();
     if (shapes_.built && shapes_.source == source) return true;
 
     Affine linear = map;
@@ -145,6 +146,10 @@ bool RoadRenderer::prepare(const DrawContext& context) {
     shapes_.low = {low.x - reach, low.y - reach};
     shapes_.high = {high.x + reach, high.y + reach};
     shapes_.source = source;
+    // On a GPU every vertex is handed over every frame, and a road's path is sampled finely even
+    // where it runs straight: the points that a twentieth of a pixel's bend would not show go. The
+    // software renderer keeps them all, and so draws every pixel as it always has.
+    if (!source.software) centre = simplifiedPolyline(centre, 0.05f);
     buildLayers(centre);
     shapes_.built = true;
     return true;

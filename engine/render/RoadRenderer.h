@@ -55,6 +55,7 @@ class RoadRenderer : public Drawable {
               dashLength = 0, dashGap = 0, opacity = 0;
         int lanes = 0;
         bool loop = false;
+        bool software = false;  // drawn by the software renderer
         Color asphaltColor, kerbColor, edgeLineColor, markingColor;
         friend bool operator==(const Source&, const Source&) = default;
     };
