@@ -147,9 +147,9 @@ bool RoadRenderer::prepare(const DrawContext& context) {
     shapes_.high = {high.x + reach, high.y + reach};
     shapes_.source = source;
     // On a GPU every vertex is handed over every frame, and a road's path is sampled finely even
-    // where it runs straight: the points that a twentieth of a pixel's bend would not show go. The
+    // where it runs straight: the points that a fifth of a pixel's bend would not show go. The
     // software renderer keeps them all, and so draws every pixel as it always has.
-    if (!source.software) centre = simplifiedPolyline(centre, 0.05f);
+    if (!source.software) centre = simplifiedPolyline(centre, 0.2f);
     buildLayers(centre);
     shapes_.built = true;
     return true;
