@@ -17,6 +17,28 @@ EM_JS(void, notifyGameEvent, (const char* name), {
 
 void BrowserStore::writeInt(std::string_view key, std::int32_t value) {
     saved_->writeInt(key, value);
+    changed_ = true;
+    if (batchDepth_ == 0) committed();
+}
+
+void BrowserStore::beginBatch() {
+    saved_->beginBatch();
+    ++batchDepth_;
+}
+
+void BrowserStore::endBatch() {
+    saved_->endBatch();
+    if (batchDepth_ > 0 && --batchDepth_ == 0) committed();
+}
+
+void BrowserStore::flush() {
+    saved_->flush();
+    committed();
+}
+
+void BrowserStore::committed() {
+    if (!changed_) return;
+    changed_ = false;
     notifySavesChanged();
 }
 

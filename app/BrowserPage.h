@@ -9,8 +9,8 @@
 namespace moltrip {
 
 // The saved store in a browser. Its file lives in the page's memory until the page copies it to
-// IndexedDB, so every write goes to the saved store and then the page is told, which copies the
-// data out soon after (web/storage.js).
+// IndexedDB, so every write goes to the saved store and then the page is told, once the write or its
+// batch has been committed, which copies the data out soon after (web/storage.js).
 class BrowserStore final : public engine::KeyValueStore {
   public:
     explicit BrowserStore(std::unique_ptr<engine::KeyValueStore> saved) : saved_(std::move(saved)) {}
@@ -19,9 +19,17 @@ class BrowserStore final : public engine::KeyValueStore {
         return saved_->readInt(key, fallback);
     }
     void writeInt(std::string_view key, std::int32_t value) override;
+    void beginBatch() override;
+    void endBatch() override;
+    void flush() override;
+    bool savesProgress() const override { return saved_->savesProgress(); }
 
   private:
+    void committed();
+
     std::unique_ptr<engine::KeyValueStore> saved_;
+    int batchDepth_ = 0;
+    bool changed_ = false;  // written since the page was last told
 };
 
 // What the page hears (web/page.js): the game drew its first frame (the loading screen goes), it

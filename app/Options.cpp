@@ -70,6 +70,8 @@ std::string usage() {
            "  --screenshot FILE   headless: write a PNG of the last frame\n"
            "  --input FILE        headless: play an input script, or a replay frame for frame\n"
            "  --record FILE       window: record the run's input to a replay file for --input\n"
+           "  --replay-into-data-dir  headless: a replay's recorded saved values go into the data\n"
+           "                      folder (by default they stay in memory and the folder is left alone)\n"
            "  --verbose           log what happens\n";
 }
 
@@ -139,6 +141,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--input") {
             if (headlessOnly.empty()) headlessOnly = a;
             if (!value(o.input)) return std::nullopt;
+        } else if (a == "--replay-into-data-dir") {
+            if (headlessOnly.empty()) headlessOnly = a;
+            o.replayIntoDataDir = true;
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
         } else if (a == "--window") {
@@ -167,11 +172,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = headlessOnly + " only applies to a headless run (add --headless)";
         return std::nullopt;
     }
+    if (o.replayIntoDataDir && o.input.empty()) {
+        error = "--replay-into-data-dir needs a replay to play (--input FILE)";
+        return std::nullopt;
+    }
     if (!o.headless && o.vsync && o.framesGiven) {
         error = "--frames in a window needs --no-vsync (a window on vsync runs until it is closed)";
         return std::nullopt;
     }
     return o;
+}
+
+bool checkDataFolderVariable(const char* name, const char* value, std::string& error) {
+    if (!value || *value) return true;
+    error = std::string(name) + " is set but empty; name a folder, or unset it for the usual one";
+    return false;
 }
 
 }  // namespace moltrip

@@ -29,13 +29,21 @@ struct Options {
     std::string screenshot;  // headless: write a PNG of the last frame here
     std::string input;       // headless: an input script or a replay to play
     std::string record;      // window: record the run's input to this replay file
-    bool verbose = false;    // log what happens
+    // headless: a replay writes its recorded saved keys into the data folder; without it they are
+    // restored into memory, and the folder is neither read nor written
+    bool replayIntoDataDir = false;
+    bool verbose = false;  // log what happens
 };
 
 // Parses argv. On a mistake returns nothing and sets error to a one-line message.
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
 
 std::string usage();
+
+// The environment's share of the command line: the data-folder variable (its name and its value,
+// nullptr when unset) set but empty is refused as an empty --data-dir is. Returns false and sets
+// error to a line that names the variable.
+bool checkDataFolderVariable(const char* name, const char* value, std::string& error);
 
 inline constexpr const char* kVersion = "0.1.0";
 inline constexpr const char* kApplicationId = "com.varnesk.moltrip";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ class WindowedGame {
         openFirstScene(game_, options);
         engine::WindowOptions window;
         window.title = moltrip::kGameTitle;
+        // The log has said why; the player, who may never see the log, sees it on the window.
+        if (!saved_->savesProgress()) window.title += " (progress cannot be saved)";
         window.width = options.width;
         window.height = options.height;
         window.vsync = options.vsync;
@@ -184,7 +187,15 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
             script = moltrip::InputScript::load(options.input);
         }
     }
-    auto saved = openSavedStore(options);
+    if (options.replayIntoDataDir && !replay)
+        throw std::runtime_error("--replay-into-data-dir: " + options.input +
+                                 " is an input script, not a replay");
+    // A replay brings the saved values it was recorded with; they would overwrite the folder's.
+    auto saved = replay && !options.replayIntoDataDir ? nullptr : openSavedStore(options);
+    if (replay && !saved && (!options.dataDir.empty() || std::getenv(moltrip::kDataFolderVariable)))
+        engine::Log::info(
+            "the replay plays on its recorded saved values in memory; the data folder is left as "
+            "it is (--replay-into-data-dir writes them there)");
     const moltrip::Replay* recorded = replay ? &*replay : nullptr;
     moltrip::GameRuntime game(
         runtimeOptions(options, argv0, saved.get(), runSeed(options, recorded), recorded));
@@ -268,6 +279,11 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::printf("moltrip %s (%s)\n", moltrip::kVersion, moltrip::kApplicationId);
         return 0;
+    }
+    if (!moltrip::checkDataFolderVariable(moltrip::kDataFolderVariable,
+                                          std::getenv(moltrip::kDataFolderVariable), error)) {
+        std::fprintf(stderr, "moltrip: %s\n", error.c_str());
+        return 2;
     }
     if (options->verbose) engine::Log::setMinimumLevel(engine::LogLevel::debug);
     try {

@@ -1,5 +1,7 @@
 // A whole level, headless and without drawing, from the scene's opening to the won panel, played by
-// its recorded script (content/Input/Level<n>.json) at 60 frames a second of game time.
+// its recorded script (content/Input/Level<n>.json) at 60 frames a second of game time. A level
+// that its script no longer wins (the lose panel shows, or no win in 10 minutes) reports an error
+// and the next level runs.
 //
 // Reports, per level:
 //   sim_x      simulated seconds per wall second (target: at least 1,000)
@@ -19,6 +21,7 @@
 #include "bench/PeakMemory.h"
 #include "engine/platform/App.h"
 #include "engine/scene/SceneLibrary.h"
+#include "engine/scene/SceneReport.h"
 #include "engine/ui/InputSystem.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
@@ -57,12 +60,20 @@ void BM_LevelRun(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - openStart).count();
         engine::World& world = game->world();
         const engine::Object* wonPanel = moltrip::UIManager::instance->wonPanel.get();
+        const engine::Object* losePanel = moltrip::UIManager::instance->losePanel.get();
         int frame = 0;
-        for (; frame < kMaxFrames && !wonPanel->activeSelf(); ++frame) {
+        for (; frame < kMaxFrames && !wonPanel->activeSelf() && !losePanel->activeSelf(); ++frame) {
             script.apply(world);
             world.frame(kFrame);
         }
-        if (!wonPanel->activeSelf()) state.SkipWithError("the level was not won");
+        if (!wonPanel->activeSelf()) {
+            // The other levels still run: an error is reported for this one and its loop ends here,
+            // as the benchmark library asks (no timing calls after the error).
+            state.SkipWithError(losePanel->activeSelf()
+                                    ? "the level was lost: its recorded script no longer wins it"
+                                    : "the level was not won in 10 minutes of game time");
+            break;
+        }
         simulated += world.time();
         frames = frame;
 

@@ -4,13 +4,21 @@
 //
 // BM_StepEngineAgainstBare times both in turns within one run (the machine is shared, so turns
 // see the same load) and reports the ratio as a counter; the other two time each on its own.
+//
+// BM_KinematicQueue/N: N kinematic cars bumper to bumper round one ring road, each touching the car
+// ahead and the car behind, with a trigger volume every 10 cars: the engine's own contact pass
+// (Box2D makes no kinematic contacts) keeps about 1.1 N touching pairs. per_car, seconds per car
+// and step; it should stay flat as N grows.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -174,6 +182,67 @@ void BM_StepEngineAgainstBare(benchmark::State& state) {
     state.counters["ratio"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
 }
 BENCHMARK(BM_StepEngineAgainstBare)->Unit(benchmark::kMicrosecond);
+
+// Cars round a ring whose length leaves each 1.8 units of a 2-unit car: every car overlaps both
+// neighbours and the ring turns slowly enough that they stay so.
+class KinematicQueue {
+  public:
+    explicit KinematicQueue(int cars) {
+        PhysicsWorld::addTo(world);
+        constexpr float kGap = 1.8f;
+        auto& ring = world.createObject("ring").addComponent<BezierPath>();
+        const float radius = static_cast<float>(cars) * kGap / (2 * kPi);
+        for (int i = 0; i < 24; ++i) {
+            const float a = static_cast<float>(i) * 2 * kPi / 24;
+            ring.points.push_back({radius * std::cos(a), radius * std::sin(a)});
+        }
+        ring.closed = true;
+        // The cars are made in an order unrelated to where they stand, as in a scene that has run
+        // for a while: their pairs are found in no particular order.
+        std::vector<int> places(static_cast<std::size_t>(cars));
+        std::iota(places.begin(), places.end(), 0);
+        std::shuffle(places.begin(), places.end(), std::mt19937(7));
+        for (int i = 0; i < cars; ++i) {
+            const float at = ring.length() * static_cast<float>(places[static_cast<std::size_t>(i)]) /
+                             static_cast<float>(cars);
+            if (places[static_cast<std::size_t>(i)] % 10 == 0) {
+                Object& volume = world.createObject("station");
+                const PathPose pose = ring.poseAtDistance(at);
+                volume.setPosition({pose.point.x, pose.point.y, 0});
+                auto& shape = volume.addComponent<BoxCollider>();
+                shape.size = {3, 3};
+                shape.isTrigger = true;
+            }
+            Object& car = world.createObject("car");
+            car.addComponent<RigidBody>().type = BodyType::kinematic;
+            car.addComponent<BoxCollider>().size = {1, 2};
+            auto& follower = car.addComponent<PathFollower>();
+            follower.path = refTo(ring);
+            follower.speed = kSpeed;
+            follower.distanceTravelled = at;
+        }
+        for (int i = 0; i < 10; ++i) world.frame(kStep);
+    }
+    void step() { world.frame(kStep); }
+
+    World world;
+};
+
+void BM_KinematicQueue(benchmark::State& state) {
+    const int cars = static_cast<int>(state.range(0));
+    KinematicQueue scene(cars);
+    for (auto _ : state) scene.step();
+    state.counters["per_car"] =
+        benchmark::Counter(static_cast<double>(cars) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KinematicQueue)
+    ->Arg(40)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

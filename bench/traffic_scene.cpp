@@ -9,18 +9,26 @@
 //
 //   BM_TrafficScene        3,600 frames of 1/60 s without drawing; us_per_frame, processor time
 //                          (target: at most 15)
+//   BM_TrafficSceneKinematic  the same with kinematic traffic cars (target: at most 15)
 //   BM_TrafficSceneDrawn   frames drawn with the software renderer (720 x 1280); ms_per_frame
 //   BM_TrafficCars/N       one frame with about N cars (10 per crossing road, roads added as
 //                          needed); per_car, seconds per car and frame (target: at most 2 at 1,000, and
 //                          linear growth)
+//   BM_TrafficCarsKinematic/N  the same with kinematic cars, which Box2D leaves to the engine's own
+//                          contact pass (target: at most 1 us per car at 1,000, and linear growth)
 // Read the medians of the repetitions; the machine is shared.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
 
 #include "engine/core/Assets.h"
 #include "engine/paths/PathFollower.h"
@@ -33,6 +41,7 @@
 #include "engine/ui/InputSystem.h"
 #include "game/GameRuntime.h"
 #include "game/InputScript.h"
+#include "game/traffic/CarSpawner.h"
 
 namespace {
 
@@ -55,10 +64,32 @@ fs::path contentDir() { return moltrip::findContentDir("", "/proc/self/exe"); }
 // The main road's centre at a height, as content/Bench/Traffic.json lays it.
 float mainRoadX(float y) { return 5 * std::sin(y / 45.0f); }
 
+// The shipped traffic cars are dynamic bodies, which Box2D itself tests against the world. A car
+// moved by code may also be kinematic, and then the engine's own pass finds its contacts.
+enum class CarBodies { dynamic, kinematic };
+
+// A traffic template read again with its body made kinematic; nothing else changes.
+std::shared_ptr<const engine::Template> kinematicCopy(moltrip::GameRuntime& game,
+                                                      const engine::Template& car) {
+    std::ifstream in(contentDir() / (car.path() + (car.path().ends_with(".json") ? "" : ".json")));
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json file = nlohmann::json::parse(text.str());
+    for (auto& object : file["objects"])
+        for (auto& component : object["components"])
+            if (component.value("type", std::string()) == "RigidBody")
+                component["fields"]["type"] = "kinematic";
+    engine::SceneLoader loader(game.registry(), game.assets());
+    engine::SceneContents contents =
+        loader.readText(file.dump(), car.path() + " (kinematic)", engine::FileKind::templateFile);
+    engine::Template::Ids ids(contents.objects.begin(), contents.objects.end());
+    return std::make_shared<engine::Template>(car.path(), contents.roots.front(), std::move(ids));
+}
+
 class TrafficScene {
   public:
     // crossingRoads beyond the scene's own 4 are added along the main road's line.
-    explicit TrafficScene(int crossingRoads = 4) {
+    explicit TrafficScene(int crossingRoads = 4, CarBodies bodies = CarBodies::dynamic) {
         moltrip::RuntimeOptions options;
         options.contentDir = contentDir();
         game = std::make_unique<moltrip::GameRuntime>(options);
@@ -71,6 +102,18 @@ class TrafficScene {
                 const float y = 420.0f + 4.0f * static_cast<float>(i);
                 engine::instantiate(game->world(), *road, {mainRoadX(y), y, 0}, 0);
             }
+        }
+        if (bodies == CarBodies::kinematic) {
+            // Every spawner draws from the same few templates: each is made kinematic once.
+            std::vector<std::pair<const engine::Template*, std::shared_ptr<const engine::Template>>> made;
+            for (auto* spawner : game->world().findAll<moltrip::CarSpawner>())
+                for (auto& car : spawner->carTemplates) {
+                    auto known = std::find_if(made.begin(), made.end(),
+                                              [&](const auto& entry) { return entry.first == car.get(); });
+                    if (known == made.end())
+                        known = made.insert(made.end(), {car.get(), kinematicCopy(*game, *car)});
+                    car = known->second;
+                }
         }
         script = moltrip::InputScript::load(contentDir() / "Bench/TrafficInput.json");
     }
@@ -86,12 +129,12 @@ class TrafficScene {
     moltrip::InputScript script;
 };
 
-void BM_TrafficScene(benchmark::State& state) {
+void runTrafficScene(benchmark::State& state, CarBodies bodies) {
     double seconds = 0;
     double carFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<TrafficScene>();
+        auto scene = std::make_unique<TrafficScene>(4, bodies);
         state.ResumeTiming();
         const double start = threadSeconds();
         for (int i = 0; i < kSceneFrames; ++i) scene->frame();
@@ -105,7 +148,14 @@ void BM_TrafficScene(benchmark::State& state) {
     state.counters["us_per_frame"] = seconds / runs / kSceneFrames * 1e6;
     state.counters["cars_at_end"] = carFrames / runs;
 }
+void BM_TrafficScene(benchmark::State& state) { runTrafficScene(state, CarBodies::dynamic); }
+void BM_TrafficSceneKinematic(benchmark::State& state) { runTrafficScene(state, CarBodies::kinematic); }
 BENCHMARK(BM_TrafficScene)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TrafficSceneKinematic)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
@@ -123,9 +173,9 @@ void BM_TrafficSceneDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficSceneDrawn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_TrafficCars(benchmark::State& state) {
+void runTrafficCars(benchmark::State& state, CarBodies bodies) {
     const int wanted = static_cast<int>(state.range(0));
-    TrafficScene scene((wanted + kCarsPerRoad - 1) / kCarsPerRoad);
+    TrafficScene scene((wanted + kCarsPerRoad - 1) / kCarsPerRoad, bodies);
     for (int i = 0; i < 900; ++i) scene.frame();  // 15 s: every road holds its cars
     for (auto _ : state) scene.frame();
     const int cars = scene.cars();
@@ -135,7 +185,16 @@ void BM_TrafficCars(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(cars) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_TrafficCars(benchmark::State& state) { runTrafficCars(state, CarBodies::dynamic); }
+void BM_TrafficCarsKinematic(benchmark::State& state) { runTrafficCars(state, CarBodies::kinematic); }
 BENCHMARK(BM_TrafficCars)
+    ->Arg(40)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TrafficCarsKinematic)
     ->Arg(40)
     ->Arg(200)
     ->Arg(1000)

@@ -14,7 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "bench/PeakMemory.h"
@@ -84,6 +86,68 @@ BENCHMARK(BM_WindowFrame)
     ->UseRealTime()
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// The resident set size of this process now (VmRSS), in megabytes.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
+    return 0;
+}
+
+// Level 1 in a 360 x 640 window on the software renderer, resized 2,000 times to sizes from 240 x 400
+// to 1080 x 1920 (two frames each: the resize is seen, then drawn), then back to 360 x 640 for a
+// second (run it on a screen of at least 1080 x 1920: xvfb-run -a -s "-screen 0 1200x2000x24").
+// Reports, in MB of resident memory:
+//   start_MB    after the first second at 360 x 640
+//   resized_MB  after the 2,000 resizes (target: at most 60)
+//   back_MB     a second after going back to 360 x 640 (target: under 50)
+void BM_WindowResize(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display (run it under xvfb-run)");
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    const std::filesystem::path content = moltrip::findContentDir("", "/proc/self/exe");
+    for (auto _ : state) {
+        moltrip::RuntimeOptions options;
+        options.contentDir = content;
+        auto game = std::make_unique<moltrip::GameRuntime>(options);
+        game->openScene(kLevel);
+        engine::WindowOptions window;
+        window.title = "bench_window_resize";
+        window.width = 360;
+        window.height = 640;
+        window.vsync = false;
+        window.fixedFrameSeconds = 1.0 / 60;
+        engine::WindowLoop loop(game->world(), window);
+        if (!loop.open()) {
+            state.SkipWithError("no window could be opened");
+            return;
+        }
+        const auto frames = [&](int n) {
+            for (int i = 0; i < n && loop.frame(); ++i) {
+            }
+        };
+        frames(60);
+        state.counters["start_MB"] = residentMegabytes();
+        SDL_Window* shown = nullptr;  // the newest window: the loop's
+        for (Uint32 id = 1; id < 256; ++id)
+            if (SDL_Window* window = SDL_GetWindowFromID(id)) shown = window;
+        std::mt19937 random(2027);
+        for (int resize = 0; resize < 2000; ++resize) {
+            SDL_SetWindowSize(shown, std::uniform_int_distribution<int>(240, 1080)(random),
+                              std::uniform_int_distribution<int>(400, 1920)(random));
+            frames(2);
+        }
+        state.counters["resized_MB"] = residentMegabytes();
+        SDL_SetWindowSize(shown, 360, 640);
+        frames(60);
+        state.counters["back_MB"] = residentMegabytes();
+    }
+}
+BENCHMARK(BM_WindowResize)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLibrary.h"
+#include "engine/store/FrameBatches.h"
 #include "game/GameTypes.h"
 #include "game/screens/Settings.h"
 
@@ -46,6 +47,8 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     world_->setService<engine::OperationLookup>(&registry_);
     world_->setService<engine::FallbackPath>(&fallbackPath_);
     world_->setService<engine::DefaultFont>(&defaultFont_);
+    // First of the systems: the frame's batch of saved writes is open before its input is handled.
+    world_->addSystem(std::make_unique<engine::FrameBatches>(*store_));
     world_->addSystem(std::make_unique<engine::PhysicsWorld>());
     engine::AudioSystem::Options sound;
     sound.enabled = options.sound;
@@ -60,6 +63,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     ads_ = &ads;
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);
+    world_->setService<engine::InterstitialPacing>(&adPacing_);
 
     // The scene library's loader also gives the assets their template loader.
     scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);

@@ -17,6 +17,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameNames.h"
+#include "game/ads/AdPacing.h"
 
 namespace engine {
 class SceneLibrary;
@@ -76,6 +77,7 @@ class GameRuntime {
   private:
     engine::FallbackPath fallbackPath_{tags::kMainRoad};
     engine::DefaultFont defaultFont_{kDefaultFont};
+    AdPacing adPacing_;
     engine::Assets assets_;
     engine::TypeRegistry registry_;
     std::unique_ptr<engine::MemoryStore> memoryStore_;

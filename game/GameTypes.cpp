@@ -4,6 +4,7 @@
 #include "game/ads/ContinueWithVideo.h"
 #include "game/ads/ServicesManager.h"
 #include "game/driving/CameraFollow.h"
+#include "game/driving/EngineIdleOnCrash.h"
 #include "game/driving/PlayerController.h"
 #include "game/driving/SkidMarks.h"
 #include "game/driving/SkidSound.h"
@@ -18,6 +19,7 @@
 #include "game/levels/Loader.h"
 #include "game/levels/UIRestartTimer.h"
 #include "game/passengers/AudioManager.h"
+#include "game/passengers/FlyToRunMoney.h"
 #include "game/passengers/Pasanger.h"
 #include "game/passengers/PasangerPhrase.h"
 #include "game/passengers/PhrasesManager.h"
@@ -26,13 +28,17 @@
 #include "game/passengers/UIPasangerCounter.h"
 #include "game/passengers/UIPickUpMessage.h"
 #include "game/passengers/UIProgressBars.h"
+#include "game/screens/RunMoneyCounter.h"
 #include "game/screens/SettingToggle.h"
 #include "game/screens/UIManager.h"
 #include "game/traffic/CarSpawner.h"
+#include "game/traffic/ClearWreck.h"
+#include "game/traffic/CrossingHint.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
 #include "game/traffic/Pin.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip {
 
@@ -43,6 +49,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<VibrateOnCrash>("VibrateOnCrash");
     registry.add<SkidSound>("SkidSound");
     registry.add<SkidMarks>("SkidMarks");
+    registry.add<EngineIdleOnCrash>("EngineIdleOnCrash");
     // passengers
     registry.add<Station>("Station");
     registry.add<StationManager>("StationManager");
@@ -51,14 +58,17 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<PhrasesManager>("PhrasesManager");
     registry.add<PasangerPhrase>("PasangerPhrase");
     registry.add<UIPickUpMessage>("UIPickUpMessage");
+    registry.add<FlyToRunMoney>("FlyToRunMoney");
     registry.add<UIProgressBars>("UIProgressBars");
     registry.add<UIPasangerCounter>("UIPasangerCounter");
     // traffic
     registry.add<DisableFollowerOnCrash>("DisableFollowerOnCrash");
     registry.add<DestroyOverTime>("DestroyOverTime");
+    registry.add<ClearWreck>("ClearWreck");
     registry.add<CarSpawner>("CarSpawner");
     registry.add<DestroyOnEnter>("DestroyOnEnter");
     registry.add<Pin>("Pin");
+    registry.add<TrafficWarnings>("TrafficWarnings");
     // levels
     registry.add<GameManager>("GameManager");
     registry.add<LevelLoader>("LevelLoader");
@@ -67,6 +77,8 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // screens
     registry.add<UIManager>("UIManager");
     registry.add<SettingToggle>("SettingToggle");
+    registry.add<CrossingHint>("CrossingHint");
+    registry.add<RunMoneyCounter>("RunMoneyCounter");
     // garage
     registry.add<UICarPicManager>("UICarPicManager");
     registry.add<UICarChoose>("UICarChoose");

@@ -32,7 +32,8 @@ const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 const ms = (value) => Math.round(value) + ' ms';
 
 function sizes() {
-  const rows = readdirSync(defaultRoot).sort().map((name) => {
+  // The compressed copies that web/publish.mjs writes beside each file are not files of their own.
+  const rows = readdirSync(defaultRoot).filter((name) => !/\.(br|gz)$/.test(name)).sort().map((name) => {
     const bytes = readFileSync(join(defaultRoot, name));
     return { name, raw: bytes.length, gzipped: gzipSync(bytes, { level: 9 }).length };
   });

@@ -40,8 +40,9 @@ export async function servePage(root = defaultRoot) {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
-// A fresh browser with an empty profile of its own, removed again by close().
-export async function launchBrowser() {
+// A fresh browser with an empty profile of its own, removed again by close(). With pipe false it
+// listens on a debugging port of its own (browser.wsEndpoint()) for tools such as Lighthouse.
+export async function launchBrowser({ pipe = true } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'moltrip-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
@@ -53,7 +54,7 @@ export async function launchBrowser() {
   ];
   // Chromium refuses to start as root with its sandbox; nobody else needs it off.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, pipe: true });
+  const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, pipe });
   return {
     browser,
     async close() {

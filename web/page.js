@@ -1,6 +1,8 @@
-// The page around the game: it checks that the browser can run it, shows the loading screen
-// while the content arrives, says clearly what went wrong when something does, and then starts
-// content.js (the packed content) and moltrip.js (the game).
+// The page around the game: it checks that the browser can run it, downloads what the first frame
+// needs (the game's script and wasm, the packed content and its loader) behind one progress bar,
+// says clearly what went wrong when something does, starts content.js and moltrip.js, and then
+// lets the service worker (sw.js) keep the game for launches offline. On a phone the first tap
+// makes the game full screen and keeps it upright, where the browser allows that.
 (function () {
   'use strict';
   var status = document.getElementById('status');
@@ -42,21 +44,101 @@
     fail('The graphics stopped working. Reload the page to play on; your progress is saved.');
   });
 
+  // The build's files under their hashed names, with their sizes (web/publish.mjs writes the list).
+  var build = JSON.parse(document.getElementById('build').textContent);
+  performance.mark('moltrip-page');
+
+  // One bar over every byte the first frame needs.
+  var total = 0;
+  var received = 0;
+  Object.keys(build.files).forEach(function (name) { total += build.files[name].size; });
+  function arrived(bytes) {
+    received += bytes;
+    progress.style.width = Math.min(100, 100 * received / total) + '%';
+  }
+
+  // Launched from the service worker's cache, the files come from the phone's own storage: they are
+  // taken whole, as they are, so that the browser can reuse the code it compiled from them last time
+  // (it keeps compiled wasm and scripts beside cached files); the bar moves file by file. Over the
+  // network, every chunk moves the bar.
+  var fromCache = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+
+  // A download; `take` gets the response, with a body that moves the bar as it comes.
+  function download(name, take) {
+    var file = build.files[name];
+    return fetch(file.url).then(function (response) {
+      if (!response.ok) throw new Error(file.url + ': ' + response.status);
+      if (fromCache) {
+        return Promise.resolve(take(response)).then(function (done) {
+          performance.mark('moltrip-' + name);
+          arrived(file.size);
+          return done;
+        });
+      }
+      var reader = response.body.getReader();
+      var counted = new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) return controller.close();
+            arrived(chunk.value.byteLength);
+            controller.enqueue(chunk.value);
+          });
+        },
+        cancel: function (reason) { return reader.cancel(reason); }
+      });
+      return take(new Response(counted, { headers: { 'Content-Type': response.headers.get('Content-Type') || '' } }));
+    }).catch(function () {
+      throw new Error('Moltrip could not be loaded (' + file.url + '). Check the connection and reload.');
+    });
+  }
+
+  var wasm = download('moltrip.wasm', function (response) {
+    // Compiled while it downloads.
+    return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+                                        : response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  });
+  var content = download('content.data', function (response) { return response.arrayBuffer(); });
+  // The scripts: their text over the network (run once all has come); from the cache, run from
+  // their files, whose compiled code the browser keeps.
+  var scripts = ['content.js', 'moltrip.js'].map(function (name) {
+    if (fromCache) {
+      arrived(build.files[name].size);
+      return { src: build.files[name].url };
+    }
+    return download(name, function (response) { return response.text(); }).then(function (text) { return { text: text }; });
+  });
+
   window.Module = {
     canvas: canvas,
     // A page (or a test) that sets window.moltripArguments before this script runs passes those
     // command-line options to the game, e.g. ['--no-vsync', '--scene', '1'].
     arguments: Array.isArray(window.moltripArguments) ? window.moltripArguments.map(String) : [],
-    // emscripten reports the download as "Downloading data... (done/total)".
-    setStatus: function (text) {
-      var parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (parts && Number(parts[2]) > 0) progress.style.width = (100 * Number(parts[1]) / Number(parts[2])) + '%';
+    // The content loader and the game find their files under the build's names.
+    locateFile: function (name) { return build.files[name] ? build.files[name].url : name; },
+    // The packed content is here already: the content loader does not download it again.
+    getPreloadedPackage: function () {
+      var bytes = Module.contentBytes;
+      Module.contentBytes = null;
+      return bytes;
+    },
+    // The wasm compiled while it downloaded: the game instantiates it with its imports.
+    instantiateWasm: function (imports, receive) {
+      wasm.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          performance.mark('moltrip-instantiated');
+          receive(instance, module);
+        });
+      }).catch(function (error) {
+        fail('Moltrip could not start (' + error.message + '). Reload the page to try again.');
+      });
+      return {};
     },
     // What the game tells the page (app/BrowserPage.h).
     onGameEvent: function (event) {
       if (event === 'first-frame') {
         window.moltripFirstFrame = performance.now();
         status.classList.add('hidden');
+        keepForOffline();
       } else if (event === 'start-failed') {
         fail(webglWorks() ? 'Moltrip could not start. Reload the page to try again.' : NO_WEBGL);
       } else if (event === 'stopped') {
@@ -70,13 +152,44 @@
     printErr: function (text) { console.warn(text); }
   };
 
-  function load(src) {
-    var script = document.createElement('script');
-    script.src = src;
-    script.async = false;  // in order: the content's loader first
-    script.onerror = function () { fail('Moltrip could not be loaded (' + src + '). Check the connection and reload.'); };
-    document.body.appendChild(script);
+  // The content's loader runs first, then the game; both once everything has arrived, so that the
+  // content is unpacked from memory and the game starts with its wasm compiled.
+  Promise.all([content, wasm].concat(scripts)).then(function (done) {
+    Module.contentBytes = done[0];
+    performance.mark('moltrip-downloaded');
+    done.slice(2).forEach(function (source) {
+      var script = document.createElement('script');
+      if (source.src) {
+        script.src = source.src;
+        script.async = false;  // in order: the content's loader first
+        script.onerror = function () { fail('Moltrip could not be loaded (' + source.src + '). Reload the page.'); };
+      } else {
+        script.text = source.text;
+      }
+      document.body.appendChild(script);
+    });
+  }).catch(function (error) { fail(error.message); });
+
+  // The service worker keeps this build for the next launches, online or not. It is registered
+  // once the game runs, so that it takes the files from the browser's cache instead of the network,
+  // and never competes with the first visit's downloads.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (error) {
+      console.warn('the game cannot be kept for offline play: ' + error.message);
+    });
   }
-  load('content.js');
-  load('moltrip.js');
+
+  // A phone's first tap: full screen, and upright. Either may be refused (a desktop browser, an
+  // iPhone, an installed app that already is full screen); the game plays the same without.
+  function fullScreenOnce(event) {
+    if (event.pointerType !== 'touch') return;
+    document.removeEventListener('pointerup', fullScreenOnce, true);
+    var root = document.documentElement;
+    if (document.fullscreenElement || !root.requestFullscreen) return;
+    root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait');
+    }).catch(function () {});
+  }
+  document.addEventListener('pointerup', fullScreenOnce, true);
 })();

@@ -1,11 +1,20 @@
 // Serves the browser build (build/web) over plain HTTP: for a phone on the same network
 // (scripts/serve) and for the browser test (on the loopback address, on a free port).
 // Run: node web/server.mjs [--host ADDRESS] [--port N] [--root DIR]
+//
+// What it sends is what a phone on a slow network needs: the brotli or gzip copy of a file that
+// web/publish.mjs made, when the browser takes that encoding; files with their content's hash in
+// their name kept by the browser for good; the page, its manifest and its service worker checked
+// again at each visit, with an ETag so that an unchanged one costs a few hundred bytes.
 
-import { createReadStream, statSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { createReadStream, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+// Content-hashed names, as web/publish.mjs writes them.
+import { HASHED } from './publish.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 export const defaultRoot = resolve(here, '..', 'build', 'web');
@@ -19,6 +28,40 @@ const types = {
   '.svg': 'image/svg+xml',
   '.webmanifest': 'application/manifest+json',
   '.json': 'application/json',
+};
+
+const FOR_GOOD = 'public, max-age=31536000, immutable';
+// The rest: kept, but checked with the server before each use.
+const CHECK_FIRST = 'no-cache';
+
+// The encodings a request takes, from its Accept-Encoding ("br;q=1.0, gzip, *;q=0").
+export function acceptedEncodings(header = '') {
+  const taken = new Set();
+  for (const part of header.split(',')) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(';');
+    const q = parameters.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) taken.add(name);
+  }
+  return taken;
+}
+
+// A strong ETag from the bytes, kept per file while its size and time stay.
+const tags = new Map();
+function entityTag(file, stat) {
+  const known = tags.get(file);
+  if (known && known.size === stat.size && known.time === stat.mtimeMs) return known.tag;
+  const tag = '"' + createHash('sha256').update(readFileSync(file)).digest('base64url').slice(0, 22) + '"';
+  tags.set(file, { size: stat.size, time: stat.mtimeMs, tag });
+  return tag;
+}
+
+const fileStat = (file) => {
+  try {
+    const stat = statSync(file);
+    return stat.isFile() ? stat : null;
+  } catch {
+    return null;
+  }
 };
 
 // Answers GET and HEAD for files under root; never anything outside it.
@@ -42,27 +85,57 @@ export function createPageServer(root = defaultRoot) {
       response.writeHead(404).end();
       return;
     }
-    let size;
-    try {
-      const stat = statSync(file);
-      if (!stat.isFile()) throw new Error('not a file');
-      size = stat.size;
-    } catch {
+    const original = fileStat(file);
+    if (!original) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    response.writeHead(200, {
+    // The smallest copy the browser takes: brotli, then gzip, then the file itself.
+    const taken = acceptedEncodings(request.headers['accept-encoding']);
+    let sent = { file, stat: original, encoding: null };
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      const stat = taken.has(encoding) && fileStat(file + suffix);
+      if (stat) {
+        sent = { file: file + suffix, stat, encoding };
+        break;
+      }
+    }
+    const tag = entityTag(sent.file, sent.stat);
+    const headers = {
       'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-      'Content-Length': size,
-      // A rebuilt game must reach the phone at the next reload.
-      'Cache-Control': 'no-cache',
-    });
+      'Cache-Control': HASHED.test(file) ? FOR_GOOD : CHECK_FIRST,
+      ETag: tag,
+      Vary: 'Accept-Encoding',
+    };
+    if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
+    const known = request.headers['if-none-match'];
+    if (known && known.split(',').some((candidate) => candidate.trim() === tag)) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    headers['Content-Length'] = sent.stat.size;
+    response.writeHead(200, headers);
     if (request.method === 'HEAD') {
       response.end();
       return;
     }
-    createReadStream(file).pipe(response);
+    createReadStream(sent.file).pipe(response);
   });
+}
+
+// Counts the bytes a server has sent on all its connections, headers included: what went over the
+// wire to the browser.
+export function countBytesSent(server) {
+  let closed = 0;
+  const open = new Set();
+  server.on('connection', (socket) => {
+    open.add(socket);
+    socket.on('close', () => {
+      closed += socket.bytesWritten;
+      open.delete(socket);
+    });
+  });
+  return () => closed + [...open].reduce((sum, socket) => sum + socket.bytesWritten, 0);
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

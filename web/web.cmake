@@ -18,7 +18,9 @@ endforeach()
 add_library(OpenAL::OpenAL INTERFACE IMPORTED)
 set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_LIBRARIES openal)
 
-set(MOLTRIP_WEB_OUTPUT "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the page, its scripts, the wasm and the packed content go")
+# scripts/build web then makes build/web from this folder (web/publish.mjs): hashed names,
+# compressed copies, the service worker.
+set(MOLTRIP_WEB_OUTPUT "${PROJECT_SOURCE_DIR}/build/web-tree/page" CACHE PATH "Where the page, its scripts, the wasm and the packed content go")
 set(MOLTRIP_WEB_SOURCE "${CMAKE_CURRENT_LIST_DIR}")
 
 # Makes the game's executable the page: moltrip.js and moltrip.wasm beside the page's own files,
@@ -36,13 +38,15 @@ function(moltrip_web_page target)
     "SHELL:--pre-js ${MOLTRIP_WEB_SOURCE}/storage.js"
     "SHELL:--pre-js ${MOLTRIP_WEB_SOURCE}/sound.js")
 
-  set(page_files index.html page.js manifest.webmanifest)
+  set(page_files index.html page.js manifest.webmanifest icons/icon-192.png icons/icon-512.png
+                 icons/icon-maskable-512.png)
   set(copied)
   foreach(file ${page_files})
-    add_custom_command(OUTPUT ${out}/${file}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MOLTRIP_WEB_SOURCE}/${file} ${out}/${file}
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${out}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MOLTRIP_WEB_SOURCE}/${file} ${out}/${name}
       DEPENDS ${MOLTRIP_WEB_SOURCE}/${file})
-    list(APPEND copied ${out}/${file})
+    list(APPEND copied ${out}/${name})
   endforeach()
   # The home-screen icon is the game's logo badge.
   add_custom_command(OUTPUT ${out}/icon.svg

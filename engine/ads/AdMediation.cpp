@@ -61,10 +61,14 @@ void AdMediation::showInterstitial(std::function<void()> onClosed) {
 }
 
 bool AdMediation::pacingAllows() const {
-    if (runEnds_ < settings_.firstInterstitialRunEnd) return false;
     if (fullScreenShowing()) return false;
-    return !fullScreenClosedBefore_ ||
-           world().time() - lastClosedAt_ >= static_cast<double>(settings_.minimumInterstitialInterval);
+    const auto* pacing = world().findService<InterstitialPacing>();
+    if (!pacing) return true;
+    InterstitialMoment moment;
+    moment.runEnds = runEnds_;
+    moment.secondsSinceLaunch = world().time();
+    if (fullScreenClosedBefore_) moment.secondsSinceFullScreenAd = world().time() - lastClosedAt_;
+    return pacing->allows(moment);
 }
 
 bool AdMediation::breakInPlay() {

@@ -2,19 +2,18 @@
 // The ad mediation: the level's banner and its interstitials, shown through whatever ad network the
 // world has (its AdNetworkClient service). It lives on an object of its own that survives scene loads.
 //
-// Interstitials are paced as a careful player-facing SDK would pace them. A request (the game asks at
-// every run end) is held, never shown over the moment itself: it is shown at the next break in play,
-// which the scene marks with an AdBreak (the run's won or lose panel is up, the next level's menu
-// opens). At that break it is shown only if
-//   - this is at least the settings' firstInterstitialRunEnd-th run end since launch,
-//   - no full-screen ad (an interstitial or the game's own rewarded video) closed less than
-//     minimumInterstitialInterval seconds of play ago, and none shows now,
+// A request for an interstitial (the game asks at every run end) is held, never shown over the moment
+// itself: it is shown at the next break in play, which the scene marks with an AdBreak (the run's won
+// or lose panel is up, the next level's menu opens). At that break it is shown only if
+//   - no full-screen ad (another interstitial, the game's own rewarded video) shows now,
+//   - the world's InterstitialPacing, the game's rule of how often, allows it (none: always),
 //   - the network has one loaded (otherwise a new one is asked for).
 // Requests made while one is held are the same run end (a crash with several collisions).
 // Without an ad network every operation is accepted and shows nothing.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/ads/AdNetworkClient.h"
@@ -30,11 +29,23 @@ struct AdMediationSettings {
     std::string appId;
     std::string bannerUnitId;
     std::string interstitialUnitId;
-    // Seconds of play (game time, so pauses and the ads themselves do not count) from the close of one
-    // full-screen ad to the next interstitial.
-    float minimumInterstitialInterval = 60;
-    // The first run end since launch that may bring an interstitial: 2 spares a new player's first run.
-    int firstInterstitialRunEnd = 2;
+};
+
+// What the mediation knows when a held interstitial meets a break in play. Times are game seconds,
+// so pauses and the full-screen ads themselves do not count.
+struct InterstitialMoment {
+    int runEnds = 0;                // run ends since launch, the held one included
+    double secondsSinceLaunch = 0;  // since the world began
+    // Since a full-screen ad (an interstitial, or the game's rewarded video) last closed; none before
+    // the first.
+    std::optional<double> secondsSinceFullScreenAd;
+};
+
+// How often interstitials may show: the game's policy, set as a World service.
+class InterstitialPacing {
+  public:
+    virtual ~InterstitialPacing() = default;
+    virtual bool allows(const InterstitialMoment& moment) const = 0;
 };
 
 class AdMediation : public Component {

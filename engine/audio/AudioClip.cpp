@@ -1,10 +1,17 @@
 #include "engine/audio/AudioClip.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "engine/core/Assets.h"
+
+// stb_vorbis's declarations; its code is compiled in vorbis/StbVorbis.cpp.
+#define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
 
 namespace engine {
 
@@ -121,20 +128,49 @@ AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name
     return decode(bytes, name, nullptr);
 }
 
+AudioClip decodeOggVorbis(std::span<const std::uint8_t> bytes, const std::string& name) {
+    auto fail = [&](const std::string& reason) -> AssetError {
+        return AssetError("sound '" + name + "': " + reason);
+    };
+    if (bytes.size() < 4 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "OggS")
+        throw fail("not an Ogg file (no OggS header)");
+    int channels = 0;
+    int sampleRate = 0;
+    short* decoded = nullptr;
+    const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels,
+                                                &sampleRate, &decoded);
+    if (frames < 0 || !decoded) throw fail("not a readable Ogg Vorbis stream");
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = sampleRate;
+    clip.channels = channels;
+    clip.samples.assign(decoded,
+                        decoded + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    std::free(decoded);  // stb_vorbis allocates with malloc
+    if (channels != 1 && channels != 2)
+        throw fail(std::to_string(channels) + " channels are not supported (only mono or stereo)");
+    if (clip.sampleRate < 1000 || clip.sampleRate > 384000)
+        throw fail("the sample rate " + std::to_string(clip.sampleRate) + " Hz is out of range");
+    if (clip.samples.empty()) throw fail("there are no samples");
+    return clip;
+}
+
 void registerAudioAssets(Assets& assets) {
     assets.setLoader<AudioClip>(
         [](Assets&, const std::filesystem::path& file, const std::string& path) {
-            // A level's sounds come to half a megabyte: read into the samples' own storage, they are
-            // not copied again.
+            // A level's sounds come to half a megabyte of samples: read into their own storage, WAV
+            // samples are not copied again.
             std::vector<std::int16_t> storage;
             std::size_t size = 0;
             if (!readFileWords(file, storage, size))
                 throw AssetError("sound '" + path + "' cannot be read from " + file.string());
             const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(storage.data()),
                                                       size);
-            return std::make_shared<const AudioClip>(decode(bytes, path, &storage));
+            if (file.extension() == ".wav")
+                return std::make_shared<const AudioClip>(decode(bytes, path, &storage));
+            return std::make_shared<const AudioClip>(decodeOggVorbis(bytes, path));
         },
-        ".wav");
+        ".ogg");
 }
 
 }  // namespace engine

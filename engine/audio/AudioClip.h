@@ -1,5 +1,6 @@
 #pragma once
-// A sound asset: PCM samples decoded from a WAV file ("Sounds/door.wav"), ready for any voice.
+// A sound asset: PCM samples decoded from an Ogg Vorbis file ("Sounds/door.ogg", what the game ships:
+// a tenth of the size, which a phone downloads) or a WAV file, ready for any voice.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,12 @@ struct AudioClip {
 // the clip and says what is wrong with it.
 AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name);
 
-// Lets scene fields of type std::shared_ptr<const AudioClip> name WAV files; ".wav" may be left out.
+// Decodes an Ogg Vorbis file, mono or stereo, to 16-bit samples. Throws AssetError whose message
+// names the clip and says what is wrong with it.
+AudioClip decodeOggVorbis(std::span<const std::uint8_t> bytes, const std::string& name);
+
+// Lets scene fields of type std::shared_ptr<const AudioClip> name Ogg Vorbis (.ogg) or WAV (.wav)
+// files; ".ogg" may be left out.
 void registerAudioAssets(Assets& assets);
 
 }  // namespace engine

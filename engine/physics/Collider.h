@@ -87,6 +87,9 @@ class Collider : public Component {
         RigidBody* owner = nullptr;  // the resolved body component, if any
         b2Body* ownBody = nullptr;   // the static body of a collider without a RigidBody
         b2Fixture* fixture = nullptr;
+        // Numbers every fixture built, never reused: the kinematic pass keys its touching pairs by
+        // it, so a rebuilt fixture (or a new collider at a freed address) meets its pairs afresh.
+        std::uint64_t fixtureSerial = 0;
         // What the fixture was built from; a difference rebuilds it.
         ColliderOutline builtOutline;
         Vec2 builtPosition;  // the collider's frame in the body's frame

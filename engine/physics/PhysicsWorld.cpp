@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,6 +194,49 @@ Report makeReport(Collider& a, Collider& b, bool trigger) {
     return r;
 }
 
+// Bodies piled up on one another (a scene that places many on one point, or keeps making them
+// there) would make a contact of every pair, and push every pair apart: a step's cost, and the
+// memory, would grow with the square of the pile. So a body that touches kMostContacts others is
+// in a pile: it takes no new contact, and its contacts push nothing, so the pile rests, falls asleep
+// (Box2D's own sleep) and costs nothing more until something moves it; what drives into it passes
+// through. No scene of the game comes near that many contacts on one body, so their steps are as
+// they always were.
+class ContactLimit : public b2ContactFilter {
+  public:
+    static constexpr int kMostContacts = 32;
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+        if (!inPile(a->GetBody()) && !inPile(b->GetBody())) return true;
+        warnOnce(a->GetBody()->GetPosition());
+        return false;
+    }
+
+    // Before Box2D solves a touching contact.
+    static void solving(b2Contact* contact) {
+        if (inPile(contact->GetFixtureA()->GetBody()) || inPile(contact->GetFixtureB()->GetBody()))
+            contact->SetEnabled(false);
+    }
+
+    void warnOnce(b2Vec2 at) {
+        if (warned_) return;
+        warned_ = true;
+        Log::warning("physics: bodies are piled up on one another near (" + std::to_string(at.x) + ", " +
+                     std::to_string(at.y) + "); a body touching " + std::to_string(kMostContacts) +
+                     " others pushes none of them, and more pass through it");
+    }
+
+  private:
+    static bool inPile(const b2Body* body) {
+        int contacts = 0;
+        for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+            if (++contacts >= kMostContacts) return true;
+        return false;
+    }
+
+    bool warned_ = false;
+};
+
 // Only records: nothing may touch the world while Box2D steps.
 class ContactRecorder : public b2ContactListener {
   public:
@@ -215,8 +259,93 @@ class ContactRecorder : public b2ContactListener {
         out_.push_back(std::move(r));
     }
 
+    void PreSolve(b2Contact* contact, const b2Manifold*) override { ContactLimit::solving(contact); }
+
   private:
     std::vector<Report>& out_;
+};
+
+// The kinematic pass's touching pairs, keyed by the two fixtures' serial numbers (smaller first):
+// an open-addressed table reused from step to step and emptied by starting a new generation, so
+// that adding or finding a pair costs the same however many pairs touch. (A sorted vector made every
+// insertion move the pairs after it: the pass grew with the square of the touching pairs.)
+class PairSet {
+  public:
+    // False when the pair is in the set already.
+    bool insert(std::uint64_t a, std::uint64_t b) {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        Slot& slot = slots_[slotOf(slots_, generation_, a, b)];
+        if (slot.generation == generation_) return false;
+        slot = {a, b, generation_};
+        ++size_;
+        return true;
+    }
+    bool contains(std::uint64_t a, std::uint64_t b) const {
+        return !slots_.empty() && slots_[slotOf(slots_, generation_, a, b)].generation == generation_;
+    }
+    void clear() {
+        size_ = 0;
+        if (++generation_ == 0) {  // after four billion steps: mark every slot empty for real
+            for (Slot& slot : slots_) slot.generation = 0;
+            generation_ = 1;
+        }
+    }
+    void swap(PairSet& other) noexcept {
+        slots_.swap(other.slots_);
+        std::swap(size_, other.size_);
+        std::swap(generation_, other.generation_);
+    }
+
+  private:
+    struct Slot {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::uint32_t generation = 0;  // live only in the set's current generation
+    };
+
+    // The pair's slot, or the empty slot where it would go; the table is never full.
+    static std::size_t slotOf(const std::vector<Slot>& slots, std::uint32_t generation, std::uint64_t a,
+                              std::uint64_t b) {
+        const std::size_t mask = slots.size() - 1;
+        std::uint64_t h = a * 0x9E3779B97F4A7C15ull + b;  // then splitmix64's finaliser
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (slot.generation != generation || (slot.a == a && slot.b == b)) return i;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> bigger(std::max<std::size_t>(64, 2 * slots_.size()));
+        for (const Slot& slot : slots_)
+            if (slot.generation == generation_) bigger[slotOf(bigger, generation_, slot.a, slot.b)] = slot;
+        slots_.swap(bigger);
+    }
+
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    std::size_t size_ = 0;
+    std::uint32_t generation_ = 1;
+};
+
+// Counts the solid fixtures of other dynamic bodies that a fixture overlaps, up to a limit.
+class OverlapCount : public b2QueryCallback {
+  public:
+    OverlapCount(const b2Fixture& fixture, int limit) : fixture_(fixture), limit_(limit) {}
+    int count = 0;
+    bool ReportFixture(b2Fixture* other) override {
+        const b2Body* body = other->GetBody();
+        if (body == fixture_.GetBody() || body->GetType() != b2_dynamicBody || other->IsSensor()) return true;
+        if (b2TestOverlap(fixture_.GetShape(), 0, other->GetShape(), 0, fixture_.GetBody()->GetTransform(),
+                          body->GetTransform()))
+            ++count;
+        return count < limit_;
+    }
+
+  private:
+    const b2Fixture& fixture_;
+    int limit_;
 };
 
 // Collects the fixtures whose boxes overlap a box.
@@ -234,11 +363,18 @@ class FixtureQuery : public b2QueryCallback {
 struct PhysicsWorld::Impl {
     explicit Impl(Settings s) : settings(s), recorder(reports), world(b2Vec2(0, 0)) {
         world.SetContactListener(&recorder);
+        world.SetContactFilter(&limit);
     }
 
     Settings settings;
     std::vector<Report> reports;
     ContactRecorder recorder;  // outlives the Box2D world that calls it
+    ContactLimit limit;        // the same
+    // Dynamic bodies made inside a pile (ContactLimit::kMostContacts others where they appeared)
+    // stay out of Box2D until the pile around them has thinned: Box2D would look at every pair of
+    // a pile in the step after it was made, and a pile of 20,000 held it there for minutes.
+    std::vector<RigidBody*> piled;
+    static constexpr std::uint64_t kPileCheckSteps = 50;
     b2World world;
     std::vector<RigidBody*> bodies;    // registration order, which keeps runs deterministic
     std::vector<Collider*> colliders;  // registration order
@@ -249,11 +385,11 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> resolving;
     std::uint64_t nextRegistration = 1;
     bool scanned = false;
-    // Pairs with a kinematic body that Box2D does not look at, touching after the last step, sorted;
-    // and the pairs found in this step (kept to reuse its memory).
-    using ColliderPair = std::pair<Collider*, Collider*>;
-    std::vector<ColliderPair> kinematicTouching;
-    std::vector<ColliderPair> touchingNow;
+    // Pairs with a kinematic body that Box2D does not look at, touching after the last step; and the
+    // pairs found in this step (kept to reuse its memory).
+    PairSet kinematicTouching;
+    PairSet touchingNow;
+    std::uint64_t nextFixtureSerial = 1;
     std::vector<RigidBody*> placed;  // bodies code placed for this step, in registration order
     FixtureQuery query;
 
@@ -371,11 +507,11 @@ struct PhysicsWorld::Impl {
 
     void destroyBody(RigidBody& rb) {
         auto& s = rb.state_;
+        std::erase(piled, &rb);
         for (Collider* c : colliders) {
             if (c->state_.owner != &rb) continue;
             queue(*c);
-            if (c->state_.fixture) forgetPairs(*c);
-            c->state_.fixture = nullptr;  // Box2D destroys it with the body
+            c->state_.fixture = nullptr;  // Box2D destroys it with the body (its pairs go by its serial)
             c->state_.owner = nullptr;
         }
         if (s.body) world.DestroyBody(s.body);
@@ -541,15 +677,10 @@ struct PhysicsWorld::Impl {
 
     // ---------------------------------------------------------------- colliders
 
-    void forgetPairs(Collider& c) {
-        std::erase_if(kinematicTouching,
-                      [&](const auto& pair) { return pair.first == &c || pair.second == &c; });
-    }
-
     void destroyFixture(Collider& c) {
         auto& s = c.state_;
         if (s.fixture) {
-            forgetPairs(c);
+            // Its touching pairs, keyed by this fixture's serial, are forgotten with it.
             s.fixture->GetBody()->DestroyFixture(s.fixture);
             s.fixture = nullptr;
             if (s.owner) applyMass(*s.owner);
@@ -559,8 +690,7 @@ struct PhysicsWorld::Impl {
     void destroyOwnBody(Collider& c) {
         auto& s = c.state_;
         if (!s.ownBody) return;
-        if (s.fixture) forgetPairs(c);
-        world.DestroyBody(s.ownBody);  // and the fixture on it
+        world.DestroyBody(s.ownBody);  // and the fixture on it (its pairs go by its serial)
         s.ownBody = nullptr;
         s.fixture = nullptr;
     }
@@ -695,9 +825,41 @@ struct PhysicsWorld::Impl {
         def.filter.maskBits = c.collidesWith;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         s.fixture = body.CreateFixture(&def);
+        s.fixtureSerial = nextFixtureSerial++;
         s.failed = false;
         if (s.owner) applyMass(*s.owner);
         wakeAround(body);
+        if (s.owner && !c.isTrigger && body.GetType() == b2_dynamicBody && body.IsEnabled() && inPile(body)) {
+            limit.warnOnce(body.GetPosition());
+            body.SetEnabled(false);
+            piled.push_back(s.owner);
+        }
+    }
+
+    bool inPile(const b2Body& body) {
+        int overlaps = 0;
+        for (const b2Fixture* f = body.GetFixtureList(); f && overlaps < ContactLimit::kMostContacts;
+             f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            b2AABB box;  // from the shape: a body out of Box2D has no bounds in its tree
+            f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
+            OverlapCount count(*f, ContactLimit::kMostContacts - overlaps);
+            world.QueryAABB(&count, box);
+            overlaps += count.count;
+        }
+        return overlaps >= ContactLimit::kMostContacts;
+    }
+
+    // Bodies kept out of a pile come back once fewer than the limit are left where they stand, so a
+    // pile comes apart a few dozen bodies at a time.
+    void returnPiledBodies() {
+        std::erase_if(piled, [this](RigidBody* rb) {
+            b2Body* body = rb->state_.body;
+            if (!body) return true;
+            if (inPile(*body)) return false;
+            body->SetEnabled(true);
+            return true;
+        });
     }
 
     // A collider whose fields, scale or place inside its body changed is rebuilt.
@@ -755,11 +917,8 @@ struct PhysicsWorld::Impl {
     // Box2D only makes contacts where one side is dynamic. A body moved by code (kinematic) must still
     // meet static trigger volumes, static obstacles and other kinematic bodies.
     void findKinematicContacts() {
-        auto& touching = touchingNow;
+        PairSet& touching = touchingNow;
         touching.clear();
-        const auto has = [](const std::vector<ColliderPair>& pairs, const ColliderPair& key) {
-            return std::binary_search(pairs.begin(), pairs.end(), key);
-        };
         for (RigidBody* rb : bodies) {
             b2Body* body = rb->state_.body;
             if (!body || body->GetType() != b2_kinematicBody) continue;
@@ -776,8 +935,9 @@ struct PhysicsWorld::Impl {
                     if (other == body || other->GetType() == b2_dynamicBody) continue;
                     Collider* b = colliderOf(g);
                     if (!b || !layersMeet(*f, *g)) continue;
-                    const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-                    if (has(touching, key)) continue;
+                    const std::uint64_t low = std::min(a->state_.fixtureSerial, b->state_.fixtureSerial);
+                    const std::uint64_t high = std::max(a->state_.fixtureSerial, b->state_.fixtureSerial);
+                    if (touching.contains(low, high)) continue;
                     const bool trigger = f->IsSensor() || g->IsSensor();
                     b2WorldManifold manifold;
                     int points = 0;
@@ -788,8 +948,8 @@ struct PhysicsWorld::Impl {
                         points = solidContact(*f, xf, *g, other->GetTransform(), manifold);
                         if (points == 0) continue;
                     }
-                    touching.insert(std::lower_bound(touching.begin(), touching.end(), key), key);
-                    if (has(kinematicTouching, key)) continue;
+                    touching.insert(low, high);
+                    if (kinematicTouching.contains(low, high)) continue;
                     Report r = makeReport(*a, *b, trigger);
                     r.pointCount = points;
                     for (int i = 0; i < points; ++i) r.points[i] = fromBox2d(manifold.points[i]);
@@ -937,6 +1097,7 @@ void PhysicsWorld::physicsStep(World& world, float step) {
     for (Collider* c : d.colliders) d.syncCollider(*c);
     prepare();
 
+    if (!d.piled.empty() && steps_ % Impl::kPileCheckSteps == 0) d.returnPiledBodies();
     d.restPlacedBodies();
     d.world.Step(step, d.settings.velocityIterations, d.settings.positionIterations);
     ++steps_;

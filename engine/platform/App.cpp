@@ -3,12 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
@@ -110,6 +115,43 @@ void AppLifecycle::handle(const AppEvent& e) {
 // ---------------------------------------------------------------- window
 
 namespace {
+
+#ifdef MOLTRIP_HAVE_X11
+// How long closing a window that another program destroyed may take before the process just ends.
+constexpr std::chrono::milliseconds kLostWindowCloseBudget{300};
+
+// Ends the process, with the status of a clean close, when the scope it guards has not ended in
+// time. SDL closing a window that another program destroyed waits for the server's word about it
+// with no time limit, and under a window manager that word never comes. What is worth keeping has
+// been saved before.
+class Deadline {
+  public:
+    explicit Deadline(std::chrono::milliseconds budget)
+        : watcher_([this, budget] {
+              std::unique_lock lock(mutex_);
+              if (ended_.wait_for(lock, budget, [this] { return done_; })) return;
+              Log::warning("the window did not close in time; the game ends without it");
+              std::fflush(nullptr);
+              std::_Exit(0);
+          }) {}
+    ~Deadline() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        watcher_.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watcher_;  // last: it starts once the rest is made
+};
+#endif
 
 // Closes the window, and the video subsystem opened for it.
 struct WindowCloser {
@@ -250,6 +292,13 @@ WindowLoop::~WindowLoop() {
     } catch (const std::exception& e) {
         Log::error(std::string("closing the window: ") + e.what());
     }
+#ifdef MOLTRIP_HAVE_X11
+    if (!x11WindowLost()) return;
+    // The saved values first, then a close that may never return.
+    if (auto* store = state_->world.findService<KeyValueStore>()) store->flush();
+    Deadline deadline(kLostWindowCloseBudget);
+    state_.reset();
+#endif
 }
 
 void WindowLoop::waitForNextFrame() {

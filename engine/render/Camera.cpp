@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Viewport.h"
 
 namespace engine {
@@ -55,6 +56,11 @@ Affine Camera::worldToReference(Vec2 area) const {
     return Affine::translation({area.x * focus.x, area.y * focus.y}) * Affine::scaling({ppu, -ppu}) *
            Affine::rotation(-p.rotation) *
            Affine::translation({-p.position.x - shakeOffset_.x, -p.position.y - shakeOffset_.y});
+}
+
+Vec2 Camera::screenArea() const {
+    if (attached()) return engine::screenArea(world());
+    return {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
 }
 
 Vec3 Camera::referenceToWorld(Vec2 reference, Vec2 area) const {

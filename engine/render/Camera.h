@@ -46,6 +46,11 @@ class Camera : public Component {
     Vec2 worldToReference(Vec3 world, Vec2 area) const { return worldToReference(area).apply(world.xy()); }
     // A reference pixel to the world point under it (z 0).
     Vec3 referenceToWorld(Vec2 reference, Vec2 area) const;
+    // The same on the area the screen shows now (screenArea).
+    Vec2 screenArea() const;
+    Affine worldToReference() const { return worldToReference(screenArea()); }
+    Vec2 worldToReference(Vec3 world) const { return worldToReference(world, screenArea()); }
+    Vec3 referenceToWorld(Vec2 reference) const { return referenceToWorld(reference, screenArea()); }
     // The shake's displacement of the view this frame, world units.
     Vec2 shakeOffset() const { return shakeOffset_; }
 

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <limits>
 #include <type_traits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
@@ -28,6 +31,10 @@ constexpr std::uint64_t kUnusedTurnedFrames = 60;
 // less than a screen's worth of pictures.
 constexpr std::size_t kCachedScreens = 8;
 constexpr std::size_t kLeastCachedBytes = std::size_t{16} << 20;
+// Fonts open at once, at their sizes and outlines: a frame of the game draws with a handful.
+constexpr std::size_t kMostOpenFonts = 16;
+// Frames after the output's last change of size at which it counts as settled.
+constexpr std::uint64_t kSettledFrames = 30;
 // A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
 // a row it is rasterised at exactly that size.
@@ -151,6 +158,11 @@ Painter::~Painter() {
 }
 
 void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
+    if (viewport.outputWidth != viewport_.outputWidth || viewport.outputHeight != viewport_.outputHeight) {
+        previousSizeSince_ = sizeSince_;
+        sizeSince_ = frame_ + 1;
+        resized_ = true;
+    }
     viewport_ = viewport;
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
@@ -160,22 +172,59 @@ void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
 
 void Painter::endFrame() {
     if (cachedBytes_ > cacheBudget()) trimToBudget();
-    if (frame_ % 60 != 0) return;
-    evict(turned_, frame_, kUnusedTurnedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); });
-    evict(sprites_, frame_, kUnusedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); });
-    evict(texts_, frame_, kUnusedFrames, [this](CachedText& e) {
+    if (fonts_.size() > kMostOpenFonts) closeOldestFonts();
+    if (resized_) {
+        // What was drawn at neither this size nor the one before goes now: a window dragged to and
+        // fro passes through a new size every frame or two, and what each size left behind would
+        // otherwise stay for kUnusedFrames. Going back and forth between two sizes keeps both.
+        resized_ = false;
+        dropUnused(frame_ - previousSizeSince_);
+    } else if (frame_ % 60 == 0) {
+        dropUnused(kUnusedFrames);
+    }
+    if (frame_ == sizeSince_ + kSettledFrames) giveBackFreedMemory();
+}
+
+void Painter::dropUnused(std::uint64_t unusedFrames) {
+    evict(turned_, frame_, std::min(unusedFrames, kUnusedTurnedFrames),
+          [this](CachedTexture& e) { destroyTexture(e.texture); });
+    evict(sprites_, frame_, unusedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); });
+    evict(texts_, frame_, unusedFrames, [this](CachedText& e) {
         destroyTexture(e.picture.fill);
         destroyTexture(e.picture.outline);
     });
     // Text sizes follow the window's size: each new size opens the font anew, and the sizes of a
     // window dragged to and fro would pile up for ever.
-    evict(fonts_, frame_, kUnusedFrames, [](OpenFont& e) {
+    evict(fonts_, frame_, unusedFrames, [](OpenFont& e) {
         if (e.handle) TTF_CloseFont(e.handle);
     });
     for (auto it = shapes_.begin(); it != shapes_.end();)
-        it = frame_ - it->second.lastUsed > kUnusedFrames ? shapes_.erase(it) : std::next(it);
+        it = frame_ - it->second.lastUsed > unusedFrames ? shapes_.erase(it) : std::next(it);
     for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
-        it = frame_ - it->second.last > kUnusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
+        it = frame_ - it->second.last > unusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
+}
+
+void Painter::giveBackFreedMemory() {
+#ifdef __GLIBC__
+    // The C library keeps freed memory for the process's next allocations; the pictures of many
+    // sizes that a resized window freed are not coming back, so their pages go back to the system.
+    malloc_trim(0);
+#endif
+}
+
+void Painter::closeOldestFonts() {
+    // An open font is a face of the font library with its own caches, a few hundred kilobytes: a
+    // window resized again and again opens each label's font at every size it passes through.
+    std::vector<std::pair<std::uint64_t, std::string>> old;
+    for (const auto& [key, entry] : fonts_)
+        if (entry.lastUsed < frame_) old.emplace_back(entry.lastUsed, key);
+    std::sort(old.begin(), old.end());
+    for (const auto& [lastUsed, key] : old) {
+        if (fonts_.size() <= kMostOpenFonts) break;
+        auto it = fonts_.find(key);
+        if (it->second.handle) TTF_CloseFont(it->second.handle);
+        fonts_.erase(it);
+    }
 }
 
 std::size_t Painter::cacheBudget() const {

@@ -182,6 +182,12 @@ class Painter {
     // follows the output's size.
     void trimToBudget();
     std::size_t cacheBudget() const;
+    // Closes the fonts least recently drawn with, none of this frame's, down to kMostOpenFonts.
+    void closeOldestFonts();
+    // Frees every cached picture, font and shape not drawn within that many frames.
+    void dropUnused(std::uint64_t unusedFrames);
+    // Hands the memory that the C library keeps for later allocations back to the system.
+    static void giveBackFreedMemory();
     SDL_Texture* rasterised(const Sprite& sprite, int width, int height);
     SDL_Texture* turned(SDL_Texture* texture, const Affine& toOutput, Vec2 size, bool flipX, bool flipY,
                         SDL_Rect& where);
@@ -224,6 +230,9 @@ class Painter {
     std::unordered_map<std::string, SizeAsked> sizeLastAsked_;  // by sprite and exact size
     Viewport viewport_;
     std::uint64_t frame_ = 0;
+    std::uint64_t sizeSince_ = 0;          // the first frame at the output's present size
+    std::uint64_t previousSizeSince_ = 0;  // and at the size before it
+    bool resized_ = false;                 // the output changed size this frame
     std::unordered_map<std::string, CachedTexture> sprites_;
     std::unordered_map<std::string, CachedText> texts_;
     std::unordered_map<std::string, OpenFont> fonts_;

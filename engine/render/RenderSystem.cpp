@@ -17,6 +17,11 @@ const Color kNoCamera{0.08f, 0.09f, 0.11f, 1};
 
 }  // namespace
 
+Vec2 screenArea(const World& world) {
+    if (const auto* render = world.system<RenderSystem>()) return render->viewport().area();
+    return {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+}
+
 Viewport RenderSystem::viewport() const {
     if (!target_) return Viewport::fit(undrawnWidth_, undrawnHeight_);
     int w = 0, h = 0;

@@ -54,4 +54,8 @@ class RenderSystem : public WorldSystem {
     int drawn_ = 0;
 };
 
+// The area of reference pixels the world's screen shows now: its render system's, or the reference
+// area where the world has none.
+Vec2 screenArea(const World& world);
+
 }  // namespace engine

@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "engine/render/Painter.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
 
 namespace engine {
+
+class Painter;  // engine/render/Painter.h: the drawing code, which only the backends' files see
 
 class RenderTarget {
   public:

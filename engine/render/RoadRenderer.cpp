@@ -1,12 +1,20 @@
 #include "engine/render/RoadRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/render/Painter.h"
 
 namespace engine {
+
+struct RoadRenderer::Layers {
+    std::array<PreparedShape, 4> shape;  // kerb, asphalt, edge lines, lane markings
+};
+
+RoadRenderer::Shapes::Shapes() : layers(std::make_unique<Layers>()) {}
+RoadRenderer::Shapes::~Shapes() = default;
 
 void RoadRenderer::describe(TypeBuilder<RoadRenderer>& type) {
     type.field("points", &RoadRenderer::points)
@@ -90,7 +98,7 @@ void RoadRenderer::draw(const DrawContext& context) {
     const auto draw = [&](std::initializer_list<int> layers) {
         layer.clear();
         for (RoadRenderer* road : shown)
-            for (int l : layers) layer.push_back(&road->shapes_.layers[static_cast<std::size_t>(l)]);
+            for (int l : layers) layer.push_back(&road->shapes_.layers->shape[static_cast<std::size_t>(l)]);
         context.painter.drawPrepared(layer, offset);
     };
     draw({0});
@@ -173,26 +181,26 @@ void RoadRenderer::buildLayers(const std::vector<Vec2>& centre) {
     auto strip = [&](PreparedShape& shape, const std::vector<Vec2>& line, float pixels, Color color) {
         appendStrip(shape.core, line, pixels, color, loop, 1.0f, &shape.edges);
     };
-    for (PreparedShape& layer : shapes_.layers) layer.clear();
+    for (PreparedShape& layer : shapes_.layers->shape) layer.clear();
 
-    PreparedShape& kerb = shapes_.layers[0];
+    PreparedShape& kerb = shapes_.layers->shape[0];
     const Color kerbFill = faded(kerbColor);
     if (kerbWidth > 0 && kerbFill.a > 0) strip(kerb, centre, (width + 2 * kerbWidth) * scale, kerbFill);
     kerb.opaque = kerbFill.a >= 0.999f && (width + 2 * kerbWidth) * scale >= 1.0f;
 
-    PreparedShape& asphalt = shapes_.layers[1];
+    PreparedShape& asphalt = shapes_.layers->shape[1];
     const Color asphaltFill = faded(asphaltColor);
     if (asphaltFill.a > 0) strip(asphalt, centre, width * scale, asphaltFill);
     asphalt.opaque = asphaltFill.a >= 0.999f && width * scale >= 1.0f;
 
-    PreparedShape& lines = shapes_.layers[2];
+    PreparedShape& lines = shapes_.layers->shape[2];
     if (edgeLineWidth > 0 && faded(edgeLineColor).a > 0) {
         const float offset = (width * 0.5f - edgeLineInset) * scale;
         strip(lines, offsetPolyline(centre, offset, loop), edgeLineWidth * scale, faded(edgeLineColor));
         strip(lines, offsetPolyline(centre, -offset, loop), edgeLineWidth * scale, faded(edgeLineColor));
     }
     lines.opaque = faded(edgeLineColor).a >= 0.999f && edgeLineWidth * scale >= 1.0f;
-    PreparedShape& markings = shapes_.layers[3];
+    PreparedShape& markings = shapes_.layers->shape[3];
     const Color marking = faded(markingColor);
     markings.opaque = marking.a >= 0.999f && markingWidth * scale >= 1.0f;
     if (markingWidth > 0 && lanes > 1 && marking.a > 0) {

@@ -5,18 +5,19 @@
 // (Painter's PreparedShape), and only moved while the camera follows the car; a change of the line,
 // the fields, the opacity or the camera's scale builds them again.
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/paths/BezierPath.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/Painter.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
+
+class Painter;
 
 class RoadRenderer : public Drawable {
   public:
@@ -61,15 +62,18 @@ class RoadRenderer : public Drawable {
     };
     // The road's shapes (kerb, asphalt, edge lines, lane markings: one colour each) in output pixels
     // with the map's move left out, built once and drawn every frame moved by it; a copy of the
-    // component builds its own.
+    // component builds its own. The shapes are the painter's, which draws with SDL: they are kept
+    // out of this header (RoadRenderer.cpp), so that no component header reaches SDL's.
+    struct Layers;
     struct Shapes {
-        Shapes() = default;
-        Shapes(const Shapes&) {}
+        Shapes();
+        ~Shapes();
+        Shapes(const Shapes&) : Shapes() {}
         Shapes& operator=(const Shapes&) { return *this; }
         bool built = false;
         Source source;
-        std::array<PreparedShape, 4> layers;
-        Vec2 low, high;  // the bounds of every shape
+        std::unique_ptr<Layers> layers;  // never empty
+        Vec2 low, high;                  // the bounds of every shape
     };
 
     // The road's shapes for this frame's map; false when the road has no line.

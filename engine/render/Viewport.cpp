@@ -27,6 +27,15 @@ Viewport Viewport::fit(int outputWidth, int outputHeight) {
     return v;
 }
 
+Viewport Viewport::ofArea(Vec2 area) {
+    Viewport v;
+    v.width = area.x;
+    v.height = area.y;
+    v.outputWidth = static_cast<int>(area.x + 0.5f);
+    v.outputHeight = static_cast<int>(area.y + 0.5f);
+    return v;
+}
+
 bool Viewport::shows(Vec2 output) const {
     const Vec2 r = toReference(output);
     return r.x >= 0 && r.y >= 0 && r.x < width && r.y < height;

@@ -29,6 +29,8 @@ struct Viewport {
     float y = 0;
 
     static Viewport fit(int outputWidth, int outputHeight);
+    // An area drawn onto an output of exactly its size: output pixels are reference pixels.
+    static Viewport ofArea(Vec2 area);
 
     Vec2 area() const { return {width, height}; }
     Vec2 toOutput(Vec2 reference) const { return {x + reference.x * scale, y + reference.y * scale}; }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/scene/JsonDocument.h"
+#include "engine/scene/SceneReport.h"
 
 namespace engine {
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/TypeName.h"
 #include "engine/scene/JsonDocument.h"
+#include "engine/scene/SceneReport.h"
 #include "engine/scene/TreeCopy.h"
 
 namespace engine {

@@ -9,7 +9,6 @@
 // until the caller adopts the roots.
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,29 +34,7 @@ struct SceneContents {
     Object* find(std::string_view id) const;
 };
 
-// One value of a checked file, in the file's notation (references by id, assets by path).
-struct FieldReport {
-    std::string name;
-    std::string type;      // "float", "Ref<Object>", ...
-    nlohmann::json value;  // null for an empty reference; a field whose type cannot be shown is left out
-};
-struct ComponentReport {
-    std::string type;
-    bool enabled = true;
-    const Component* component = nullptr;
-    std::vector<FieldReport> fields;  // every field the type declares, set in the file or not
-};
-struct ObjectReport {
-    std::string id;
-    std::string parent;              // the parent's id; empty for a root
-    const Object* object = nullptr;  // name, tag, activation and placement are read from here
-    std::vector<ComponentReport> components;
-};
-// A file that was read and not run, for the level checker.
-struct SceneReport {
-    SceneContents contents;  // keeps the objects the reports point at
-    std::vector<ObjectReport> objects;
-};
+struct SceneReport;  // what SceneLoader::check finds: engine/scene/SceneReport.h
 
 enum class FileKind {
     scene,         // any number of root objects
@@ -75,7 +52,8 @@ class SceneLoader {
     // Reads a file's text; fileName names it in messages.
     SceneContents readText(std::string_view text, std::string fileName, FileKind kind = FileKind::scene);
 
-    // Reads a file and lists every object, component and field value, without running anything.
+    // Reads a file and lists every object, component and field value, without running anything
+    // (engine/scene/SceneReport.h).
     SceneReport check(std::string_view path, FileKind kind = FileKind::scene);
 
     const TypeRegistry& registry() const { return registry_; }
@@ -89,10 +67,6 @@ class SceneLoader {
 // Lets assets load engine::Template from ".json" files read with this registry. Templates may
 // use other templates; a template that uses itself, directly or through others, is refused.
 void registerTemplateLoader(Assets& assets, const TypeRegistry& registry);
-
-// Lists what a file holds (SceneLoader::check does this for a path).
-std::vector<ObjectReport> describeContents(const SceneContents& contents, const TypeRegistry& registry,
-                                           const Assets& assets);
 
 // Reads a scene file and brings its objects into the world at once, beside what is there
 // (tests and tools). Returns its root objects, which the world owns. Throws SceneError and leaves

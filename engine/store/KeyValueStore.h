@@ -13,12 +13,32 @@ class KeyValueStore {
     virtual ~KeyValueStore() = default;
     // The stored integer, or fallback when the key is absent.
     virtual std::int32_t readInt(std::string_view key, std::int32_t fallback) const = 0;
-    // Creates or replaces the entry.
+    // Creates or replaces the entry. Outside a batch it is durable when this returns.
     virtual void writeInt(std::string_view key, std::int32_t value) = 0;
-    // Makes every write so far durable now: the app is going to the background, where a phone may
-    // end it without another word. A store whose writes are durable when they return has nothing
-    // to do.
+    // The writes from beginBatch() to the matching endBatch() reach the disk together, when the
+    // outermost batch ends: what one action changes (a purchase's money, car state and chosen car)
+    // is saved whole or not at all. Reads see each write at once. Batches nest.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
+    // Makes every write so far durable now, also inside a batch: the app is going to the
+    // background, where a phone may end it without another word. A store whose writes are durable
+    // when they return has nothing to do.
     virtual void flush() {}
+    // False when the saved values cannot reach the disk in this run (a read-only file, a full disk):
+    // the run plays on with them in memory.
+    virtual bool savesProgress() const { return true; }
+};
+
+// A batch for the length of a scope.
+class StoreBatch {
+  public:
+    explicit StoreBatch(KeyValueStore& store) : store_(store) { store_.beginBatch(); }
+    ~StoreBatch() { store_.endBatch(); }
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+
+  private:
+    KeyValueStore& store_;
 };
 
 // Keeps values in memory only: for tests, and the fallback when the saved store cannot be used.

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -65,6 +68,22 @@ std::string utcStamp() {
     return text;
 }
 
+// The file as an SQLite URI ("file:" and the path, its unusual bytes percent-encoded), so that
+// parameters can be given.
+std::string fileUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
+
 fs::path withSuffix(const fs::path& file, const char* suffix) {
     fs::path out = file;
     out += suffix;
@@ -75,7 +94,10 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
 
 SqliteStore::SqliteStore(const fs::path& folder) { open(folder); }
 
-SqliteStore::~SqliteStore() { close(); }
+SqliteStore::~SqliteStore() {
+    commit();
+    close();
+}
 
 void SqliteStore::close() {
     sqlite3_finalize(upsert_);
@@ -116,12 +138,68 @@ void SqliteStore::open(const fs::path& folder) {
                      aside.string() + " and the game starts afresh");
         reading = connectAndRead(why);
     }
+    if (reading == Reading::failed && fs::exists(file_, error)) {
+        // A file this run cannot write (read-only, in a read-only folder or on a read-only mount)
+        // cannot take the lock or hold a WAL index of its own: read it as SQLite reads read-only
+        // media, and play on in memory.
+        const std::string writeFailure = why;
+        close();
+        values_ = MemoryStore();
+        if (readOnly(why) == Reading::done) {
+            reportFailure(
+                file_.string() + " cannot be written (" + writeFailure +
+                "), so progress cannot be saved; the saved values were read and are kept as they are");
+            close();
+            return;
+        }
+    }
     if (reading != Reading::done) {
         reportFailure(file_.string() + " cannot be read: " + why);
         close();
         return;
     }
     prepareWrites();
+}
+
+SqliteStore::Reading SqliteStore::readOnly(std::string& why) {
+    // SQLite reads a WAL file in place only where it can make the shared-memory file beside it. With
+    // no WAL left (the last game closed cleanly) the file is all there is, and SQLite reads it as
+    // immutable; a WAL that a killed game left is read from a copy of both, in a temporary folder.
+    std::error_code error;
+    const fs::path wal = withSuffix(file_, "-wal");
+    const bool walLeft = fs::exists(wal, error) && fs::file_size(wal, error) > 0 && !error;
+    fs::path copy;
+    if (walLeft) {
+        std::string pattern = (fs::temp_directory_path(error) / "moltrip-saved-XXXXXX").string();
+        if (error || !mkdtemp(pattern.data())) {
+            why = "no temporary folder to read a copy in";
+            return Reading::failed;
+        }
+        copy = pattern;
+        fs::copy_file(file_, copy / kFileName, error);
+        if (!error) fs::copy_file(wal, withSuffix(copy / kFileName, "-wal"), error);
+    }
+    const std::string name = walLeft ? (copy / kFileName).string() : fileUri(file_) + "?immutable=1";
+    // The copy is the store's own: SQLite folds its WAL in as it reads.
+    const int flags = walLeft ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX
+                              : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    Reading read = Reading::failed;
+    if (error) {
+        why = "it cannot be copied to read: " + error.message();
+    } else if (sqlite3_open_v2(name.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
+        why = database_ ? sqlite3_errmsg(database_) : "out of memory";
+    } else {
+        sqlite3_extended_result_codes(database_, 1);
+        if (runConstant(database_, "BEGIN") == SQLITE_DONE) {
+            read = loadAll(why);
+            runConstant(database_, "COMMIT");
+        } else {
+            why = sqlite3_errmsg(database_);
+        }
+    }
+    close();
+    if (!copy.empty()) fs::remove_all(copy, error);
+    return read;
 }
 
 SqliteStore::Reading SqliteStore::connectAndRead(std::string& why) {
@@ -265,22 +343,44 @@ std::int32_t SqliteStore::readInt(std::string_view key, std::int32_t fallback) c
 }
 
 void SqliteStore::writeInt(std::string_view key, std::int32_t value) {
+    // The garage rewrites every car's state when it opens: an unchanged value costs no transaction,
+    // unless an earlier commit failed to write it.
     if (values_.contains(key) && values_.readInt(key, 0) == value && !unsaved_.contains(key)) return;
     values_.writeInt(key, value);
-    if (!upsert_) return;
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(upsert_, 2, value);
-    if (sqlite3_step(upsert_) == SQLITE_DONE) {
-        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-    } else {
-        // Each later write tries again: a disk that was full may have room by then.
-        unsaved_.emplace(key);
-        std::string what = "'";
-        what.append(key).append("' cannot be written to ").append(file_.string()).append(": ");
-        reportFailure(what.append(sqlite3_errmsg(database_)));
+    unsaved_.emplace(key);
+    if (batchDepth_ == 0) commit();
+}
+
+void SqliteStore::beginBatch() { ++batchDepth_; }
+
+void SqliteStore::endBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) commit();
+}
+
+void SqliteStore::flush() { commit(); }
+
+void SqliteStore::commit() {
+    if (!upsert_ || unsaved_.empty()) return;
+    // One transaction for every value not yet on the disk: those of this batch, and any that an
+    // earlier commit failed to write (a disk that was full may have room by now), so the file
+    // always holds one moment of the game's values, never half of an action.
+    bool written = runConstant(database_, "BEGIN") == SQLITE_DONE;
+    for (auto key = unsaved_.begin(); written && key != unsaved_.end(); ++key) {
+        sqlite3_bind_text(upsert_, 1, key->data(), static_cast<int>(key->size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(upsert_, 2, values_.readInt(*key, 0));
+        written = sqlite3_step(upsert_) == SQLITE_DONE;
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
     }
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
+    if (written) written = runConstant(database_, "COMMIT") == SQLITE_DONE;
+    if (written) {
+        unsaved_.clear();
+        return;
+    }
+    const std::string why = sqlite3_errmsg(database_);
+    if (!sqlite3_get_autocommit(database_)) runConstant(database_, "ROLLBACK");
+    reportFailure(std::to_string(unsaved_.size()) + " values cannot be written to " + file_.string() + ": " +
+                  why);
 }
 
 }  // namespace engine

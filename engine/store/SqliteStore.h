@@ -1,9 +1,10 @@
 #pragma once
 // The saved store on SQLite: one file in the player's data folder, one table of (key, integer).
 //
-// Every write is its own committed transaction in WAL mode with synchronous=FULL, so a process that
-// is killed at any moment loses at most the write in flight, and a power cut loses nothing that a
-// write had returned from. Writes are rare (a few per level), so the sync on each is cheap.
+// Every write outside a batch, and every batch, is one committed transaction in WAL mode with
+// synchronous=FULL, so a process that is killed at any moment loses at most the write or batch in
+// flight and never keeps half of one, and a power cut loses nothing that had been committed. Writes
+// are rare (a few per level), so the sync on each is cheap.
 //
 // One copy of the game at a time: the store holds SQLite's exclusive lock on the file from its first
 // read until it closes, and a second copy on the same folder is refused (DataFolderInUse) before it
@@ -14,8 +15,10 @@
 //
 // Opening, in order: lock and read (a file that fails SQLite's integrity check, is not a database,
 // or whose table has another shape is set aside under a new name, kept, and the game starts afresh);
-// then make the file ready for writing. When that, or a later write, fails (a full disk, a read-only
-// file), the store logs one line and keeps the values it read, and those written since, in memory.
+// then make the file ready for writing. A file that cannot be written (read-only, in a read-only
+// folder or on a read-only mount) is read without the lock, as SQLite reads read-only media, and left
+// as it is. When the file cannot be written, or a later write fails (a full disk), the store logs
+// one line and keeps the values it read, and those written since, in memory.
 
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +53,10 @@ class SqliteStore : public KeyValueStore {
 
     std::int32_t readInt(std::string_view key, std::int32_t fallback) const override;
     void writeInt(std::string_view key, std::int32_t value) override;
+    void beginBatch() override;
+    void endBatch() override;
+    void flush() override;
+    bool savesProgress() const override { return persistent(); }
 
     // True while writes reach the file; false when the store keeps its values in memory only.
     bool persistent() const { return upsert_ != nullptr; }
@@ -62,9 +69,13 @@ class SqliteStore : public KeyValueStore {
     // Opens the connection, takes the lock and reads every entry; on broken, why is set.
     Reading connectAndRead(std::string& why);
     Reading loadAll(std::string& why);
+    // Reads a file this run cannot write, without locking it.
+    Reading readOnly(std::string& why);
     // Moves a broken file (and its journal files) aside; returns the new name, or empty on failure.
     std::filesystem::path setAside();
     void prepareWrites();
+    // Writes every value not yet on the disk, in one transaction.
+    void commit();
     // Logs the first failure of this store; later ones are silent so a broken disk cannot flood the log.
     void reportFailure(std::string_view what);
     void close();
@@ -75,8 +86,9 @@ class SqliteStore : public KeyValueStore {
     // Every entry, read once at open: reads never touch the disk, and writes of an unchanged value
     // (the garage rewrites every car's state when it opens) are skipped.
     MemoryStore values_;
-    // Keys whose last write failed: their next write goes to the file even when the value is the same.
+    // Keys written since the last commit, or whose commit failed: the next commit writes them all.
     std::set<std::string, std::less<>> unsaved_;
+    int batchDepth_ = 0;
     bool reported_ = false;
 };
 

@@ -88,7 +88,7 @@ void ServicesManager::ShowInterstitialAdmob() {
 }
 
 void ServicesManager::ShowRewardedVideoAdAdmob() {
-    if (rewardBasedVideo && rewardBasedVideo->isLoaded()) {
+    if (rewardedVideoReady()) {
         engine::Log::info("Rewarded was loaded succesfully!");
         rewardBasedVideo->show();
     }

@@ -29,6 +29,8 @@ class ServicesManager : public engine::Component {
     void InitializeAdmob();
     void ShowInterstitialAdmob();
     void ShowRewardedVideoAdAdmob();
+    // Whether ShowRewardedVideoAdAdmob would show a video now.
+    bool rewardedVideoReady() const { return rewardBasedVideo && rewardBasedVideo->isLoaded(); }
     void InitializeBannerAdmob();
     void ShowBannerAdmob();
     void DestroyBannerAdmob();

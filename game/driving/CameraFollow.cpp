@@ -16,11 +16,13 @@ void CameraFollow::onStart() { follow = true; }
 void CameraFollow::onEnable() {
     GameManager::PlayerLostEvent.add(this, [this] { StopFollowing(); });
     GameManager::PlayerWonEvent.add(this, [this] { StopFollowing(); });
+    GameManager::PlayerContinuedEvent.add(this, [this] { follow = true; });
 }
 
 void CameraFollow::onDisable() {
     GameManager::PlayerLostEvent.remove(this);
     GameManager::PlayerWonEvent.remove(this);
+    GameManager::PlayerContinuedEvent.remove(this);
 }
 
 void CameraFollow::onLateUpdate() {

@@ -1,6 +1,8 @@
 #include "game/driving/PlayerController.h"
 
-#include "engine/core/Math.h"
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/GameNames.h"
 #include "game/levels/GameManager.h"
@@ -30,28 +32,44 @@ void PlayerController::onCreate() { follower = engine::refTo(getComponent<engine
 
 void PlayerController::onStart() { follower->speed = minSpeed; }
 
+void PlayerController::onEnable() {
+    GameManager::PlayerContinuedEvent.add(this, [this] { Continue(); });
+}
+
+void PlayerController::onDisable() { GameManager::PlayerContinuedEvent.remove(this); }
+
 void PlayerController::onUpdate() {
     UpdateSpeed();
     audioSource->pitch = currentSpeed / (maxSpeed - minSpeed) * 0.8f + 0.2f;
 }
 
 void PlayerController::UpdateSpeed() {
-    // The approach is counted in frames: each frame closes the same fraction of the gap.
+    currentSpeed = nextSpeed(state, currentSpeed, speeds());
     switch (state) {
         case State::accelerate:
-            currentSpeed = engine::lerp(currentSpeed, maxSpeed, acceleration);
             breakLights->setActive(false);
             break;
         case State::decelerate:
-            currentSpeed = engine::lerp(currentSpeed, minSpeed, acceleration);
-            breakLights->setActive(true);
-            break;
         case State::stop:
-            currentSpeed = 0;
             breakLights->setActive(true);
             break;
     }
     follower->speed = currentSpeed;
+}
+
+bool PlayerController::setSpeeds(const CarSpeeds& speeds) {
+    if (!speeds.usable()) {
+        engine::Log::error("PlayerController on '" + object().name() + "': refused speeds max " +
+                           std::to_string(speeds.maxSpeed) + ", min " + std::to_string(speeds.minSpeed) +
+                           ", acceleration " + std::to_string(speeds.acceleration) +
+                           " (the top speed must be above the crawl, the crawl at least 0, the "
+                           "acceleration within 0..1)");
+        return false;
+    }
+    maxSpeed = speeds.maxSpeed;
+    minSpeed = speeds.minSpeed;
+    acceleration = speeds.acceleration;
+    return true;
 }
 
 void PlayerController::HandleAccelerationInout(bool pressed) {
@@ -67,6 +85,11 @@ void PlayerController::StartMove() {
 }
 
 void PlayerController::GoFromStation() { state = isAccelerating ? State::accelerate : State::decelerate; }
+
+void PlayerController::TakeAboard(engine::Object& rider) {
+    pasanger = engine::refTo(rider);
+    GoFromStation();
+}
 
 void PlayerController::onTriggerEnter(const engine::TriggerEnter& contact) {
     engine::Object& volume = *contact.otherObject;

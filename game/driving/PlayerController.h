@@ -12,13 +12,16 @@
 #include "engine/paths/PathFollower.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/driving/SpeedModel.h"
+#include "game/passengers/PasangerCarrier.h"
 
 namespace moltrip {
 
-class PlayerController : public engine::Component {
+class PlayerController : public PasangerCarrier {
   public:
     // Stored as a 32-bit integer; a scene may hold a value outside the three, which changes nothing.
-    enum class State : std::int32_t { accelerate = 0, decelerate = 1, stop = 2 };
+    // Declared with the speed model (SpeedModel.h), which is what the state drives.
+    using State = DriveState;
 
     // A stop with a rider aboard, in game seconds from the stop: the rider gets off, then the car
     // leaves (the level checker times the waiting passengers' walks by these).
@@ -41,16 +44,26 @@ class PlayerController : public engine::Component {
     void GoFromStation();
     // Restarts the car after a crash, once a rewarded video has been watched.
     void Continue();
+    // The passenger has boarded: it rides until the next stop, and the car leaves this one.
+    void TakeAboard(engine::Object& rider) override;
 
     float getMaxSpeed() const { return maxSpeed; }
     float getMinSpeed() const { return minSpeed; }
     float getAcceleration() const { return acceleration; }
+    // The speeds the speed model drives with. A component that slows the car down (or speeds it up)
+    // sets them here and puts them back when it is done; the model takes them from the next frame.
+    CarSpeeds speeds() const { return {maxSpeed, minSpeed, acceleration}; }
+    // Refuses speeds the car cannot drive with (see CarSpeeds::usable), logging why and keeping
+    // those it has; true when they were taken.
+    bool setSpeeds(const CarSpeeds& speeds);
 
     static void describe(engine::TypeBuilder<PlayerController>& type);
 
   protected:
     void onCreate() override;
     void onStart() override;
+    void onEnable() override;
+    void onDisable() override;
     void onUpdate() override;
     void onTriggerEnter(const engine::TriggerEnter& contact) override;
     void onCollisionBegin(const engine::Collision& collision) override;

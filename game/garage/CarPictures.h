@@ -21,4 +21,10 @@ std::string carTemplatePath(int carIndex);
 void putCarPicture(const engine::World& world, int carIndex, engine::Image& target);
 void putCarPicture(const engine::World& world, int carIndex, engine::SpriteRenderer& target);
 
+// Put the picture of the chosen car (the saved "Car ID"), or that of car 0, which every display
+// shows when nothing is chosen, when this build has no picture for it (a value from another
+// version, or from outside the game); that is logged once per car and run.
+void putChosenCarPicture(const engine::World& world, int carId, engine::Image& target);
+void putChosenCarPicture(const engine::World& world, int carId, engine::SpriteRenderer& target);
+
 }  // namespace moltrip

@@ -19,9 +19,9 @@ void CarPlace::UpdateCar() {
     auto* image = useUI ? getComponent<engine::Image>() : nullptr;
     auto* renderer = useUI ? nullptr : getComponent<engine::SpriteRenderer>();
     if (image) {
-        putCarPicture(world(), carId, *image);
+        putChosenCarPicture(world(), carId, *image);
     } else if (renderer) {
-        putCarPicture(world(), carId, *renderer);
+        putChosenCarPicture(world(), carId, *renderer);
     } else {
         engine::Log::error("CarPlace on \"" + object().name() + "\": the object has no " +
                            (useUI ? "Image" : "SpriteRenderer") + " to show the car on");

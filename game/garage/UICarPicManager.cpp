@@ -23,6 +23,15 @@ int pay(int money, int price) {
         std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// A car's saved state as the garage takes it. The starting car (0) is the player's from the first
+// launch: its key never written, or 0 as earlier versions wrote it, reads as owned, where it used
+// to read as locked and cost the price to drive again once another car was chosen. Every other
+// stored value is taken as it is.
+int savedState(const engine::KeyValueStore& store, int car) {
+    const int state = store.readInt(keys::carButton(car), keys::carLocked);
+    return car == 0 && state == keys::carLocked ? keys::carOwned : state;
+}
+
 }  // namespace
 
 void UICarPicManager::describe(engine::TypeBuilder<UICarPicManager>& type) {
@@ -40,7 +49,7 @@ void UICarPicManager::onStart() {
         button.id = i;
         putCarPicture(world(), i, *button.carImage);
         // Written back as read: this is where a car's saved key first comes into being.
-        button.UpdateState(store.readInt(keys::carButton(i), keys::carLocked));
+        button.UpdateState(savedState(store, i));
     }
 }
 
@@ -50,7 +59,7 @@ void UICarPicManager::ClickOnCar(int pressed) {
     for (const auto& ref : carButtons) {
         UICarChoose* button = ref.get();
         if (!button) continue;  // removed since the garage started
-        const int state = store.readInt(keys::carButton(button->id), keys::carLocked);
+        const int state = savedState(store, button->id);
         if (button->id != pressed) {
             button->UpdateState(state >= keys::carOwned ? keys::carOwned : keys::carLocked);
         } else if (state != keys::carLocked) {

@@ -4,10 +4,10 @@
 // `price`. A press visits every button: the pressed car is chosen when it is owned, or bought and
 // chosen when the saved money covers the price; every other button goes back to owned or locked.
 //
-// Two things that look odd are the saved data's behaviour and are kept: on the first launch every
-// car is locked, car 0 included, while the chosen-car displays show car 0; and a press on a locked
-// car the player cannot afford still takes the border off the chosen car (it is saved as owned)
-// while "Car ID" keeps naming it.
+// The starting car (0) is owned from the first launch, as the chosen-car displays show it; every other
+// car starts locked. One thing that looks odd is the saved data's behaviour and is kept: a press on a
+// locked car the player cannot afford still takes the border off the chosen car (it is saved as
+// owned) while "Car ID" keeps naming it.
 
 #include <vector>
 

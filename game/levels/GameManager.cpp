@@ -6,10 +6,7 @@
 #include "engine/ads/AdMediation.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/driving/CameraFollow.h"
-#include "game/driving/PlayerController.h"
 #include "game/levels/SavedKeys.h"
-#include "game/screens/UIManager.h"
 
 namespace moltrip {
 namespace {
@@ -25,6 +22,7 @@ engine::Event withEmptyHandler() {
 engine::Ref<GameManager> GameManager::instance;
 engine::Event GameManager::PlayerWonEvent = withEmptyHandler();
 engine::Event GameManager::PlayerLostEvent = withEmptyHandler();
+engine::Event GameManager::PlayerContinuedEvent;
 
 int addMoneySaturating(int a, int b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -72,11 +70,7 @@ void GameManager::requestInterstitial() {
     engine::AdMediation::instance(world())->showInterstitial();
 }
 
-void GameManager::ContinueDueAds() {
-    world().findFirst<PlayerController>()->Continue();
-    world().findFirst<CameraFollow>()->follow = true;
-    UIManager::instance->HideLosePanel();
-}
+void GameManager::ContinueDueAds() { PlayerContinuedEvent.raise(); }
 
 void GameManager::SaveMoney_Ads() { saveRunMoney(); }
 

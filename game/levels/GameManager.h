@@ -16,6 +16,9 @@ class GameManager : public engine::Component {
     // nothing, so raising never finds an empty list.
     static engine::Event PlayerWonEvent;
     static engine::Event PlayerLostEvent;
+    // Raised by ContinueDueAds: the car drives on, the camera follows it again, the lose panel goes.
+    // The levels sit below the car and the screens, so they tell them instead of calling them.
+    static engine::Event PlayerContinuedEvent;
 
     int currentLevel = 0;  // this level's number, which is also its build index
     int nextLevel = 0;     // the build index of the level to play next

@@ -4,7 +4,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "game/GameNames.h"
-#include "game/driving/PlayerController.h"
 #include "game/levels/GameManager.h"
 #include "game/passengers/AudioManager.h"
 #include "game/passengers/PasangerPhrase.h"
@@ -28,7 +27,7 @@ void Pasanger::describe(engine::TypeBuilder<Pasanger>& type) {
 
 void Pasanger::onCreate() {
     body = engine::refTo(getComponent<engine::RigidBody>());
-    player = engine::refTo(world().findFirst<PlayerController>());
+    player = engine::refTo(world().findFirst<PasangerCarrier>());
 }
 
 void Pasanger::onStart() {
@@ -55,8 +54,7 @@ void Pasanger::GoToPlayer() { movePoint = engine::refTo(player->object()); }
 void Pasanger::onTriggerEnter(const engine::TriggerEnter& contact) {
     if (!contact.otherObject->compareTag(tags::kPlayer) || isInBus) return;
     isInBus = true;
-    player->pasanger = engine::refTo(object());
-    player->GoFromStation();
+    player->TakeAboard(object());
     movePoint = destination;
     UIManager::instance->progressBars->UpdateBars(1, 0);
     AudioManager::instance->audioSource->playOneShot(AudioManager::instance->door);

@@ -12,10 +12,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/passengers/PasangerCarrier.h"
 
 namespace moltrip {
-
-class PlayerController;
 
 class Pasanger : public engine::Component {
   public:
@@ -48,7 +47,7 @@ class Pasanger : public engine::Component {
   private:
     void InstantiateEndReplica();
 
-    engine::Ref<PlayerController> player;
+    engine::Ref<PasangerCarrier> player;  // the player car
     engine::Ref<engine::RigidBody> body;
     engine::Ref<engine::Object> movePoint;  // the current walk target: the waiting spot at first
     bool isInBus = false;                   // set at boarding, never cleared

@@ -11,6 +11,7 @@ void UIPickUpMessage::describe(engine::TypeBuilder<UIPickUpMessage>& type) {
 }
 
 void UIPickUpMessage::UpdateInfo(int amount) {
+    this->amount = amount;
     text->setText("+" + std::to_string(amount));
     world().remove(object(), 2.0f);
 }

@@ -5,15 +5,16 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Slider.h"
+#include "game/screens/TripBars.h"
 
 namespace moltrip {
 
-class UIProgressBars : public engine::Component {
+class UIProgressBars : public TripBars {
   public:
     engine::Ref<engine::Slider> inProgressBar;  // boardings
     engine::Ref<engine::Slider> doneBar;        // deliveries
 
-    void UpdateBars(int newBoardings, int newDeliveries);
+    void UpdateBars(int newBoardings, int newDeliveries) override;
 
     int getTotalPasangers() const { return totalPasangers; }
 

@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/LinkOpener.h"
 #include "game/levels/GameManager.h"
-#include "game/passengers/UIProgressBars.h"
+#include "game/screens/TripBars.h"
 
 namespace moltrip {
 
@@ -35,7 +35,7 @@ void UIManager::describe(engine::TypeBuilder<UIManager>& type) {
 
 void UIManager::onCreate() {
     instance = engine::refTo(*this);
-    progressBars = engine::refTo(world().findFirst<UIProgressBars>());
+    progressBars = engine::refTo(world().findFirst<TripBars>());
 }
 
 void UIManager::onStart() {
@@ -47,11 +47,13 @@ void UIManager::onStart() {
 void UIManager::onEnable() {
     GameManager::PlayerLostEvent.add(this, [this] { OnPlayerLost(); });
     GameManager::PlayerWonEvent.add(this, [this] { OnPlayerWon(); });
+    GameManager::PlayerContinuedEvent.add(this, [this] { HideLosePanel(); });
 }
 
 void UIManager::onDisable() {
     GameManager::PlayerLostEvent.remove(this);
     GameManager::PlayerWonEvent.remove(this);
+    GameManager::PlayerContinuedEvent.remove(this);
 }
 
 // Scheduled shows and hides are never cancelled: each runs when its delay ends.

@@ -10,10 +10,9 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Label.h"
+#include "game/screens/TripBars.h"
 
 namespace moltrip {
-
-class UIProgressBars;
 
 class UIManager : public engine::Component {
   public:
@@ -22,7 +21,8 @@ class UIManager : public engine::Component {
     engine::Ref<engine::Object> startReplicaCanvas;
     engine::Ref<engine::Label> startReplicaText;
     std::shared_ptr<const engine::Template> messageTemplate;  // the speech bubble passengers copy
-    engine::Ref<UIProgressBars> progressBars;                 // found when the screen manager is created
+    engine::Ref<TripBars>
+        progressBars;  // the level's UIProgressBars, found when the screen manager is created
     // UI Panels
     engine::Ref<engine::Object> wonPanel;
     engine::Ref<engine::Label> levelCompleteText;

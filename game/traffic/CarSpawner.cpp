@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/paths/PathFollower.h"
 #include "engine/scene/Instantiate.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip {
 
@@ -11,6 +12,8 @@ void CarSpawner::describe(engine::TypeBuilder<CarSpawner>& type) {
         .field("carTemplates", &CarSpawner::carTemplates, engine::required)
         .field("path", &CarSpawner::path, engine::required);
 }
+
+void CarSpawner::onStart() { warnings_ = engine::refTo(world().findFirst<TrafficWarnings>()); }
 
 void CarSpawner::onUpdate() {
     timer += world().deltaTime();
@@ -24,7 +27,10 @@ void CarSpawner::onUpdate() {
                 engine::instantiate(world(), *chosen, object().worldPlacement().position, 0);
             // The copy's follower has not started yet, so it keeps this road and drives it from its
             // start at its first advance.
-            if (auto* follower = car.getComponent<engine::PathFollower>()) follower->path = path;
+            if (auto* follower = car.getComponent<engine::PathFollower>()) {
+                follower->path = path;
+                if (TrafficWarnings* warnings = warnings_.get()) warnings->watch(*follower);
+            }
         }
     }
     timer = 0;  // time beyond the wait is dropped

@@ -2,7 +2,8 @@
 // Cross traffic for one crossing road: at random intervals a copy of one of the car templates is
 // made at the spawner's position and sent along the road. The spawner runs from the scene's start
 // to its end (menu, won and lose screens included), never waits for a clear road and keeps no hold
-// on the cars it makes; they leave through a clean-up volume or at their road's end.
+// on the cars it makes; they leave through a clean-up volume or at their road's end. Each car it
+// makes is handed to the level's traffic warnings, which mark it while it comes unseen.
 
 #include <memory>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "engine/scene/TypeRegistry.h"
 
 namespace moltrip {
+
+class TrafficWarnings;
 
 class CarSpawner : public engine::Component {
   public:
@@ -28,10 +31,12 @@ class CarSpawner : public engine::Component {
     static constexpr float kMaxGap = 1.6f;
 
   protected:
+    void onStart() override;
     void onUpdate() override;
 
   private:
     float timer = 0;  // seconds gathered since the last car (or since the scene started)
+    engine::Ref<TrafficWarnings> warnings_;  // the level's, found once; none in a bare test scene
 };
 
 }  // namespace moltrip

@@ -89,12 +89,26 @@ TEST(Options, BadValuesGetOneClearError) {
          "--screenshot only applies to a headless run (add --headless)"},
         {{"--input", "run.json"}, "--input only applies to a headless run (add --headless)"},
         {{"--headless", "--no-vsync"}, "--no-vsync is for a window; a headless run has no vsync"},
+        {{"--headless", "--replay-into-data-dir"},
+         "--replay-into-data-dir needs a replay to play (--input FILE)"},
+        {{"--replay-into-data-dir"},
+         "--replay-into-data-dir only applies to a headless run (add --headless)"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(moltrip::parseOptions(c.arguments, error)) << c.arguments[0];
         EXPECT_EQ(error, c.message);
     }
+}
+
+// The data folder's variable set but empty used to fall through to the player's own saved data.
+TEST(Options, TheDataFolderVariableSetButEmptyIsRefusedByName) {
+    std::string error;
+    EXPECT_TRUE(moltrip::checkDataFolderVariable("MOLTRIP_DATA_DIR", nullptr, error));
+    EXPECT_TRUE(moltrip::checkDataFolderVariable("MOLTRIP_DATA_DIR", "/tmp/saves", error));
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(moltrip::checkDataFolderVariable("MOLTRIP_DATA_DIR", "", error));
+    EXPECT_EQ(error, "MOLTRIP_DATA_DIR is set but empty; name a folder, or unset it for the usual one");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,17 +49,37 @@ int waitForExit(pid_t child, double seconds) {
     return -1;
 }
 
-TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
-    if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
-        // This test again, on a virtual X server of its own with the usual access cookie.
-        if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no X display and no xvfb-run";
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        const std::string command = "/usr/bin/xvfb-run -a -s '-screen 0 720x1280x24' '" + self +
-                                    "' --gtest_filter=GameWindow.DestroyedByAnotherClientEndsTheGameCleanly";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test failed on its own X server";
-        return;
+// Starts a window manager (openbox) on the display and waits until it manages windows; 0 when there
+// is none to start.
+pid_t startWindowManager() {
+    if (access("/usr/bin/openbox", X_OK) != 0) return 0;
+    const pid_t manager = fork();
+    if (manager == 0) {
+        if (!freopen("/dev/null", "w", stderr)) _exit(126);
+        execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
     }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return manager;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int tries = 0; tries < 200; ++tries) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                           &format, &items, &left, &data);
+        if (data) XFree(data);
+        if (items > 0) break;
+        usleep(25000);
+    }
+    XCloseDisplay(display);
+    return manager;
+}
+
+// Runs the game on this display, destroys its window from another client once it has drawn, and
+// checks that it ends cleanly and soon.
+void destroyTheWindowUnderARunningGame() {
     char folder[] = "/tmp/moltrip-window-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string data = folder;
@@ -80,8 +102,8 @@ TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
     // A window listed by XQueryTree may be gone by the time its name is asked for (the game makes
     // and drops windows as it starts): that error is no failure of this test's client.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    // The window is destroyed once the game draws in it: SDL itself waits, without end, for a window
-    // it is still showing, and a machine under load can take seconds to get this far.
+    // The window is destroyed once the game draws in it, and a machine under load can take seconds
+    // to get this far.
     const auto saidSoFar = [&output] {
         std::ifstream in(output);
         return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -90,12 +112,16 @@ TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
         usleep(50000);
     usleep(300000);  // a few frames drawn
     Window window = findWindow(other, DefaultRootWindow(other), "Moltrip");
+    const auto destroyed = std::chrono::steady_clock::now();
     if (window) {
         XDestroyWindow(other, window);
         XSync(other, False);
     }
     XCloseDisplay(other);
+    // A generous limit, for a loaded machine: the game used to wait here for ever.
     const int status = waitForExit(game, 20);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - destroyed).count();
     if (status == -1) {
         kill(game, SIGKILL);
         waitpid(game, nullptr, 0);
@@ -105,6 +131,44 @@ TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
     ASSERT_NE(window, 0u) << "the game's window never showed:\n" << said;
     EXPECT_EQ(status, 0) << said;
     EXPECT_NE(said.find("the window was closed by another program"), std::string::npos) << said;
+    std::printf("the game ended %.2f s after its window was destroyed\n", seconds);
+}
+
+enum class Where { here, onItsOwnServer, nowhere };
+
+// Where there is no display, this test again on a virtual X server of its own, with the usual access
+// cookie.
+Where rerunOnAnXServerOfItsOwn(const char* test) {
+    if (const char* display = std::getenv("DISPLAY"); display && *display) return Where::here;
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) return Where::nowhere;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // Each test searches for a free display from its own number: two that started together from
+    // the same one could both take it.
+    const std::string command = "/usr/bin/xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
+                                " -s '-screen 0 720x1280x24' '" + self + "' --gtest_filter=" + test;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test failed on its own X server";
+    return Where::onItsOwnServer;
+}
+
+TEST(GameWindow, DestroyedByAnotherClientEndsTheGameCleanly) {
+    const Where where = rerunOnAnXServerOfItsOwn("GameWindow.DestroyedByAnotherClientEndsTheGameCleanly");
+    if (where == Where::nowhere) GTEST_SKIP() << "no X display and no xvfb-run";
+    if (where == Where::here) destroyTheWindowUnderARunningGame();
+}
+
+// Under a window manager SDL's own close of the destroyed window waits for word of it that never
+// comes; the game must end all the same.
+TEST(GameWindow, DestroyedByAnotherClientUnderAWindowManagerEndsTheGameCleanly) {
+    const Where where =
+        rerunOnAnXServerOfItsOwn("GameWindow.DestroyedByAnotherClientUnderAWindowManagerEndsTheGameCleanly");
+    if (where == Where::nowhere) GTEST_SKIP() << "no X display and no xvfb-run";
+    if (where == Where::onItsOwnServer) return;
+    const pid_t manager = startWindowManager();
+    if (!manager) GTEST_SKIP() << "no window manager (openbox) to start: scripts/setup installs it";
+    destroyTheWindowUnderARunningGame();
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
 }
 
 }  // namespace

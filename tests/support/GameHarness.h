@@ -32,6 +32,8 @@ class GameHarness {
 
     // Opens a scene of the build list now and runs one frame so that everything has started.
     void open(int buildIndex);
+    // The build index of the last level content/build.json lists; it leads on to level 1.
+    int lastLevel() { return runtime_->scenes().sceneCount() - 1; }
     // Stops the open level's cross traffic: the spawners are switched off and the cars already
     // made are removed, for tests of what the player car does on an empty road.
     void clearTraffic();

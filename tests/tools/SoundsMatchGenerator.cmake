@@ -7,7 +7,7 @@ execute_process(COMMAND "${SOUNDGEN}" "${OUT}" RESULT_VARIABLE status OUTPUT_QUI
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "soundgen failed (${status})")
 endif()
-file(GLOB made RELATIVE "${OUT}" "${OUT}/*.wav")
+file(GLOB made RELATIVE "${OUT}" "${OUT}/*.ogg")
 if(NOT made)
   message(FATAL_ERROR "soundgen wrote no sounds")
 endif()

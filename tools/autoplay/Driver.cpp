@@ -29,8 +29,6 @@ void axes(const Box& box, Vec2& x, Vec2& y) {
     y = {-s, c};
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-
 }  // namespace
 
 float boxGap(const Box& a, const Box& b) {
@@ -68,6 +66,28 @@ bool solidBox(const engine::Object& object, Box& out) {
     return false;
 }
 
+std::vector<StationStop> stationStops(const engine::World& world, const engine::PathFollower& taxi,
+                                      Vec2 taxiHalf) {
+    // The road's nearest point to each station, found by walking it, less the volume's depth and
+    // the taxi's half length.
+    std::vector<StationStop> stops;
+    const engine::BezierPath& road = *taxi.path;
+    for (const moltrip::Station* station : world.findAll<moltrip::Station>()) {
+        const engine::Object& object = station->object();
+        const Vec2 at = object.position().xy();
+        float best = kFar, along = 0;
+        for (float d = 0; d <= road.length(); d += 0.25f) {
+            const float miss = (road.pointAtDistance(d, taxi.endOfPathMode) - at).length();
+            if (miss < best) best = miss, along = d;
+        }
+        float depth = 0.5f;
+        for (const engine::BoxCollider* volume : object.getComponents<engine::BoxCollider>())
+            if (volume->isTrigger) depth = volume->size.y * 0.5f * std::abs(object.worldPlacement().scale.y);
+        stops.push_back({station, along - depth - taxiHalf.y});
+    }
+    return stops;
+}
+
 Driver::Driver(engine::World& world, double frameSeconds) : world_(world), frame_(frameSeconds) {
     // Hold now; let go for a while and then hold; hold for a while and then let go; every tenth of
     // a second, so that no gap in the traffic falls between two plans.
@@ -86,21 +106,7 @@ bool Driver::findTaxi() {
     if (solidBox(controller_->object(), box)) taxiHalf_ = box.half;
     if (!follower_ || !follower_->path) return false;
 
-    // Where the taxi's front reaches each station's volume, found by walking the road.
-    const engine::BezierPath& road = *follower_->path;
-    for (const moltrip::Station* station : world_.findAll<moltrip::Station>()) {
-        const engine::Object& object = station->object();
-        const Vec2 at = object.position().xy();
-        float best = kFar, along = 0;
-        for (float d = 0; d <= road.length(); d += 0.25f) {
-            const float miss = (road.pointAtDistance(d, follower_->endOfPathMode) - at).length();
-            if (miss < best) best = miss, along = d;
-        }
-        float depth = 0.5f;
-        for (const engine::BoxCollider* volume : object.getComponents<engine::BoxCollider>())
-            if (volume->isTrigger) depth = volume->size.y * 0.5f * std::abs(object.worldPlacement().scale.y);
-        stationStops_.push_back({station, along - depth - taxiHalf_.y});
-    }
+    stationStops_ = stationStops(world_, *follower_, taxiHalf_);
     return true;
 }
 
@@ -219,7 +225,6 @@ const Driver::Zone& Driver::zoneOf(const engine::BezierPath& lane) {
 // A taxi left crawling inside a lane's way at the end of a prediction cannot get out before the
 // next car whatever it does then: a plan that ends so is no safe plan.
 bool Driver::strandedAt(float distance, float speed) const {
-    constexpr float kEscapeSpeed = 4;
     if (speed >= kEscapeSpeed) return false;
     for (const Zone& zone : zonesNow_)
         if (distance >= zone.from && distance <= zone.to) return true;
@@ -236,8 +241,7 @@ float Driver::stopDistanceAhead() const {
 
 Driver::Outcome Driver::predict(const Plan& plan) const {
     Outcome outcome;
-    const float maxSpeed = controller_->getMaxSpeed(), minSpeed = controller_->getMinSpeed();
-    const float acceleration = controller_->getAcceleration();
+    const moltrip::CarSpeeds speeds = controller_->speeds();
     float speed = controller_->currentSpeed;
     float distance = follower_->distanceTravelled;
     const float stopAt = stopDistanceAhead();
@@ -247,9 +251,9 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
     for (int i = 1; i <= frames; ++i) {
         const double t = (i - 1) * frame_;
         const bool hold = t >= plan.holdFrom && t < plan.holdUntil;
-        // The taxi's speed model as its controller runs it: each frame closes a share of the gap.
         if (!stopped) {
-            speed = lerp(speed, hold ? maxSpeed : minSpeed, acceleration);
+            speed = moltrip::nextSpeed(
+                hold ? moltrip::DriveState::accelerate : moltrip::DriveState::decelerate, speed, speeds);
             distance += speed * static_cast<float>(frame_);
             if (distance >= stopAt) distance = stopAt, stopped = true;
         }

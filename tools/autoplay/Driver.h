@@ -43,6 +43,18 @@ float boxGap(const Box& a, const Box& b);
 // has one (a traffic car's body sits on a child); false when there is none.
 bool solidBox(const engine::Object& object, Box& out);
 
+// A taxi slower than this (world units per second) inside a crossing's way cannot get out before
+// the next car on it: neither driver plans to wait there.
+inline constexpr float kEscapeSpeed = 4;
+
+// Where the taxi's front reaches each station's volume, as a distance along its road.
+struct StationStop {
+    const moltrip::Station* station = nullptr;
+    float distance = 0;
+};
+std::vector<StationStop> stationStops(const engine::World& world, const engine::PathFollower& taxi,
+                                      engine::Vec2 taxiHalf);
+
 class Driver {
   public:
     explicit Driver(engine::World& world, double frameSeconds = 1.0 / 60);
@@ -106,8 +118,7 @@ class Driver {
     std::vector<engine::Ref<engine::PathFollower>> vehicles_;
     std::uint64_t vehiclesFoundAt_ = 0;
     bool vehiclesFound_ = false;
-    // Per station, the road distance at which the taxi enters its volume (computed once).
-    std::vector<std::pair<const moltrip::Station*, float>> stationStops_;
+    std::vector<StationStop> stationStops_;  // computed once
     // Each check time's traffic boxes, worked out when a plan first needs them and shared by every
     // plan of one decision.
     struct Ahead {

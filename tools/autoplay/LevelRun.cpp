@@ -17,6 +17,7 @@
 #include "game/passengers/Station.h"
 #include "game/traffic/CarSpawner.h"
 #include "tools/autoplay/Driver.h"
+#include "tools/autoplay/HumanDriver.h"
 
 namespace autoplay {
 namespace {
@@ -92,6 +93,10 @@ const char* policyName(Policy policy) {
             return "never hold";
         case Policy::random:
             return "random";
+        case Policy::firstTime:
+            return kFirstTimePlayer.name;
+        case Policy::practised:
+            return kPractisedPlayer.name;
     }
     return "?";
 }
@@ -127,11 +132,31 @@ RunResult playLevel(const RunSettings& settings) {
 
     Driver driver(world, kFrame);
     Hands hands(world, input);
+    WarningLeads leads(world);
+    // The human model taps START and holds the screen itself, with a person's timing.
+    const bool human = settings.policy == Policy::firstTime || settings.policy == Policy::practised;
+    HumanDriver person(world, input,
+                       settings.policy == Policy::firstTime ? kFirstTimePlayer : kPractisedPlayer,
+                       settings.seed);
+    person.verbose = settings.verbose;
     std::mt19937 coin(static_cast<std::uint32_t>(settings.seed * 7919 + 17));
     double nextToggle = 0;
     const int limit = static_cast<int>(settings.timeLimit / kFrame);
     for (int frame = 0; frame < limit && !result.won && !result.crashed; ++frame) {
-        if (startedAt < 0 && world.time() >= kStartAt && clickStart(world)) {
+        if (human) {
+            const bool wasDown = person.fingerDown();
+            person.beforeFrame(kFrame);
+            if (startedAt < 0 && person.startTapped()) {
+                startedAt = world.time();
+                // The tap's release, taken in the coming frame, is the click the script makes.
+                hands.note(
+                    "\"click\": \"StartButton\", \"note\": \"played by tools/autoplay --human as the " +
+                    std::string(policyName(settings.policy)) + " player with seed " +
+                    std::to_string(settings.seed) + "\"");
+            }
+            if (person.fingerDown() != wasDown)
+                hands.note(std::string("\"hold\": ") + (person.fingerDown() ? "true" : "false"));
+        } else if (startedAt < 0 && world.time() >= kStartAt && clickStart(world)) {
             hands.note("\"click\": \"StartButton\", \"note\": \"played by tools/autoplay with seed " +
                        std::to_string(settings.seed) + "\"");
             startedAt = world.time();
@@ -149,6 +174,8 @@ RunResult playLevel(const RunSettings& settings) {
                     hands.hold(true);
                     break;
                 case Policy::neverHold:
+                case Policy::firstTime:
+                case Policy::practised:
                     break;
                 case Policy::random:
                     if (world.time() >= nextToggle) {
@@ -159,15 +186,25 @@ RunResult playLevel(const RunSettings& settings) {
             }
         }
         world.frame(kFrame);
+        if (settings.measureWarnings) leads.observe(startedAt >= 0);
         if (startedAt >= 0)
             result.closestMiss = std::min(result.closestMiss, std::max(0.0f, driver.closestGapNow()));
     }
     if (!result.won && !result.crashed) result.seconds = world.time() - std::max(0.0, startedAt);
     result.progress = result.won ? 1.0f : progressAlongRoad(world);
+    result.presses = human ? person.presses() : 0;
     if (settings.keepScript) result.script = hands.script();
+    result.leads = leads.leads();
     moltrip::GameManager::PlayerWonEvent.remove(&result);
     moltrip::GameManager::PlayerLostEvent.remove(&result);
     return result;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 LevelFacts levelFacts(const std::filesystem::path& content, int level) {

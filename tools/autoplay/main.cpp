@@ -3,11 +3,21 @@
 // wins over a set of seeds, its time to the finish, its fares and its closest miss, and how often the
 // naive policies (always hold, never hold, hold and let go at random) win the same seeds. The exit
 // status is 1 when the driver wins fewer than --min-wins seeds of some level.
+//
+// With --human it plays the human model instead (HumanDriver.h), as a first-time and as a practised
+// player, and prints per level and profile the share of seeds won, the median share of the road
+// reached and the median time of the wins; --min, --max and --max-rise set win rates it must keep
+// (exit status 1 otherwise).
+//
+// With --warnings it prints instead, as a Markdown table, how early the driver's runs let a player
+// know of each cross-traffic car the taxi might meet: seen on screen or marked at the view's edge,
+// against seen on screen alone (see WarningLeads.h). scripts/levels-table puts it in docs/levels.md.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,18 +25,26 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLibrary.h"
 #include "game/GameRuntime.h"
+#include "tools/autoplay/HumanTable.h"
 #include "tools/autoplay/LevelRun.h"
 
 namespace {
 
+using autoplay::median;
+
 struct Options {
     std::string content;
     int firstLevel = 1, lastLevel = 0;  // 0: the build's last level
-    int seeds = 10;
+    int seeds = 0;                      // 0: 10 for the driver, 100 for the human model
     std::uint64_t firstSeed = 1;
+    bool human = false;
+    int jobs = 1;
+    bool markdown = false;
+    std::vector<autoplay::WinRateRule> rules;
     int minWins = 0;
     bool naive = true;
     bool verbose = false;
+    bool warnings = false;
     std::string scripts;  // where to write each level's winning input script for the first seed
 };
 
@@ -35,12 +53,21 @@ const char* kUsage =
     "  --content DIR     the game's content folder (default: found beside the binary)\n"
     "  --level N         play only level N (a build index)\n"
     "  --levels A-B      play levels A to B (default: every level of the build)\n"
-    "  --seeds K         seeds per level, from --first-seed on (default 10)\n"
+    "  --seeds K         seeds per level, from --first-seed on (default 10; 100 with --human)\n"
     "  --first-seed S    the first seed (default 1)\n"
     "  --min-wins W      exit 1 when the driver wins fewer than W seeds of a level\n"
     "  --no-naive        skip the naive policies\n"
-    "  --write-scripts D write the driver's won run of the first seed as D/Level<n>.json\n"
-    "  --verbose         print the driver's holds and releases and every run\n";
+    "  --write-scripts D write the driver's won run of the first seed as D/Level<n>.json (with\n"
+    "                    --human: each profile's run of it, won or lost, as D/Level<n>.<profile>.json)\n"
+    "  --verbose         print the driver's holds and releases and every run\n"
+    "  --human           play the human model (first-time and practised player) instead\n"
+    "  --jobs N          with --human: play in N worker processes (default 1)\n"
+    "  --markdown        with --human: print the table as docs/levels.md shows it\n"
+    "  --min P:L:R       with --human: exit 1 when profile P (first-time, practised) wins less\n"
+    "                    than R percent of level L (a number or 'last'); may be repeated\n"
+    "  --max P:L:R       ... wins more than R percent of level L\n"
+    "  --max-rise P:R    ... wins more than R points more of a level than of the level before\n"
+    "  --warnings        print how early the driver's runs saw each car coming (Markdown)\n";
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -68,8 +95,22 @@ bool parse(int argc, char** argv, Options& o) {
             o.naive = false;
         } else if (a == "--write-scripts") {
             o.scripts = value();
+        } else if (a == "--warnings") {
+            o.warnings = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--human") {
+            o.human = true;
+        } else if (a == "--jobs") {
+            o.jobs = std::stoi(value());
+        } else if (a == "--markdown") {
+            o.markdown = true;
+        } else if (a == "--min") {
+            o.rules.push_back(autoplay::WinRateRule::parse(autoplay::WinRateRule::Kind::atLeast, value()));
+        } else if (a == "--max") {
+            o.rules.push_back(autoplay::WinRateRule::parse(autoplay::WinRateRule::Kind::atMost, value()));
+        } else if (a == "--max-rise") {
+            o.rules.push_back(autoplay::WinRateRule::parse(autoplay::WinRateRule::Kind::riseAtMost, value()));
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return false;
@@ -77,15 +118,54 @@ bool parse(int argc, char** argv, Options& o) {
             throw std::runtime_error("unknown option '" + a + "' (see --help)");
         }
     }
+    if (o.seeds == 0) o.seeds = o.human ? 100 : 10;
     if (o.seeds < 1 || o.firstLevel < 1) throw std::runtime_error("--seeds and the levels start at 1");
+    if (o.jobs < 1) throw std::runtime_error("--jobs starts at 1");
     return true;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// The share of leads of at least the target, the least and the median, for the warnings table.
+std::string leadCells(const std::vector<double>& leads) {
+    if (leads.empty()) return "- | - | -";
+    const auto met = std::count_if(leads.begin(), leads.end(), [](double lead) {
+        return lead >= autoplay::WarningLeads::kMeetSeconds - 1e-6;
+    });
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f%% | %.2f | %.2f", 100.0 * static_cast<double>(met) / leads.size(),
+                  *std::min_element(leads.begin(), leads.end()), autoplay::median(leads));
+    return text;
+}
+
+int runWarnings(const Options& options, const std::filesystem::path& content, int lastLevel) {
+    std::printf(
+        "| level | district | cars | known %.1f s ahead | least s | median s | on screen %.1f s ahead | "
+        "least s | median s |\n",
+        autoplay::WarningLeads::kMeetSeconds, autoplay::WarningLeads::kMeetSeconds);
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::vector<double> allKnown, allScreen;
+    for (int level = options.firstLevel; level <= lastLevel; ++level) {
+        std::vector<double> known, screen;
+        for (int s = 0; s < options.seeds; ++s) {
+            autoplay::RunSettings settings;
+            settings.content = content;
+            settings.level = level;
+            settings.seed = options.firstSeed + s;
+            settings.measureWarnings = true;
+            for (const autoplay::WarningLead& lead : autoplay::playLevel(settings).leads) {
+                known.push_back(lead.known);
+                screen.push_back(lead.onScreen);
+            }
+        }
+        allKnown.insert(allKnown.end(), known.begin(), known.end());
+        allScreen.insert(allScreen.end(), screen.begin(), screen.end());
+        std::printf("| %d | %s | %zu | %s | %s |\n", level,
+                    autoplay::levelFacts(content, level).district.c_str(), known.size(),
+                    leadCells(known).c_str(), leadCells(screen).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("| all | | %zu | %s | %s |\n", allKnown.size(), leadCells(allKnown).c_str(),
+                leadCells(allScreen).c_str());
+    return 0;
 }
 
 int run(const Options& options, const char* argv0) {
@@ -97,6 +177,21 @@ int run(const Options& options, const char* argv0) {
         runtime.contentDir = content;
         moltrip::GameRuntime game(runtime);
         lastLevel = game.scenes().sceneCount() - 1;
+    }
+    if (options.warnings) return runWarnings(options, content, lastLevel);
+    if (options.human) {
+        autoplay::HumanTableOptions human;
+        human.content = content;
+        human.firstLevel = options.firstLevel;
+        human.lastLevel = lastLevel;
+        human.seeds = options.seeds;
+        human.firstSeed = options.firstSeed;
+        human.jobs = options.jobs;
+        human.markdown = options.markdown;
+        human.verbose = options.verbose;
+        human.scripts = options.scripts;
+        human.rules = options.rules;
+        return autoplay::humanTable(human);
     }
 
     std::printf("%-5s %-12s %8s %5s %6s | %-7s %8s %7s %8s | %-12s %-12s %-12s\n", "level", "district",

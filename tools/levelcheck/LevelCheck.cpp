@@ -35,6 +35,8 @@
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
+#include "game/traffic/RouteCrossings.h"
+#include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip::levelcheck {
 
@@ -117,14 +119,17 @@ float pointPolygonDistance(Vec2 p, const std::vector<Vec2>& polygon) {
     return best;
 }
 
-bool separatedOnAxes(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+// Whether an edge of a separates the outlines; with a depth, outlines that reach less than that far
+// into each other count as separated too.
+bool separatedOnAxes(const std::vector<Vec2>& a, const std::vector<Vec2>& b, float depth = 0) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         const Vec2 edge = a[(i + 1) % a.size()] - a[i];
         const Vec2 axis{-edge.y, edge.x};
+        const float slack = depth * axis.length();
         float minA = INFINITY, maxA = -INFINITY, minB = INFINITY, maxB = -INFINITY;
         for (Vec2 p : a) minA = std::min(minA, dot(p, axis)), maxA = std::max(maxA, dot(p, axis));
         for (Vec2 p : b) minB = std::min(minB, dot(p, axis)), maxB = std::max(maxB, dot(p, axis));
-        if (maxA < minB || maxB < minA) return true;
+        if (maxA < minB + slack || maxB < minA + slack) return true;
     }
     return false;
 }
@@ -143,6 +148,22 @@ bool touches(const Shape& a, const Shape& b) {
     if (a.circle) return pointPolygonDistance(a.center, b.points) <= a.radius + kPolygonSkin;
     if (b.circle) return pointPolygonDistance(b.center, a.points) <= b.radius + kPolygonSkin;
     return polygonDistance(a.points, b.points) <= 2 * kPolygonSkin;
+}
+
+// Inside one another by more than Box2D's skin, not only touching.
+bool overlaps(const Shape& a, const Shape& b) {
+    if (a.circle && b.circle) return (a.center - b.center).length() < a.radius + b.radius - kPolygonSkin;
+    if (a.circle) return pointPolygonDistance(a.center, b.points) < a.radius - kPolygonSkin;
+    if (b.circle) return pointPolygonDistance(b.center, a.points) < b.radius - kPolygonSkin;
+    return !separatedOnAxes(a.points, b.points, kPolygonSkin) &&
+           !separatedOnAxes(b.points, a.points, kPolygonSkin);
+}
+
+bool overlapsAny(const std::vector<Shape>& a, const std::vector<Shape>& b) {
+    for (const Shape& x : a)
+        for (const Shape& y : b)
+            if (overlaps(x, y)) return true;
+    return false;
 }
 
 bool touchesAny(const std::vector<Shape>& a, const std::vector<Shape>& b) {
@@ -182,11 +203,16 @@ class Checker {
                     spawners_.push_back(spawner);
                 if (auto* cleanUp = dynamic_cast<const DestroyOnEnter*>(c.component))
                     cleanUps_.push_back(cleanUp);
+                if (auto* warnings = dynamic_cast<const TrafficWarnings*>(c.component))
+                    warnings_.push_back(warnings);
             }
         }
         checkCars();
+        checkPiledBodies();
         checkSpawners();
+        checkWarnings();
         checkStations();
+        if (!cars_.empty()) checkSeenInTime(*cars_.front());
         if (!cars_.empty()) checkRoute(*cars_.front());
         return std::move(result_);
     }
@@ -218,6 +244,41 @@ class Checker {
         }
     }
 
+    // ---------------------------------------------------------------- bodies
+
+    // Dynamic bodies that start inside one another are thrown apart in the first step (or, piled up
+    // by the dozen, rest through one another with a warning from the physics): a placement mistake.
+    void checkPiledBodies() {
+        struct Body {
+            const engine::Object* object;
+            std::vector<Shape> shapes;
+        };
+        std::vector<Body> bodies;
+        for (const auto& o : report_.objects) {
+            const auto* rb = o.object->getComponent<engine::RigidBody>();
+            if (!rb || !rb->enabled() || rb->type != engine::BodyType::dynamic || !activeInFile(*o.object))
+                continue;
+            Body body{o.object, solidShapes(*o.object)};
+            for (const auto& child : o.object->children())
+                if (!child->getComponent<engine::RigidBody>() && child->activeSelf())
+                    for (const Shape& shape : solidShapes(*child)) body.shapes.push_back(shape);
+            bodies.push_back(std::move(body));
+        }
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            for (std::size_t j = i + 1; j < bodies.size(); ++j)
+                if (overlapsAny(bodies[i].shapes, bodies[j].shapes))
+                    report(bodies[j].object, "this dynamic body starts inside " + idOf(bodies[i].object) +
+                                                 ": the physics throws them apart at the first step");
+    }
+
+    static std::vector<Shape> solidShapes(const engine::Object& object) {
+        std::vector<Shape> shapes;
+        for (const engine::Collider* c : object.getComponents<engine::Collider>())
+            if (c->enabled() && !c->isTrigger)
+                if (auto shape = shapeOf(*c, object.worldPlacement())) shapes.push_back(*shape);
+        return shapes;
+    }
+
     // ---------------------------------------------------------------- traffic
 
     void checkSpawners() {
@@ -239,6 +300,20 @@ class Checker {
                     if (road) checkLifetime(object, *look, *road);
                 }
         }
+    }
+
+    // Cross traffic comes from beyond the view's edge: without the warning markers a player first
+    // sees a car about a second before it reaches the road.
+    void checkWarnings() {
+        const bool marked = std::any_of(warnings_.begin(), warnings_.end(), [](const TrafficWarnings* w) {
+            return w->enabled() && activeInFile(w->object());
+        });
+        if (spawners_.empty() || marked) return;
+        std::string spawners = idOf(&spawners_.front()->object());
+        if (spawners_.size() > 1) spawners += " and " + std::to_string(spawners_.size() - 1) + " more";
+        report(nullptr, "the level has cross traffic (" + spawners +
+                            ") but no active TrafficWarnings: its cars are not marked while they come from "
+                            "beyond the view's edge (the level kit carries one)");
     }
 
     void checkCarTemplate(const engine::Object& spawner, const engine::Template& look) {
@@ -336,6 +411,42 @@ class Checker {
     }
 
     // ---------------------------------------------------------------- the route
+
+    // Whether a player can see each crossing's cars coming in time, where the warning markers see
+    // the crossings (RouteLine): the car reaches the stretch of its route where a crossing car is in
+    // its way no sooner than the warning after the level starts, at top speed; and the road's cars
+    // exist (so are on screen or marked) at least the warning before they come within reach.
+    void checkSeenInTime(const PlayerController& car) {
+        const auto* follower = car.object().getComponent<engine::PathFollower>();
+        const engine::BezierPath* route = follower ? pathOf(*follower) : nullptr;
+        if (!route) return;  // checkRoute reports it
+        const RouteLine line(*route);
+        const double atTopSpeed = car.getMaxSpeed() * timings_.warning;
+        for (const CarSpawner* spawner : spawners_) {
+            const engine::BezierPath* road = spawner->path.get();
+            if (!road) continue;
+            for (const RouteCrossing& crossing : line.crossingsOf(*road, TrafficWarnings::kRouteReach)) {
+                if (crossing.routeFrom < atTopSpeed)
+                    report(&spawner->object(),
+                           "road " + idOf(&road->object()) + " crosses the route " +
+                               fixed(crossing.routeFrom) + " units from its start, nearer than the " +
+                               fixed(atTopSpeed) + " the car drives at top speed in the " +
+                               fixed(timings_.warning) + " s a player needs to see a car coming");
+                for (const auto& look : spawner->carTemplates) {
+                    const auto* vehicle = look ? look->root().getComponent<engine::PathFollower>() : nullptr;
+                    if (!vehicle || !(vehicle->speed > 0)) continue;
+                    const double ahead = crossing.laneAt / vehicle->speed;
+                    if (ahead < timings_.warning)
+                        report(&spawner->object(), "car template " + look->path() + " reaches the route " +
+                                                       fixed(ahead) +
+                                                       " s after it leaves the spawner, less than the " +
+                                                       fixed(timings_.warning) +
+                                                       " s a player needs to see it coming: start road " +
+                                                       idOf(&road->object()) + " further out");
+                }
+            }
+        }
+    }
 
     const engine::BezierPath* pathOf(const engine::PathFollower& follower) const {
         if (const engine::BezierPath* path = follower.path.get()) return path;
@@ -633,6 +744,7 @@ class Checker {
     std::vector<const PlayerController*> cars_;
     std::vector<const CarSpawner*> spawners_;
     std::vector<const DestroyOnEnter*> cleanUps_;
+    std::vector<const TrafficWarnings*> warnings_;
     SceneCheck result_;
 };
 

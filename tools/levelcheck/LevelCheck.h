@@ -5,10 +5,12 @@
 // stop, a stop where the car would wait for ever, a car whose top speed is not above its crawl
 // speed; for traffic, a clean-up volume on the car's route, a car template the spawner or the
 // clean-up cannot work with, a spawner standing away from its road's start, a road longer than its
-// cars live; a garage button with no car template to show and sell; and, as a warning, a crawl
-// speed above the skid speed, which makes a skid that never ends. What one field can say for itself (a
-// required reference left empty, a number out of its range) the scene loader refuses, and the checker reports
-// the loader's message.
+// cars live, a level with cross traffic but no warning markers, a crossing nearer the route's start
+// than the car drives at top speed in the warning a player needs, a spawner too near the route for
+// its cars to be seen that long ahead; a garage button with no car template to show and sell; and,
+// as a warning, a crawl speed above the skid speed, which makes a skid that never ends. What one
+// field can say for itself (a required reference left empty, a number out of its range) the scene
+// loader refuses, and the checker reports the loader's message.
 //
 // The car's route is worked out from the scene: the car is moved along its path in small steps,
 // with its collider, to find where it first touches each station's trigger volume; from there the
@@ -21,6 +23,7 @@
 
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneReport.h"
 #include "game/driving/PlayerController.h"
 #include "game/passengers/Pasanger.h"
 
@@ -52,6 +55,9 @@ struct Timings {
     double frameSeconds = 1.0 / 60;
     int framesToStand = 3;
     double marchStep = 0.01;  // world units between the car's trial positions along its path
+    // A player needs to see a crossing car coming this long before it reaches the route, on screen
+    // or as a marker at the screen's edge (a marker needs the car to exist).
+    double warning = 2.0;
 };
 
 // One stop the car makes, as the checker sees it.

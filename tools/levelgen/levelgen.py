@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Lays out level scenes from short recipes: the route as turtle moves, the stations and crossings at
-route waypoints, the district's ground, road colours and scenery. Writes content/Scenes/LevelN.json.
+route waypoints, the district's ground, road colours and scenery. Every shipped level is made here.
 
-    tools/levelgen/levelgen.py            # writes every level in LEVELS
-    tools/levelgen/levelgen.py 7 8        # only levels 7 and 8
-    tools/levelgen/levelgen.py --maps /tmp 7   # also a top view of the roads, /tmp/Level7.ppm
+    tools/levelgen/levelgen.py                  # writes every level in LEVELS to content/Scenes
+    tools/levelgen/levelgen.py 7 8              # only levels 7 and 8
+    tools/levelgen/levelgen.py --out /tmp/s 11  # writes /tmp/s/Level11.json instead
+    tools/levelgen/levelgen.py --pictures docs/levels   # also the route pictures, LevelN.png
+    tools/levelgen/levelgen.py --check          # exit 1 when a shipped scene is not what its recipe makes
 
-The recipes are in levels.py beside this file; docs/levels.md explains every value. The scene files
-are the truth the game reads: after a run of this script, check the level with build/release/tools/
-levelcheck and build/release/tools/autoplay --level N, and record its winning script.
+The recipes are in levels.py beside this file; docs/levels.md explains every value. The shipped
+scenes are this script's output, byte for byte (a test runs --check), so a change to a level is a
+change to its recipe. After one, check the level with build/release/tools/levelcheck and
+build/release/tools/autoplay --level N, and record its winning script.
 """
 
 import json
@@ -18,12 +21,21 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from levels import LEVELS, SCENERY  # noqa: E402
+from levels import CRAWL, LEVELS, SCENERY  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 ROAD_WIDTH = 3.4
 ROAD_HALF = ROAD_WIDTH / 2
-LAST_LEVEL = max(LEVELS) if LEVELS else 10
+ROUTE_VOLUME_MEETS = 65533  # a volume on the route (the finish) meets everything but traffic (layer 2)
+# The build list says which levels ship: the last one leads back to level 1.
+LAST_LEVEL = len(json.loads((ROOT / "content" / "build.json").read_text())["scenes"]) - 1
+
+
+def kit_camera():
+    """The camera fields every level starts from, in Templates/LevelKit."""
+    kit = json.loads((ROOT / "content" / "Templates" / "LevelKit.json").read_text())
+    camera = next(o for o in kit["objects"] if o["id"] == "camera")
+    return next(c for c in camera["components"] if c["type"] == "Camera")["fields"]
 
 
 # ---------------------------------------------------------------- geometry
@@ -173,6 +185,22 @@ class Level:
                 self.rivers.append((len(moves), item["river"]))
         self.points = turtle(moves)
 
+    def view(self):
+        """The camera's view: width and height in world units at 360 x 640, and where the taxi sits
+        in it from the top."""
+        camera = kit_camera() | self.r.get("camera", {})
+        height = 2 * camera["orthographicSize"]
+        return height * 9 / 16, height, camera["focus"][1]
+
+    @staticmethod
+    def template_speed(template):
+        """The speed a traffic template's path follower drives at."""
+        for o in json.loads((ROOT / "content" / f"{template}.json").read_text())["objects"]:
+            for c in o.get("components", []):
+                if c["type"] == "PathFollower":
+                    return c.get("fields", {}).get("speed", 5)
+        return 5
+
     def at(self, waypoint):
         return self.points[waypoint], self.dirs[waypoint]
 
@@ -180,13 +208,14 @@ class Level:
         r = self.r
         colours = r.get("roadColours", {})
         next_level = 1 if self.n == LAST_LEVEL else self.n + 1
-        self.objects.append({
-            "id": "kit", "template": "Templates/LevelKit",
-            "overrides": [
-                {"object": "", "type": "GameManager", "fields": {"currentLevel": self.n, "nextLevel": next_level}},
-                {"object": "cityName", "type": "Label", "fields": {"text": r["district"]}},
-                {"object": "camera", "type": "Camera", "fields": {"background": r["ground"]}},
-            ]})
+        camera = {"background": r["ground"]} | r.get("camera", {})
+        overrides = [
+            {"object": "", "type": "GameManager", "fields": {"currentLevel": self.n, "nextLevel": next_level}},
+            {"object": "cityName", "type": "Label", "fields": {"text": r["district"]}},
+            {"object": "camera", "type": "Camera", "fields": camera},
+        ]
+        overrides.append({"object": "taxi", "type": "PlayerController", "fields": {"minSpeed": r.get("crawl", CRAWL)}})
+        self.objects.append({"id": "kit", "template": "Templates/LevelKit", "overrides": overrides})
         self.objects.append({
             "id": "mainRoad", "name": "Main Road", "tag": "Main Road",
             "components": [{"type": "BezierPath", "fields": {"points": [list(p) for p in self.points]}},
@@ -257,7 +286,12 @@ class Level:
                 self.objects.append({"id": f"lane{name}", "name": f"Traffic lane {name}",
                                      "components": [{"type": "BezierPath", "fields": {
                                          "points": [[r3(a[0]), r3(a[1])], [r3(b[0]), r3(b[1])]]}}]})
-                first = c.get("first", 0) + (0.7 * (j - 1))
+                first = c.get("first", 0)
+                if c.get("quiet") is not None:
+                    # The first car reaches the route no sooner than `quiet` seconds in.
+                    fastest = max(self.template_speed(t) for t in c["cars"])
+                    first = r3(max(0.0, c["quiet"] - length(sub(p, a)) / fastest))
+                first += 0.7 * (j - 1)
                 self.objects.append({"id": f"spawner{name}", "name": f"Spawner {name}",
                                      "position": [r3(a[0]), r3(a[1])],
                                      "components": [{"type": "CarSpawner", "fields": {
@@ -305,8 +339,9 @@ class Level:
             "id": "finish", "name": "Finish", "tag": "Finish", "position": [r3(p[0]), r3(p[1])],
             "rotation": r3(facing(d)),
             "components": [sprite("Sprites/finish_line.svg", -30, (ROAD_WIDTH, 0.5)),
-                           {"type": "BoxCollider", "fields": {"size": [ROAD_WIDTH, 0.6], "isTrigger": True}},
-                           {"type": "AudioSource", "fields": {"clip": "Sounds/finish_jingle.wav", "volume": 0.9}}]})
+                           {"type": "BoxCollider", "fields": {"size": [ROAD_WIDTH, 0.6], "isTrigger": True,
+                                                              "collidesWith": ROUTE_VOLUME_MEETS}},
+                           {"type": "AudioSource", "fields": {"clip": "Sounds/finish_jingle.ogg", "volume": 0.9}}]})
 
     # Large ground pieces (water, sand, plazas) under the roads.
     def build_areas(self):
@@ -389,61 +424,80 @@ class Level:
             y += step
 
 
-def write_map(level, path):
-    """A top view of the level as a PPM picture (2 pixels a metre): ground, roads in grey, stations
-    blue, spawners red, the finish white. For laying out routes; any image viewer or `convert` reads it."""
-    pts = [p for line in level.roads for p in line]
-    x0, x1 = min(p[0] for p in pts) - 8, max(p[0] for p in pts) + 8
-    y0, y1 = min(p[1] for p in pts) - 8, max(p[1] for p in pts) + 8
-    s = 2
-    w, h = int((x1 - x0) * s) + 1, int((y1 - y0) * s) + 1
-    ground = tuple(int(level.r["ground"][i:i + 2], 16) for i in (1, 3, 5))
-    pixels = [[ground] * w for _ in range(h)]
-
-    def disc(p, radius, colour):
-        cx, cy = (p[0] - x0) * s, (y1 - p[1]) * s
-        r = radius * s
-        for y in range(max(0, int(cy - r)), min(h, int(cy + r) + 1)):
-            for x in range(max(0, int(cx - r)), min(w, int(cx + r) + 1)):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
-                    pixels[y][x] = colour
-
-    for line in level.roads:
-        for a, b in zip(line, line[1:]):
-            steps = max(1, int(length(sub(b, a)) * 2))
-            for i in range(steps + 1):
-                disc(add(a, mul(sub(b, a), i / steps)), ROAD_HALF, (74, 78, 105))
-    for o in level.objects:
-        colour = {"station": (58, 134, 255), "spawner": (255, 45, 58), "finish": (255, 255, 255)}
-        for prefix, c in colour.items():
-            if o["id"].startswith(prefix):
-                disc(o["position"], 1.6, c)
-    with open(path, "wb") as out:
-        out.write(f"P6 {w} {h} 255\n".encode())
-        out.write(bytes(v for row in pixels for px in row for v in px))
-
-
-def write(number, map_folder=None):
+def make(number):
+    """The level's scene as the text of its file, and the built level (for its report and picture)."""
     level = Level(number, LEVELS[number])
     scene = level.build()
-    path = ROOT / "content" / "Scenes" / f"Level{number}.json"
-    path.write_text(json.dumps(scene, indent=1) + "\n")
+    return json.dumps(scene, indent=1) + "\n", level
+
+
+def report(number, level, where):
     length_m = sum(length(sub(b, a)) for a, b in zip(level.curve, level.curve[1:]))
     print(f"Level{number}: {LEVELS[number]['district']}, route {length_m:.0f} m, "
           f"{len(level.stations)} stations, {len(level.crossings)} crossings, "
-          f"{len(scene['objects'])} objects -> {path.relative_to(ROOT)}")
+          f"{len(level.objects)} objects -> {where}")
     for w in level.warnings:
         print(f"  warning: {w}")
-    if map_folder:
-        write_map(level, Path(map_folder) / f"Level{number}.ppm")
+
+
+def check(numbers, scenes):
+    """Compares what the recipes make with the scene files; returns the levels that differ."""
+    differ = []
+    for n in numbers:
+        text, _ = make(n)
+        path = scenes / f"Level{n}.json"
+        shipped = path.read_text() if path.exists() else None
+        if shipped == text:
+            continue
+        differ.append(n)
+        if shipped is None:
+            print(f"{path}: missing; its recipe makes it")
+            continue
+        for line_no, (a, b) in enumerate(zip(shipped.splitlines(), text.splitlines()), start=1):
+            if a != b:
+                print(f"{path}:{line_no}: the file has {a.strip()!r}, the recipe makes {b.strip()!r}")
+                break
+        else:
+            print(f"{path}: {len(shipped.splitlines())} lines, the recipe makes {len(text.splitlines())}")
+    if differ:
+        print("levelgen: the scenes above are not what tools/levelgen/levels.py makes: change the recipe "
+              "(not the scene) and run tools/levelgen/levelgen.py")
+    return differ
+
+
+def main(args):
+    import argparse
+    parser = argparse.ArgumentParser(description="Lays out level scenes from the recipes in levels.py.")
+    parser.add_argument("levels", nargs="*", type=int, help="level numbers (default: every recipe)")
+    parser.add_argument("--out", type=Path, default=ROOT / "content" / "Scenes",
+                        help="the folder the scenes go to (default: content/Scenes)")
+    parser.add_argument("--pictures", type=Path, help="also draw each level's route as DIR/LevelN.png")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 when a scene in --out is not what its recipe makes")
+    a = parser.parse_args(args)
+    numbers = a.levels or sorted(LEVELS)
+    unlisted = [n for n in numbers if n > LAST_LEVEL]
+    if unlisted and not a.check:
+        print(f"levelgen: warning: level {', '.join(map(str, unlisted))} is not in content/build.json; "
+              f"level {LAST_LEVEL} still leads back to level 1")
+    unknown = [n for n in numbers if n not in LEVELS]
+    if unknown:
+        parser.error(f"no recipe for level {', '.join(map(str, unknown))}; the recipes are "
+                     f"{', '.join(map(str, sorted(LEVELS)))} (tools/levelgen/levels.py)")
+    if a.check:
+        return 1 if check(numbers, a.out) else 0
+    a.out.mkdir(parents=True, exist_ok=True)
+    for n in numbers:
+        text, level = make(n)
+        path = a.out / f"Level{n}.json"
+        path.write_text(text)
+        report(n, level, path)
+        if a.pictures:
+            import picture
+            a.pictures.mkdir(parents=True, exist_ok=True)
+            picture.draw(level, a.pictures / f"Level{n}.png", level.view())
+    return 0
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    maps = None
-    if "--maps" in args:
-        i = args.index("--maps")
-        maps = args[i + 1]
-        del args[i:i + 2]
-    for n in [int(a) for a in args] or sorted(LEVELS):
-        write(n, maps)
+    sys.exit(main(sys.argv[1:]))

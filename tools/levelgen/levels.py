@@ -7,8 +7,11 @@ stations   (waypoint, fare) for each station in route order; the last one has no
            (its fare is unused): the last rider gets off there.
 crossings  roads across the route: at a waypoint, at an angle to the route (90: square across),
            "before"/"after" metres of road on either side, the car templates its spawner copies and
-           the delay before its first car ("first", seconds).
+           the delay before its first car ("first", seconds), or "quiet": the seconds after the level
+           opens before its first car reaches the route.
 finish     the waypoint of the finish line; the route should run on past it.
+crawl      the taxi's speed when let go (PlayerController minSpeed); CRAWL unless the recipe says.
+camera     Camera fields over the level kit's (orthographicSize, focus); none of the ten sets any.
 ground     the district's ground colour; roadColours any RoadRenderer colour fields.
 scenery    kinds from SCENERY scattered beside the roads, with weights; areas and props as in levelgen.
 """
@@ -48,6 +51,15 @@ FAST = VANS + ["Templates/Traffic/SportsCar"]  # sports cars drive at 8.5 m/s, t
 
 S = 12  # a usual stretch between waypoints, metres
 
+# The taxi's crawl when the player lets go (PlayerController minSpeed, metres a second): slow enough
+# that a player who waits before a crossing stands there, instead of creeping onto the zebra. A
+# recipe's "crawl" sets it higher: from level 4 on it rises, so a wait before a busy road grows short
+# (the taxi creeps onto the zebra sooner) and the gap must be taken when it comes.
+CRAWL = 0.1
+
+# A road that stays quiet for the whole of a usual run: its cars come only to a player who dawdles.
+QUIET = 150
+
 
 def straight(n=1, metres=S):
     return [(0, metres)] * n
@@ -63,10 +75,12 @@ def station(fare=0):
     return {"station": fare}
 
 
-def cross(cars, first=0.0, angle=90, before=24, after=24, both=False):
-    """A road across the route; both: traffic each way, one lane each."""
+def cross(cars, first=0.0, angle=90, before=24, after=24, both=False, quiet=None):
+    """A road across the route; both: traffic each way, one lane each. quiet: the road carries no car
+    across the route until this many seconds after the level opens (its spawner's first car is held
+    back to match), else the first car leaves its spawner after `first` seconds."""
     return {"cross": {"cars": cars, "first": first, "angle": angle, "before": before, "after": after,
-                      "both": both}}
+                      "both": both, "quiet": quiet}}
 
 
 def river(width=10):
@@ -82,18 +96,39 @@ def pin(template="Templates/Traffic/Cone", side=0.3):
 FINISH = {"finish": True}
 
 LEVELS = {
+    1: {
+        "district": "DOWNTOWN", "ground": "#7CCB62",
+        "route": [*straight(1, 14), station(20), *straight(1, 14), pin(), *bend(60, 2, 10), *straight(1, 10),
+                  *bend(-60, 2, 10), *straight(1), station(30), *straight(1, 8), cross(CALM, quiet=40), pin(),
+                  *straight(1, 10), *bend(-60, 2, 10), *straight(1, 10), *bend(60, 2, 10), *straight(1),
+                  station(25), *straight(1, 14), pin("Templates/Traffic/Flag", -0.3), *bend(-45, 2, 10),
+                  *bend(45, 2, 10), *straight(1), station(), *straight(1), FINISH, *straight(1)],
+        "scenery": ["building1", "building2", "building3", "building4", "tree", "bush"],
+        "weights": [1, 1, 1, 1, 4, 3],
+    },
+    2: {
+        "district": "HARBOUR", "ground": "#7CCB62",
+        "route": [*straight(1, 12), station(25), *straight(1, 12), pin(), *bend(60, 2, 10), *straight(1),
+                  station(20), *straight(1), *bend(-60, 2, 10), *straight(1, 8), cross(HEAVY, quiet=40),
+                  pin("Templates/Traffic/Flag", -0.3), *straight(1), station(35), *straight(1), *bend(-60, 2),
+                  cross(HEAVY, angle=70, quiet=50), *bend(60, 2), *straight(1, 8), station(30), *straight(1, 8),
+                  cross(HEAVY, quiet=60), *straight(1, 8), pin(), *bend(45, 2, 10), *bend(-45, 2, 10), station(),
+                  *straight(1), FINISH, *straight(1)],
+        "scenery": ["building1", "building2", "container", "tank", "tree", "bush"],
+        "weights": [1, 1, 3, 1, 3, 2],
+    },
     3: {
         "district": "SUBURBS", "ground": "#8AD26E",
-        "route": [*straight(1, 14), station(30), *straight(1), *bend(60), cross(CALM, 1.0), *bend(-60),
-                  *straight(1), station(25), *straight(2), *bend(-70), cross(CALM, 2.0), *bend(70),
-                  *straight(1), station(40), *straight(1), *bend(60), cross(CALM, 0.5), *bend(-60),
+        "route": [*straight(1, 14), station(30), *straight(1), *bend(60), cross(CALM, quiet=35), *bend(-60),
+                  *straight(1), station(25), *straight(2), *bend(-70), cross(CALM, quiet=50), *bend(70),
+                  *straight(1), station(40), *straight(1), *bend(60), cross(CALM, quiet=65), *bend(-60),
                   *straight(1), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["house", "tree", "bush", "building3"], "weights": [5, 4, 3, 1],
     },
     4: {
-        "district": "OLD TOWN", "ground": "#A9C77C",
+        "crawl": 0.2, "district": "OLD TOWN", "ground": "#A9C77C",
         "roadColours": {"asphaltColor": "#6A5F5A", "kerbColor": "#D8C7A8", "markingColor": "#F4E6C0"},
-        "route": [*straight(1, 14), station(30), *straight(1), *bend(80, 2, 10), cross(CALM, 1.0),
+        "route": [*straight(1, 14), station(30), *straight(1), *bend(80, 2, 10), cross(CALM, quiet=QUIET),
                   *bend(-80, 2, 10), *straight(1, 10), station(35), *straight(1, 10), *bend(-80, 2, 10),
                   cross(MIXED, 0.0), *bend(80, 2, 10), *straight(1, 10), station(30), *straight(1, 10),
                   *bend(60, 2, 10), *bend(-60, 2, 10), cross(CALM, 1.5), *straight(1, 10), station(45),
@@ -102,9 +137,9 @@ LEVELS = {
         "scenery": ["oldHouse", "tree", "bush", "building1"], "weights": [6, 3, 2, 1],
     },
     5: {
-        "district": "INDUSTRIAL", "ground": "#A7AEB8",
+        "crawl": 0.3, "district": "INDUSTRIAL", "ground": "#A7AEB8",
         "roadColours": {"kerbColor": "#E0B33A"},
-        "route": [*straight(1, 14), station(35), *straight(2), cross(MIXED, 0.5), *straight(1), *bend(-90, 3),
+        "route": [*straight(1, 14), station(35), *straight(2), cross(MIXED, quiet=QUIET), *straight(1), *bend(-90, 3),
                   *straight(1), station(40), *straight(1, 8), cross(MIXED, 1.0), *straight(2), *bend(90, 3),
                   *straight(1), station(35), *straight(1), *bend(90, 3), cross(CALM, 2.0), *straight(2),
                   *bend(-90, 3), *straight(1), station(50), *straight(1, 8), cross(MIXED, 0.0), *straight(2),
@@ -112,9 +147,9 @@ LEVELS = {
         "scenery": ["factory", "tank", "container", "building3", "bush"], "weights": [3, 2, 4, 1, 1],
     },
     6: {
-        "district": "BEACH", "ground": "#F2DCA6",
+        "crawl": 0.3, "district": "BEACH", "ground": "#F2DCA6",
         "roadColours": {"kerbColor": "#FFFFFF"},
-        "route": [*straight(1, 14), station(40), *straight(1), *bend(40, 2), cross(MIXED, 1.0), *bend(-80, 3),
+        "route": [*straight(1, 14), station(40), *straight(1), *bend(40, 2), cross(MIXED, quiet=QUIET), *bend(-80, 3),
                   *straight(1), station(45), *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(80, 3),
                   *straight(1), station(40), *straight(1), *bend(-60, 2), cross(MIXED, 0.0), *bend(60, 2),
                   *straight(1), station(55), *straight(1, 8), cross(VANS, 1.5), *straight(1), *bend(40, 2),
@@ -123,9 +158,9 @@ LEVELS = {
         "scenery": ["palm", "umbrella", "bush", "house"], "weights": [5, 4, 1, 1],
     },
     7: {
-        "district": "PARK", "ground": "#72C258",
+        "crawl": 0.6, "district": "PARK", "ground": "#72C258",
         "roadColours": {"kerbColor": "#D8E8C8"},
-        "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, 0.5), *straight(1),
+        "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, quiet=QUIET), *straight(1),
                   *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.0), *straight(1),
                   *bend(-90, 3), cross(MIXED, 2.0, both=True), *straight(1), *bend(90, 3), *straight(1), station(50),
                   *straight(1, 8), cross(FAST, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
@@ -134,8 +169,8 @@ LEVELS = {
         "scenery": ["tree", "bush", "flowers", "tree"], "weights": [5, 3, 2, 2],
     },
     8: {
-        "district": "BRIDGES", "ground": "#7CC468",
-        "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, 0.5), *bend(-45, 2),
+        "crawl": 0.8, "district": "BRIDGES", "ground": "#7CC468",
+        "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, quiet=QUIET), *bend(-45, 2),
                   *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
                   cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5),
                   *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5, both=True), *straight(1), station(60),
@@ -143,9 +178,9 @@ LEVELS = {
         "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
     },
     9: {
-        "district": "AIRPORT", "ground": "#9CC27E",
+        "crawl": 0.85, "district": "AIRPORT", "ground": "#9CC27E",
         "roadColours": {"kerbColor": "#F6F8FC"},
-        "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, 0.5), *straight(1), *bend(90, 3),
+        "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, quiet=QUIET), *straight(1), *bend(90, 3),
                   *straight(1), station(55), *straight(1, 8), cross(HEAVY, 1.0), *straight(2), *bend(-90, 3),
                   cross(FAST, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5, both=True), *straight(1),
                   *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(HEAVY, 0.5), *straight(1),
@@ -154,7 +189,7 @@ LEVELS = {
         "scenery": ["hangar", "plane", "container", "bush"], "weights": [4, 4, 1, 2], "spacing": 3.0,
     },
     10: {
-        "district": "NIGHT CITY", "ground": "#2E3A4E",
+        "crawl": 1.0, "district": "NIGHT CITY", "ground": "#2E3A4E",
         "roadColours": {"asphaltColor": "#262A3E", "kerbColor": "#596180", "edgeLineColor": "#C9D1DC"},
         "route": [*straight(1, 14), station(60), *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(60, 2),
                   cross(HEAVY, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, 0.0, both=True),

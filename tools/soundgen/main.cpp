@@ -1,9 +1,13 @@
-// soundgen: synthesises the game's sound effects and writes them as 16-bit mono 44.1 kHz WAV files.
+// soundgen: synthesises the game's sound effects and writes them as mono 44.1 kHz Ogg Vorbis files.
 //
 //   soundgen <output-folder>
 //
-// Every sound is built from sines, filtered noise and envelopes with fixed seeds, so running the tool
-// twice gives byte-identical files. The committed files in content/Sounds/ are its output.
+// Every sound is built from sines, filtered noise and envelopes with fixed seeds, and encoded with
+// fixed settings and a fixed stream number, so running the tool twice gives byte-identical files.
+// The committed files in content/Sounds/ are its output. Vorbis rather than WAV: the sounds are a
+// tenth of the size, and a phone downloads them with the browser build.
+#include <vorbis/vorbisenc.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -300,32 +304,72 @@ Samples skid() {
 
 // --- writing -------------------------------------------------------------------------------------------
 
-void putLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int b = 0; b < bytes; ++b) out.put(static_cast<char>((value >> (8 * b)) & 0xFF));
-}
+// Quality 0.4 of Vorbis's -0.1..1 scale (about 70 kbit/s for these mono clips): no difference a
+// phone's speaker or earphones let through, at a tenth of the WAV's size.
+constexpr float kVorbisQuality = 0.4f;
+constexpr int kStreamNumber = 1;  // fixed, so the files are the same at every run
 
-bool writeWav(const std::filesystem::path& path, const Samples& samples) {
+bool writeOgg(const std::filesystem::path& path, const Samples& samples) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    putLittleEndian(out, 36 + dataBytes, 4);
-    out.write("WAVE", 4);
-    out.write("fmt ", 4);
-    putLittleEndian(out, 16, 4);               // fmt chunk size
-    putLittleEndian(out, 1, 2);                // PCM
-    putLittleEndian(out, 1, 2);                // mono
-    putLittleEndian(out, kSampleRate, 4);      // samples per second
-    putLittleEndian(out, kSampleRate * 2, 4);  // bytes per second
-    putLittleEndian(out, 2, 2);                // bytes per frame
-    putLittleEndian(out, 16, 2);               // bits per sample
-    out.write("data", 4);
-    putLittleEndian(out, dataBytes, 4);
-    for (double v : samples) {
-        const double clamped = std::clamp(v, -1.0, 1.0);
-        const auto pcm = static_cast<std::int16_t>(std::lround(clamped * 32767.0));
-        putLittleEndian(out, static_cast<std::uint16_t>(pcm), 2);
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, kSampleRate, kVorbisQuality) != 0) {
+        vorbis_info_clear(&info);
+        return false;
     }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_comment_add_tag(&comment, "ENCODER", "moltrip soundgen");
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, kStreamNumber);
+    ogg_page page;
+    auto writePage = [&out, &page] {
+        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+    };
+
+    ogg_packet identification, comments, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &codebooks);
+    ogg_stream_packetin(&stream, &identification);
+    ogg_stream_packetin(&stream, &comments);
+    ogg_stream_packetin(&stream, &codebooks);
+    while (ogg_stream_flush(&stream, &page) != 0) writePage();  // the audio starts on a page of its own
+
+    // Encoded blocks become packets, packets pages.
+    auto drain = [&] {
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) writePage();
+            }
+        }
+    };
+    constexpr std::size_t kChunk = 1024;
+    for (std::size_t at = 0; at < samples.size(); at += kChunk) {
+        const std::size_t count = std::min(kChunk, samples.size() - at);
+        float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+        for (std::size_t i = 0; i < count; ++i)
+            buffer[0][i] = static_cast<float>(std::clamp(samples[at + i], -1.0, 1.0));
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+        drain();
+    }
+    vorbis_analysis_wrote(&dsp, 0);  // the end of the stream: the last samples and the end packet
+    drain();
+    while (ogg_stream_flush(&stream, &page) != 0) writePage();
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
     out.flush();
     return static_cast<bool>(out);
 }
@@ -345,18 +389,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::array<std::pair<const char*, std::function<Samples()>>, 7> sounds = {{
-        {"engine_loop.wav", engineLoop},
-        {"finish_jingle.wav", finishJingle},
-        {"click.wav", click},
-        {"door.wav", door},
-        {"coin.wav", coin},
-        {"crash.wav", crash},
-        {"skid.wav", skid},
+        {"engine_loop.ogg", engineLoop},
+        {"finish_jingle.ogg", finishJingle},
+        {"click.ogg", click},
+        {"door.ogg", door},
+        {"coin.ogg", coin},
+        {"crash.ogg", crash},
+        {"skid.ogg", skid},
     }};
     for (const auto& [name, make] : sounds) {
         const std::filesystem::path path = folder / name;
         const Samples samples = make();
-        if (!writeWav(path, samples)) {
+        if (!writeOgg(path, samples)) {
             std::cerr << "soundgen: cannot write " << path.string() << "\n";
             return 1;
         }

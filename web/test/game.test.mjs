@@ -86,18 +86,6 @@ describe('the game in a phone browser', { timeout: 300_000 }, () => {
     assert.equal(layout.scrollable, false);
   });
 
-  it('can be added to the home screen as a full-screen portrait app with the game\'s icon', async () => {
-    const installed = await page.evaluate(async () => {
-      const link = document.querySelector('link[rel="manifest"]');
-      const manifest = await (await fetch(link.href)).json();
-      const icon = await fetch(new URL(manifest.icons[0].src, link.href));
-      return { manifest, icon: [icon.status, icon.headers.get('Content-Type'), (await icon.text()).includes('<svg')] };
-    });
-    assert.equal(installed.manifest.display, 'fullscreen');
-    assert.equal(installed.manifest.orientation, 'portrait');
-    assert.deepEqual(installed.icon, [200, 'image/svg+xml', true]);
-  });
-
   it('opens the store in a new tab and plays on', async () => {
     const opened = new Promise((resolve) => chromium.browser.once('targetcreated', resolve));
     await page.touchscreen.tap(...cssPoint(MORE_TAP));

@@ -240,21 +240,39 @@ bool runEnd(Ads& ads, AdMediation& mediation, std::function<void()> onClosed = {
     return mediation.breakInPlay();
 }
 
-TEST(AdMediation, HoldsEachRequestUntilTheBreakAndPacesInterstitials) {
+// A pacing that answers as the test says and keeps what it was asked.
+struct RecordingPacing : engine::InterstitialPacing {
+    bool answer = true;
+    mutable std::vector<engine::InterstitialMoment> asked;
+    bool allows(const engine::InterstitialMoment& moment) const override {
+        asked.push_back(moment);
+        return answer;
+    }
+};
+
+TEST(AdMediation, HoldsEachRequestUntilTheBreakAndAsksThePacing) {
     Ads ads({.closesAtOnce = true, .loadSeconds = 0});
-    engine::AdMediationSettings settings{.interstitialUnitId = "unit-i", .minimumInterstitialInterval = 60};
+    engine::AdMediationSettings settings{.interstitialUnitId = "unit-i"};
     ads.world.setService(&settings);
+    RecordingPacing pacing;
+    ads.world.setService<engine::InterstitialPacing>(&pacing);
     AdMediation& mediation = *AdMediation::instance(ads.world);
     mediation.initialise();
     ads.run(kFrame);
 
-    // The first run end after launch: nothing, and its callback runs at the break.
+    // Refused: nothing, and its callback runs at the break. No full-screen ad has closed yet.
+    pacing.answer = false;
     int closed = 0;
     EXPECT_FALSE(runEnd(ads, mediation, [&] { ++closed; }));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(ads.count("showInterstitial"), 0);
+    ASSERT_EQ(pacing.asked.size(), 1u);
+    EXPECT_EQ(pacing.asked[0].runEnds, 1);
+    EXPECT_NEAR(pacing.asked[0].secondsSinceLaunch, 1, 0.05);
+    EXPECT_FALSE(pacing.asked[0].secondsSinceFullScreenAd);
 
-    // The second, a crash with three collisions: one run end, held until its break.
+    // A crash with three collisions: one run end, held until its break.
+    pacing.answer = true;
     ads.run(10);
     mediation.showInterstitial([&] { ++closed; });
     mediation.showInterstitial();
@@ -272,44 +290,40 @@ TEST(AdMediation, HoldsEachRequestUntilTheBreakAndPacesInterstitials) {
     EXPECT_EQ(ads.world.timeScale(), 1.0f);
     EXPECT_EQ(ads.count("createInterstitial"), 2);  // the next one is prepared
 
-    // Less than a minute of play since it closed: let go at the break.
+    // Measured from the close.
     ads.run(50);
-    EXPECT_FALSE(runEnd(ads, mediation, [&] { ++closed; }));
-    EXPECT_EQ(closed, 3);
-    ads.run(10);
     EXPECT_TRUE(runEnd(ads, mediation));
-    EXPECT_EQ(ads.count("showInterstitial"), 2);
+    EXPECT_NEAR(*pacing.asked.back().secondsSinceFullScreenAd, 51, 0.1);
+    EXPECT_EQ(pacing.asked.back().runEnds, 3);
 
-    // A rewarded video (the game's continue) counts as a full-screen ad: the minute runs from its close.
+    // A rewarded video (the game's continue) counts as a full-screen ad: the time runs from its close.
     const auto showVideo = [&] {
         ads.network.settings().closesAtOnce = false;
         ads.network.rewardedVideo().load({}, "unit-v");
         ads.run(kFrame);
         ads.network.rewardedVideo().show();
     };
-    ads.run(59);
+    ads.run(30);
     showVideo();
     ads.run(11);
     EXPECT_TRUE(ads.network.tap());
     ads.run(2);
     ads.network.settings().closesAtOnce = true;
-    EXPECT_FALSE(runEnd(ads, mediation));
-    ads.run(60);
     EXPECT_TRUE(runEnd(ads, mediation));
-    EXPECT_EQ(ads.count("showInterstitial"), 3);
+    EXPECT_NEAR(*pacing.asked.back().secondsSinceFullScreenAd, 3, 0.1);
 
-    // Never over another full-screen ad.
+    // Never over another full-screen ad, whatever the pacing says; it is not even asked.
     ads.run(61);
     showVideo();
+    const std::size_t asked = pacing.asked.size();
     mediation.showInterstitial();
     EXPECT_FALSE(mediation.breakInPlay());
+    EXPECT_EQ(pacing.asked.size(), asked);
     EXPECT_EQ(ads.count("showInterstitial"), 3);
 }
 
 TEST(AdMediation, WithNoFillNothingShowsAndTheNextRequestTriesAgain) {
     Ads ads({.fill = false, .closesAtOnce = true, .loadSeconds = 0});
-    engine::AdMediationSettings settings{.firstInterstitialRunEnd = 1};
-    ads.world.setService(&settings);
     AdMediation& mediation = *AdMediation::instance(ads.world);
     mediation.initialise();
     ads.run(kFrame);
@@ -325,8 +339,6 @@ TEST(AdMediation, WithNoFillNothingShowsAndTheNextRequestTriesAgain) {
 
 TEST(AdMediation, AnAdBreakOnAPanelShowsTheHeldInterstitialOnceThePanelIsUp) {
     Ads ads({.closesAtOnce = true, .loadSeconds = 0});
-    engine::AdMediationSettings settings{.firstInterstitialRunEnd = 1};
-    ads.world.setService(&settings);
     AdMediation& mediation = *AdMediation::instance(ads.world);
     mediation.initialise();
     engine::Object& panel = ads.world.createObject("Lose panel");
@@ -391,7 +403,7 @@ TEST(Ads, IdsAreNeverLoggedInTheClear) {
     engine::LogCapture log;
     {
         Ads ads({.closesAtOnce = true, .loadSeconds = 0});
-        engine::AdMediationSettings settings{appId, unitId, unitId, 0, 1};
+        engine::AdMediationSettings settings{appId, unitId, unitId};
         ads.world.setService(&settings);
         AdMediation& mediation = *AdMediation::instance(ads.world);
         mediation.showBanner();

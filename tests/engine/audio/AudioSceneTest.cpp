@@ -50,7 +50,7 @@ TEST(AudioScene, ASceneSetsTheSourceAndNamesItsClipByPath) {
     Content content;
     const auto scene =
         content.loader.readText(R"({"objects": [{"id": "car", "components": [{"type": "AudioSource",
-        "fields": {"clip": "Sounds/hum", "volume": 0.5, "pitch": 0.2, "loop": true, "playOnEnable": true}}]}]})",
+        "fields": {"clip": "Sounds/hum.wav", "volume": 0.5, "pitch": 0.2, "loop": true, "playOnEnable": true}}]}]})",
                                 "Scenes/Test.json");
     const auto* source = scene.find("car")->getComponent<engine::AudioSource>();
     ASSERT_NE(source, nullptr);

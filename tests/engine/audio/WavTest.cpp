@@ -153,11 +153,11 @@ TEST(Wav, LoadsThroughAssetsByContentPath) {
 
     engine::Assets assets(root);
     engine::registerAudioAssets(assets);
-    const auto door = assets.load<AudioClip>("Sounds/door");  // the extension may be left out
+    const auto door = assets.load<AudioClip>("Sounds/door.wav");
     ASSERT_TRUE(door);
     EXPECT_EQ(door->samples, std::vector<std::int16_t>{5});
-    EXPECT_EQ(door->name, "Sounds/door");
-    EXPECT_EQ(assets.load<AudioClip>("Sounds/door"), door);  // cached
+    EXPECT_EQ(door->name, "Sounds/door.wav");
+    EXPECT_EQ(assets.load<AudioClip>("Sounds/door.wav"), door);  // cached
     EXPECT_THROW(
         {
             try {

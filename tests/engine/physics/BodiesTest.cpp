@@ -245,3 +245,51 @@ TEST(PhysicsTypes, RegisteredWithTheirSceneFields) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Bodies placed by mistake on one point: a pair is pushed apart as ever, but a pile does not make a
+// contact of every pair (which cost seconds a step for 2,000 bodies): a few dozen at a time take
+// part, and are pushed apart, while the rest wait out of the physics; the pile says so once.
+TEST_F(Bodies, APileOfBodiesOnOnePointTakesPartAFewDozenAtATime) {
+    engine::LogCapture log;
+    Object& a = make("a", {0, 0});
+    Object& b = make("b", {0.2f, 0});
+    for (Object* o : {&a, &b}) {
+        body(*o, BodyType::dynamic);
+        box(*o, {1, 2});
+    }
+    std::vector<RigidBody*> pile;
+    for (int i = 0; i < 200; ++i) {
+        Object& car = make("car", {40, 0});
+        pile.push_back(&body(car, BodyType::dynamic));
+        box(car, {1, 2});
+    }
+    const auto leftWherePut = [&] {
+        int left = 0;
+        for (RigidBody* car : pile) left += car->object().position().xy() == Vec2{40, 0};
+        return left;
+    };
+    step(10);
+    EXPECT_GT(b.position().x - a.position().x, 0.9f) << "a pair overlapping at the start is pushed apart";
+    const int waiting = leftWherePut();
+    EXPECT_GE(waiting, 200 - 40) << "a few dozen take part at first";
+    // Those that took part taken away, the next few dozen come in.
+    std::vector<RigidBody*> rest;
+    for (RigidBody* car : pile) {
+        if (car->object().position().xy() == Vec2{40, 0}) {
+            rest.push_back(car);
+        } else {
+            world.remove(car->object());
+        }
+    }
+    pile = rest;
+    step(60);
+    EXPECT_LE(leftWherePut(), waiting - 20);
+    EXPECT_GE(leftWherePut(), waiting - 40);
+    EXPECT_EQ(log.count("piled up on one another"), 1) << log.text();
+}
+
+}  // namespace
+}  // namespace physics_test

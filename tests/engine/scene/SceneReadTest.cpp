@@ -5,6 +5,7 @@
 #include "SceneTestKit.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLibrary.h"
+#include "engine/scene/SceneReport.h"
 
 namespace scenetest {
 namespace {

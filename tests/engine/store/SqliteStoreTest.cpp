@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -306,13 +307,102 @@ TEST(SqliteStore, AFullDiskStillReadsTheFileAndPlaysOnInMemory) {
         EXPECT_EQ(store.readInt("Money", 0), 8000);
         EXPECT_EQ(log.count("\n"), 1) << log.text();
         EXPECT_TRUE(log.contains("this run keeps them in memory only")) << log.text();
-        // Room again: the writes that failed are made again at the next write of each key.
+        // Room again: the next write takes every value that failed along, in one transaction.
         disk.setRoom(true);
         store.writeInt("Money", 8000);
     }
     SqliteStore reopened(temp.path());
     EXPECT_EQ(reopened.readInt("Money", 0), 8000);
-    EXPECT_EQ(reopened.readInt("LastLevel", 1), 3);
+    EXPECT_EQ(reopened.readInt("LastLevel", 1), 4);
+}
+
+// Runs `look` in a child process that cannot write what root could (the tests may run as root,
+// whose writes no permission stops: the child becomes "nobody") and returns what it said.
+std::string inAChildWithoutRoot(const std::function<std::string()>& look) {
+    int out[2];
+    if (pipe(out) != 0) return "<no pipe>";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+        const std::string said = look();
+        if (write(out[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(1);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return said;
+}
+
+// The folder's files and their bytes, to show that nothing was written, renamed or added.
+std::string folderContents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = readBytes(entry.path());
+    std::string out;
+    for (const auto& [name, bytes] : files)
+        out += name + ":" + std::to_string(std::hash<std::string>{}(bytes)) + " ";
+    return out;
+}
+
+// A saved file the game cannot write (a read-only file, folder or mount) is read as it is, with the
+// values of a game killed before its WAL was folded in; the run plays on in memory, says once that
+// progress cannot be saved, and leaves every file as it found it.
+TEST(SqliteStore, AFileThatCannotBeWrittenIsStillReadAndLeftAsItIs) {
+    struct Case {
+        const char* label;
+        bool killedWriter;  // the last game was killed: its writes are still in the WAL file
+        bool readOnlyFolder;
+    };
+    const Case cases[] = {{"read-only file, killed writer", true, false},
+                          {"read-only folder, closed cleanly", false, true},
+                          {"read-only folder, killed writer", true, true}};
+    for (const auto& c : cases) {
+        TempFolder temp;
+        const pid_t writer = fork();
+        if (writer == 0) {
+            auto* store = new SqliteStore(temp.path());
+            store->writeInt("Money", 7290);
+            store->writeInt("LastLevel", 3);
+            if (!c.killedWriter) delete store;  // else no close: the WAL file stays, unfolded
+            _exit(0);
+        }
+        waitpid(writer, nullptr, 0);
+        ASSERT_EQ(fs::exists(temp.path() / "saved.db-wal"), c.killedWriter) << c.label;
+        // Readable by all, writable by no one but root, and the child is not root.
+        fs::permissions(temp.path(), c.readOnlyFolder ? fs::perms(0555) : fs::perms(0777));
+        for (const auto& entry : fs::directory_iterator(temp.path()))
+            fs::permissions(entry.path(), fs::perms(0444));
+        const std::string before = folderContents(temp.path());
+
+        const fs::path folder = temp.path();
+        const std::string said = inAChildWithoutRoot([&folder] {
+            LogCapture log;
+            std::string out;
+            {
+                SqliteStore store(folder);
+                out += "money " + std::to_string(store.readInt("Money", 0));
+                out += " level " + std::to_string(store.readInt("LastLevel", 1));
+                store.writeInt("Money", 8000);
+                out += " then " + std::to_string(store.readInt("Money", 0));
+                out += store.savesProgress() ? " saving" : " in memory";
+            }
+            return out + ", log lines " + std::to_string(log.count("\n")) + ": " + log.text();
+        });
+        EXPECT_EQ(said.substr(0, said.find(':')), "money 7290 level 3 then 8000 in memory, log lines 1")
+            << c.label << ": " << said;
+        EXPECT_NE(said.find("progress cannot be saved"), std::string::npos) << c.label << ": " << said;
+        EXPECT_EQ(folderContents(temp.path()), before) << c.label;
+        fs::permissions(temp.path(), fs::perms(0700));
+        for (const auto& entry : fs::directory_iterator(temp.path()))
+            fs::permissions(entry.path(), fs::perms(0600));
+        EXPECT_EQ(SqliteStore(temp.path()).readInt("Money", 0), 7290) << c.label;
+    }
 }
 
 // A writer killed with SIGKILL at random moments never leaves a damaged file, and never loses a write

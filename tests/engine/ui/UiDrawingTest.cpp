@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiHarness.h"
+#include "engine/render/Painter.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 

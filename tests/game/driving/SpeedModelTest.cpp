@@ -35,7 +35,7 @@ float pitchFor(float speed) { return speed / (6.0f - 1.0f) * 0.8f + 0.2f; }
 
 TEST(SpeedModel, TheLevelStartsStoppedWithTheSceneDefaults) {
     testing::GameHarness game;
-    game.open(1);
+    game.openFile("TestTrack.json");  // the kit's taxi as it is; a level may set its own crawl
     Car car(game);
     EXPECT_EQ(car.controller.state, State::stop);
     EXPECT_FLOAT_EQ(car.controller.getMaxSpeed(), 6);
@@ -91,7 +91,7 @@ TEST(SpeedModel, FrameSequencesFromTheThreeStarts) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(frame) + " s a frame");
             testing::GameHarness game;
-            game.open(1);
+            game.openFile("TestTrack.json");
             game.frameSeconds = frame;
             Car car(game);
             c.begin(car.controller);
@@ -141,7 +141,7 @@ TEST(SpeedModel, PitchFollowsTheSpeedOfTheFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE("state " + std::to_string(c.state));
         testing::GameHarness game;
-        game.open(1);
+        game.openFile("TestTrack.json");
         Car car(game);
         car.controller.state = static_cast<State>(c.state);
         car.controller.currentSpeed = c.speedBefore;
@@ -153,7 +153,7 @@ TEST(SpeedModel, PitchFollowsTheSpeedOfTheFrame) {
 
     // Near the top speed the pitch approaches 1.16 from below.
     testing::GameHarness game;
-    game.open(1);
+    game.openFile("TestTrack.json");
     Car car(game);
     car.controller.StartMove();
     car.controller.HandleAccelerationInout(true);
@@ -162,6 +162,39 @@ TEST(SpeedModel, PitchFollowsTheSpeedOfTheFrame) {
     EXPECT_LT(pitch, 1.16f);
     EXPECT_GT(pitch, 1.15f);
     EXPECT_NEAR(pitch, pitchFor(car.controller.currentSpeed), 1e-6);
+}
+
+// Another component (a slow-down, say) changes the car's speeds through the controller: the model
+// drives with them from the next frame, and speeds the car cannot drive with are refused whole.
+TEST(SpeedModel, SpeedsSetByAnotherComponentDriveTheModel) {
+    testing::GameHarness game;
+    game.openFile("TestTrack.json");
+    Car car(game);
+    car.controller.StartMove();
+    car.controller.HandleAccelerationInout(true);
+    game.frames(60);
+    ASSERT_NEAR(car.controller.currentSpeed, 6, 1e-3);
+
+    CarSpeeds slow = car.controller.speeds();
+    slow.maxSpeed = 3;
+    ASSERT_TRUE(car.controller.setSpeeds(slow));
+    const float before = car.controller.currentSpeed;
+    game.frames(1);
+    EXPECT_EQ(car.controller.currentSpeed, nextSpeed(State::accelerate, before, slow));
+    EXPECT_LT(car.controller.currentSpeed, 5.5f);
+    game.frames(60);
+    EXPECT_NEAR(car.controller.currentSpeed, 3, 1e-3);
+    EXPECT_NEAR(car.follower.speed, 3, 1e-3);
+
+    const CarSpeeds unusable[] = {{1, 1, 0.2f}, {0.5f, 1, 0.2f}, {6, -1, 0.2f}, {6, 1, 1.5f}, {6, 1, -0.1f}};
+    for (const CarSpeeds& bad : unusable) {
+        SCOPED_TRACE("max " + std::to_string(bad.maxSpeed) + " min " + std::to_string(bad.minSpeed) +
+                     " acceleration " + std::to_string(bad.acceleration));
+        EXPECT_FALSE(car.controller.setSpeeds(bad));
+        EXPECT_EQ(car.controller.getMaxSpeed(), 3);
+        EXPECT_EQ(car.controller.getMinSpeed(), 1);
+        EXPECT_EQ(car.controller.getAcceleration(), 0.2f);
+    }
 }
 
 TEST(SpeedModel, StateOutsideTheThreeLeavesSpeedAndBrakeLightsAsTheyAre) {

@@ -126,9 +126,9 @@ TEST(Garage, EachStateAndPressFollowsTheStateTable) {
     }
 }
 
-// The first launch: every car locked, car 0 included, the money labels at 0, and the displays
-// showing car 0 although its button shows the lock. Opening the garage writes every car's key.
-TEST(Garage, FirstLaunchShowsEveryCarLockedAndCarZeroOnTheRoad) {
+// The first launch: the money labels at 0, the displays showing car 0, which is owned, and every
+// other car locked. Opening the garage writes every car's key.
+TEST(Garage, FirstLaunchShowsCarZeroOwnedAndOnTheRoadAndTheOthersLocked) {
     Garage garage;
     garage.game.open(1);
     EXPECT_EQ(garage.text("Menu money text"), "0");
@@ -145,8 +145,8 @@ TEST(Garage, FirstLaunchShowsEveryCarLockedAndCarZeroOnTheRoad) {
         SCOPED_TRACE(car);
         EXPECT_EQ(garage.button(car).id, car);
         EXPECT_EQ(garage.button(car).carImage->sprite.get(), garage.picture(car));
-        EXPECT_EQ(garage.state(car), 0);
-        EXPECT_TRUE(garage.lockShown(car));
+        EXPECT_EQ(garage.state(car), car == 0 ? keys::carOwned : keys::carLocked);
+        EXPECT_EQ(garage.lockShown(car), car != 0);
         EXPECT_FALSE(garage.bordered(car));
         EXPECT_EQ(garage.button(car).locked->findChild("Price")->getComponent<engine::Label>()->text,
                   std::to_string(garage.manager().price));
@@ -158,7 +158,32 @@ TEST(Garage, FirstLaunchShowsEveryCarLockedAndCarZeroOnTheRoad) {
     garage.click("GarageCloseButton");
     EXPECT_FALSE(garage.game.find("Garage")->activeSelf());
     garage.openPanel();
-    EXPECT_TRUE(garage.lockShown(0));
+    EXPECT_TRUE(garage.lockShown(1));
+}
+
+// The starting car is never lost: after buying another, it is chosen again for nothing, whether its
+// key was never written or an earlier version saved it as 0. Other cars' stored values stay as read.
+TEST(Garage, TheStartingCarStaysOwnedAfterAnotherIsBought) {
+    for (const int stored : {kNothing, 0}) {
+        SCOPED_TRACE(stored);
+        Garage garage;
+        if (stored != kNothing) garage.game.store().writeInt(keys::carButton(0), stored);
+        garage.game.store().writeInt(keys::carButton(3), -1);
+        garage.open();
+        const int price = garage.manager().price;
+        garage.game.store().writeInt(keys::kMoney, price);
+        garage.press(1);
+        ASSERT_EQ(garage.state(1), keys::carChosen);
+        EXPECT_EQ(garage.state(0), keys::carOwned);
+        EXPECT_FALSE(garage.lockShown(0));
+        garage.press(0);
+        EXPECT_EQ(garage.state(0), keys::carChosen);
+        EXPECT_EQ(garage.state(1), keys::carOwned);
+        EXPECT_EQ(garage.state(3), keys::carLocked);
+        EXPECT_EQ(garage.saved(keys::kMoney), 0) << "car 0 cost nothing";
+        EXPECT_EQ(garage.saved(keys::kCarId), 0);
+        EXPECT_EQ(garage.onTheRoad(), garage.picture(0));
+    }
 }
 
 // Taps in the garage stay in the garage: opening it, pressing a car, the card and the dimmed screen
@@ -270,16 +295,25 @@ TEST(Garage, HiddenLabelsAndDisplaysCatchUpWhenShown) {
     }
 }
 
-// A saved car that this build has no picture for is named in the log; the level still opens and
-// the taxi keeps its own picture.
-TEST(Garage, ASavedCarWithoutAPictureIsLoggedAndTheGameGoesOn) {
-    engine::LogCapture log;
-    Garage garage;
-    garage.game.store().writeInt(keys::kCarId, 99);
-    garage.game.open(1);
-    ASSERT_EQ(garage.game.world().sceneIndex(), 1);
-    EXPECT_TRUE(log.contains("Cars/99")) << log.text();
-    EXPECT_EQ(garage.onTheRoad(), garage.picture(0));
+// A saved car that this build has no picture for is named in the log once, however many displays
+// and levels show it; every display shows car 0 instead, and the game goes on.
+TEST(Garage, ASavedCarWithoutAPictureShowsCarZeroAndIsLoggedOnce) {
+    for (const int carId : {99, -1, kCars}) {
+        SCOPED_TRACE(carId);
+        engine::LogCapture log;
+        Garage garage;
+        garage.game.store().writeInt(keys::kCarId, carId);
+        garage.open();
+        ASSERT_EQ(garage.game.world().sceneIndex(), 1);
+        EXPECT_EQ(garage.onTheRoad(), garage.picture(0));
+        EXPECT_EQ(garage.inTheGarage(), garage.picture(0));
+        garage.click("GarageCloseButton");
+        garage.openPanel();
+        garage.game.open(2);
+        EXPECT_EQ(garage.onTheRoad(), garage.picture(0));
+        EXPECT_EQ(log.count("\n"), 1) << log.text();
+        EXPECT_TRUE(log.contains("\"Car ID\" " + std::to_string(carId) + " has no picture")) << log.text();
+    }
 }
 
 // A car button made while no garage is open has no manager: its press does nothing.
@@ -319,7 +353,7 @@ TEST(Garage, ChoicesSurviveARestartOnTheSavedStore) {
         EXPECT_EQ(garage.onTheRoad(), garage.picture(2));
         EXPECT_EQ(garage.text("Menu money text"), std::to_string(1000 - 2 * price));
         garage.openPanel();
-        const int expected[kCars] = {0, 0, 3, 0, 1, 0};
+        const int expected[kCars] = {1, 0, 3, 0, 1, 0};  // car 0, the starting car, is owned
         for (int car = 0; car < kCars; ++car) {
             EXPECT_EQ(garage.state(car), expected[car]) << "car " << car;
             EXPECT_EQ(garage.bordered(car), expected[car] == 3) << "car " << car;

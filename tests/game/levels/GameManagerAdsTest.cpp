@@ -6,6 +6,7 @@
 #include "engine/paths/PathFollower.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "game/ads/AdPacing.h"
 #include "game/driving/PlayerController.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelLoader.h"
@@ -28,12 +29,12 @@ TEST(GameManagerAds, TheBannerShowsFromTheStartAndAWinBringsAnInterstitial) {
     EXPECT_EQ(requests(game, "createBanner"), 1);
     EXPECT_TRUE(game.runtime().ads().state().bannerShown);
 
-    // The first run end after launch is spared; a win as the second brings the interstitial once
-    // its panel is up.
+    // The first run end after launch is spared; a win as the second, past the first two minutes of
+    // play, brings the interstitial once its panel is up.
     GameManager::instance->PlayerLost();
     game.seconds(2);
     LevelLoader::instance->LoadCurrent();
-    game.seconds(1);
+    game.seconds(AdPacing::kQuietStartSeconds);
     EXPECT_EQ(requests(game, "showInterstitial"), 0);
     GameManager::instance->PlayerWon();
     game.seconds(3);

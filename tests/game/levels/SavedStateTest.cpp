@@ -22,6 +22,7 @@ TEST(SavedKeys, AreSpelledAsTheSavedDataHasThem) {
     EXPECT_STREQ(keys::kMoney, "Money");
     EXPECT_STREQ(keys::kLastLevel, "LastLevel");
     EXPECT_STREQ(keys::kCarId, "Car ID");
+    EXPECT_STREQ(keys::kCrossingHintSeen, "CrossingHint");
     EXPECT_EQ(keys::carButton(0), "CarButton0");
     EXPECT_EQ(keys::carButton(12), "CarButton12");
 }

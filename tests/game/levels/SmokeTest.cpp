@@ -10,23 +10,27 @@
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Label.h"
 #include "game/levels/GameManager.h"
+#include "game/passengers/Pasanger.h"
 #include "support/GameHarness.h"
 
 namespace moltrip {
 namespace {
 
 TEST(WholeLevel, EachShippedLevelIsWonByItsRecordedScript) {
-    struct Case {
-        int level;
-        int fares;  // every passenger of the level delivered
-        int next;
-    };
-    for (const Case c : {Case{1, 75, 2}, Case{2, 110, 3}, Case{10, 360, 1}}) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
+    // The first two levels and the last one, which leads back to the first.
+    const int last = testing::GameHarness().lastLevel();
+    for (const int level : {1, 2, last}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        struct {
+            int level;
+            int fares = 0;  // every passenger of the level delivered
+            int next;
+        } c{level, 0, level == last ? 1 : level + 1};
         testing::GameHarness game;
         // The script's holds reach the press surface through the input phase, as in the app.
         game.world().addSystem(std::make_unique<engine::InputSystem>());
         game.open(c.level);
+        for (const Pasanger* passenger : game.world().findAll<Pasanger>()) c.fares += passenger->money;
         // The trip bar names this level and the one the won panel leads to.
         EXPECT_EQ(game.find("Current level text")->getComponent<engine::Label>()->text,
                   std::to_string(c.level));

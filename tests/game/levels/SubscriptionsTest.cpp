@@ -1,5 +1,6 @@
-// The won and lost events outlive the scenes; their subscribers, the follow camera and the screen
-// manager, hold one handler on each while enabled and none otherwise.
+// The game manager's events outlive the scenes; their subscribers hold one handler on each while
+// enabled and none otherwise: the follow camera and the screen manager on the won, lost and
+// continued events, the player car on the continued one.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "game/driving/CameraFollow.h"
+#include "game/driving/PlayerController.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelLoader.h"
 #include "game/screens/UIManager.h"
@@ -16,9 +18,10 @@
 namespace moltrip {
 namespace {
 
-void expectHandlers(const void* owner, int count, const std::string& when) {
-    EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(owner), count) << "won, " << when;
-    EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(owner), count) << "lost, " << when;
+void expectHandlers(const void* owner, int count, bool wonAndLost, const std::string& when) {
+    EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(owner), wonAndLost ? count : 0) << "won, " << when;
+    EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(owner), wonAndLost ? count : 0) << "lost, " << when;
+    EXPECT_EQ(GameManager::PlayerContinuedEvent.handlerCount(owner), count) << "continued, " << when;
 }
 
 TEST(Subscriptions, RepeatedEnableAndDisableLeaveAtMostOneHandlerEach) {
@@ -29,18 +32,24 @@ TEST(Subscriptions, RepeatedEnableAndDisableLeaveAtMostOneHandlerEach) {
     };
     struct Case {
         const char* name;
+        bool wonAndLost;  // also on the won and lost events
         std::function<Subscriber(testing::GameHarness&)> find;
     };
     const Case cases[] = {
-        {"camera",
+        {"camera", true,
          [](testing::GameHarness& g) {
              CameraFollow* camera = g.find("Main Camera")->getComponent<CameraFollow>();
              return Subscriber{camera, camera};
          }},
-        {"screen manager",
+        {"screen manager", true,
          [](testing::GameHarness&) {
              UIManager* screens = UIManager::instance.get();
              return Subscriber{screens, screens};
+         }},
+        {"player car", false,
+         [](testing::GameHarness& g) {
+             PlayerController* car = g.world().findFirst<PlayerController>();
+             return Subscriber{car, car};
          }},
     };
     for (const Case& c : cases) {
@@ -48,23 +57,24 @@ TEST(Subscriptions, RepeatedEnableAndDisableLeaveAtMostOneHandlerEach) {
         testing::GameHarness game;
         game.open(1);
         const auto [subscriber, owner] = c.find(game);
-        expectHandlers(owner, 1, "at the start");
+        expectHandlers(owner, 1, c.wonAndLost, "at the start");
         for (int round = 0; round < 4; ++round) {
             subscriber->setEnabled(false);
             subscriber->setEnabled(false);
-            expectHandlers(owner, 0, "disabled, round " + std::to_string(round));
+            expectHandlers(owner, 0, c.wonAndLost, "disabled, round " + std::to_string(round));
             subscriber->setEnabled(true);
             subscriber->setEnabled(true);
-            expectHandlers(owner, 1, "enabled, round " + std::to_string(round));
+            expectHandlers(owner, 1, c.wonAndLost, "enabled, round " + std::to_string(round));
             subscriber->object().setActive(false);
-            expectHandlers(owner, 0, "object hidden, round " + std::to_string(round));
+            expectHandlers(owner, 0, c.wonAndLost, "object hidden, round " + std::to_string(round));
             subscriber->object().setActive(true);
             game.frames(1);
-            expectHandlers(owner, 1, "object shown, round " + std::to_string(round));
+            expectHandlers(owner, 1, c.wonAndLost, "object shown, round " + std::to_string(round));
         }
-        // The empty handler, the camera and the screen manager.
+        // The empty handler, the camera and the screen manager; the car, the camera and the screens.
         EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(), 3);
         EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(), 3);
+        EXPECT_EQ(GameManager::PlayerContinuedEvent.handlerCount(), 3);
     }
 }
 
@@ -78,6 +88,7 @@ TEST(Subscriptions, AClosedSceneLeavesNoHandler) {
             game.frames(1);
             EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(), 3) << "reload " << reload;
             EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(), 3) << "reload " << reload;
+            EXPECT_EQ(GameManager::PlayerContinuedEvent.handlerCount(), 3) << "reload " << reload;
         }
         // Only the new scene's screen manager reacts.
         GameManager::instance->PlayerLost();
@@ -85,12 +96,14 @@ TEST(Subscriptions, AClosedSceneLeavesNoHandler) {
         LevelLoader::instance->LoadLEvel(0);
         game.frames(1);
         EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(), 1) << "the boot scene has no subscriber";
+        EXPECT_EQ(GameManager::PlayerContinuedEvent.handlerCount(), 0);
     }
     // Raising with only the empty handler left does nothing, and nothing fails.
     EXPECT_EQ(GameManager::PlayerWonEvent.handlerCount(), 1);
     EXPECT_EQ(GameManager::PlayerLostEvent.handlerCount(), 1);
     GameManager::PlayerWonEvent.raise();
     GameManager::PlayerLostEvent.raise();
+    GameManager::PlayerContinuedEvent.raise();
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ inline Station& station(GameHarness& game, const std::string& name) {
     return *object->getComponent<Station>();
 }
 
-inline UIProgressBars& bars() { return *UIManager::instance->progressBars; }
+inline UIProgressBars& bars() { return dynamic_cast<UIProgressBars&>(*UIManager::instance->progressBars); }
 inline float boarded() { return bars().inProgressBar->value; }
 inline float delivered() { return bars().doneBar->value; }
 

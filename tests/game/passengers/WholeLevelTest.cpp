@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "PassengerScenes.h"
+#include "engine/scene/SceneReport.h"
 #include "engine/ui/Label.h"
 
 namespace moltrip::passengertest {

@@ -185,10 +185,12 @@ TEST(ScreenManager, ATapAnywhereOnTheMenuStartsTheRunAndTheHoldHintStaysUntilThe
 TEST(ScreenManager, TheLevelLabelsShowTheNumbersReadAtTheStart) {
     struct Case {
         int buildIndex;  // -1: the test track
-        const char* current;
-        const char* next;
+        std::string current;
+        std::string next;
     };
-    for (const Case& c : {Case{1, "1", "2"}, Case{2, "2", "3"}, Case{10, "10", "1"}, Case{-1, "3", "1"}}) {
+    const int last = testing::GameHarness().lastLevel();  // which leads back to the first
+    for (const Case& c :
+         {Case{1, "1", "2"}, Case{2, "2", "3"}, Case{last, std::to_string(last), "1"}, Case{-1, "3", "1"}}) {
         SCOPED_TRACE(c.current);
         Level level(c.buildIndex < 0 ? "TestTrack.json" : "");
         if (c.buildIndex >= 0) level.game.open(c.buildIndex);

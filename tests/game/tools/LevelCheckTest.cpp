@@ -110,8 +110,23 @@ TEST(LevelCheck, EachFixtureIsReportedWithItsObjectAndRule) {
            "after 20.00 s"}}},
         {"SpawnerAwayFromItsRoad",
          {{"spawner", "CarSpawner stands 3.00 units away from the start of its road"}}},
+        // A player sees a crossing car coming 2 s ahead at least: the car does not reach the
+        // crossing sooner from the start, and the cars exist that long before they get there.
+        {"CrossingSeenTooLate",
+         {{"early", "road nearStart crosses the route 3.00 units from its start, nearer than the 12.00"},
+          {"late", "car template Templates/Traffic/SmallCarBlue reaches the route 0.67 s after"},
+          {"late", "car template Templates/Traffic/SportsCar reaches the route 0.47 s after"}}},
+        {"NoTrafficWarnings",
+         {{"",
+           "the level has cross traffic (spawner) but no active TrafficWarnings: its cars are not marked"}}},
         {"SkidsForEver",
          {{"kit/taxi", "minSpeed (2.50) is above the skid speed (2.00): a released car skids for ever"}}},
+        // Bodies: two crates and two balls (one on a child) start inside one another; a crate that
+        // only touches another and a static wall across a crate are no fault.
+        {"BodiesInsideOneAnother",
+         {{"crate2",
+           "this dynamic body starts inside crate1: the physics throws them apart at the first step"},
+          {"ball2", "starts inside ball"}}},
         // The kit's garage has six buttons for Cars/0 to Cars/5; a seventh has no car.
         {"CarButtonWithoutACar",
          {{"seventhCar", "car button 6 has no car to show: there is no car template Cars/6"}}},

@@ -64,9 +64,10 @@ TEST(TrafficSoak, AnHourAtTheMenuKeepsObjectsBoundedAndMemoryFlat) {
 
 // After a crash the lose panel waits for the player while the traffic runs on into the wrecked
 // taxi: each car that hits it is wrecked too. Every traffic car removes itself a while after it was
-// made, so the pile stays bounded.
+// made, so the pile stays bounded. (Levels 4 and 5: the first where holding meets live traffic. Their
+// quiet road starts at 150 s, so the pile is measured from three minutes after the crash.)
 TEST(TrafficSoak, TenMinutesAtTheLosePanelKeepTheWrecksBounded) {
-    for (int level : {1, 2}) {
+    for (int level : {4, 5}) {
         SCOPED_TRACE("level " + std::to_string(level));
         testing::GameHarness game;
         game.open(level);
@@ -74,14 +75,15 @@ TEST(TrafficSoak, TenMinutesAtTheLosePanelKeepTheWrecksBounded) {
         player->StartMove();
         player->HandleAccelerationInout(true);  // held the whole way
         ASSERT_TRUE(game.until([&] { return game.find("Lose panel")->activeSelf(); }, 120)) << "it crashes";
-        std::size_t atTwo = 0, peak = 0;
+        std::size_t atThree = 0, peak = 0;
         for (int second = 1; second <= 600; ++second) {
             game.seconds(1);
-            if (second == 120) atTwo = game.world().componentCount();
-            if (second > 120) peak = std::max(peak, game.world().componentCount());
+            if (second == 180) atThree = game.world().componentCount();
+            if (second > 180) peak = std::max(peak, game.world().componentCount());
         }
-        EXPECT_LE(peak, atTwo + 60) << "components: " << atTwo << " two minutes after the crash, a peak of "
-                                    << peak << " in the eight that follow";
+        EXPECT_LE(peak, atThree + 60)
+            << "components: " << atThree << " three minutes after the crash, a peak of " << peak
+            << " in the seven that follow";
     }
 }
 

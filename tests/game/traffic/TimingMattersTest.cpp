@@ -1,5 +1,6 @@
-// Traffic is the game's challenge: from level 2 on, a player who holds the screen the whole way
-// crashes for at least half of the seeds 1 to 10.
+// Traffic is the game's challenge: from level 4 on, a player who holds the screen the whole way
+// crashes for at least half of the seeds 1 to 10. Levels 1 to 3 teach on roads that stay quiet until
+// a prompt player is past them.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,12 @@ bool crashesHoldingAllTheWay(int level, std::uint64_t seed) {
     return losses > 0;
 }
 
-TEST(TimingMatters, HoldingAllTheWayCrashesForHalfTheSeedsFromLevelTwoOn) {
+TEST(TimingMatters, HoldingAllTheWayCrashesForHalfTheSeedsFromLevelFourOn) {
+    constexpr int kFirstBusyLevel = 4;
     testing::GameHarness probe;
     const int scenes = probe.runtime().scenes().sceneCount();
-    ASSERT_GE(scenes, 3) << "the boot scene and at least two levels";
-    for (int level = 2; level < scenes; ++level) {
+    ASSERT_GT(scenes, kFirstBusyLevel) << "the boot scene and at least four levels";
+    for (int level = kFirstBusyLevel; level < scenes; ++level) {
         int crashes = 0;
         for (std::uint64_t seed = 1; seed <= 10; ++seed) crashes += crashesHoldingAllTheWay(level, seed);
         EXPECT_GE(crashes, 5) << "level " << level << ": holding the whole way crashes for " << crashes

@@ -14,10 +14,12 @@
 #include "engine/paths/PathFollower.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/InputSystem.h"
 #include "game/traffic/CarSpawner.h"
+#include "game/traffic/ClearWreck.h"
 #include "game/traffic/DestroyOnEnter.h"
 #include "game/traffic/DestroyOverTime.h"
 #include "game/traffic/DisableFollowerOnCrash.h"
@@ -244,6 +246,49 @@ TEST(DisableFollowerOnCrash, TwoTrafficCarsThatHitEachOtherBothReactOnce) {
     t.game.frames(3);
     EXPECT_EQ(effects().size(), 2u);
     EXPECT_FALSE(a.getComponent<engine::PathFollower>()->enabled());
+}
+
+// Both cars of a crash lie as they came to rest, fade over the last second and are gone 4 s after
+// it; a car that never crashes keeps its 20 s life.
+TEST(ClearWreck, AWreckFadesOutAndGoesFourSecondsAfterItsCrash) {
+    Traffic t;
+    auto& east = t.road("East", {-10, 0}, {10, 0});
+    auto& north = t.road("North", {0, -10}, {0, 10});
+    auto& far = t.road("Far away", {-200, 50}, {200, 50});
+    auto a = engine::refTo(t.car("SmallCarBlue", east));
+    auto b = engine::refTo(t.car("VanRed", north));
+    auto untouched = engine::refTo(t.car("Bus", far));
+    ASSERT_TRUE(t.game.until([&] { return !a->getComponent<engine::PathFollower>()->enabled(); }, 5));
+    const double crash = t.game.world().time();
+    const auto opacity = [](const engine::Object& car) {
+        return car.getComponent<engine::SpriteRenderer>()->color.a;
+    };
+    const auto solid = [](const engine::Object& car) {
+        return car.children().front()->getComponent<engine::BoxCollider>()->enabled();
+    };
+
+    t.game.seconds(2.9);
+    ASSERT_TRUE(a && b);
+    for (const auto& car : {a, b}) {
+        EXPECT_EQ(opacity(*car), 1.0f) << car->name() << " lies in full view";
+        EXPECT_TRUE(solid(*car)) << car->name();
+    }
+    t.game.seconds(crash + 3.5 - t.game.world().time());
+    for (const auto& car : {a, b}) {
+        EXPECT_NEAR(opacity(*car), 0.5f, 0.05f) << car->name() << " half faded";
+        EXPECT_FALSE(solid(*car)) << car->name() << ": nothing runs into a fading wreck";
+    }
+    t.game.seconds(crash + 4.0 - t.game.world().time());
+    t.game.frames(1);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+
+    ASSERT_TRUE(untouched);
+    EXPECT_EQ(opacity(*untouched), 1.0f);
+    t.game.seconds(20.0 - 0.2 - t.game.world().time());
+    EXPECT_TRUE(untouched) << "no crash, no early end";
+    t.game.seconds(0.4);
+    EXPECT_FALSE(untouched) << "its life is still the bound";
 }
 
 // (A lifetime of 0 is tested with the crash reaction.)

@@ -1,0 +1,20 @@
+# Runs scripts/fonts into a scratch folder and compares its fonts, file by file, with those the game
+# ships, so content/Fonts/ never drifts from the characters the script keeps.
+#   cmake -DSCRIPT=scripts/fonts -DFONTS=content/Fonts -DOUT=scratch -P FontsMatchScript.cmake
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${SCRIPT}" "${OUT}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "scripts/fonts failed (${status})")
+endif()
+file(GLOB made RELATIVE "${OUT}" "${OUT}/*.ttf")
+if(NOT made)
+  message(FATAL_ERROR "scripts/fonts wrote no fonts")
+endif()
+foreach(name ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT}/${name}" "${FONTS}/${name}" RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${FONTS}/${name} is not what scripts/fonts makes: run scripts/fonts")
+  endif()
+endforeach()
+list(LENGTH made count)
+message(STATUS "${count} fonts match scripts/fonts")
