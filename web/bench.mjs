@@ -123,7 +123,9 @@ async function drivenLevel(browser, url, level, rate) {
 function wasmSizes(folders) {
   console.log('the wasm of each build (raw, gzipped, brotli):');
   for (const folder of folders) {
-    const bytes = readFileSync(join(folder, 'moltrip.wasm'));
+    // Its name carries its content's hash where the build is published (web/publish.mjs).
+    const wasm = readdirSync(folder).find((name) => /^moltrip\.([0-9a-f]{12}\.)?wasm$/.test(name));
+    const bytes = readFileSync(join(folder, wasm));
     const brotli = brotliCompressSync(bytes, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11 } }).length;
     console.log(`  ${folder}: ${mb(bytes.length)}, ${mb(gzipSync(bytes, { level: 9 }).length)}, ${mb(brotli)}`);
   }
