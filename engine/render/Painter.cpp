@@ -39,6 +39,10 @@ constexpr std::uint64_t kSettledFrames = 30;
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
 // a row it is rasterised at exactly that size.
 constexpr float kStepsPerOctave = 8;
+// On a GPU the steps are half an octave (about 41 %): a picture drawn up to that much smaller than
+// it was made still looks right there, and a panel that pops in then costs a few rasterisations, not
+// one every other frame (each a long frame on a slow phone).
+constexpr float kGpuStepsPerOctave = 2;
 constexpr int kLargestPicture = 4096;
 constexpr std::uint64_t kFramesToHold = 3;
 // Turned pictures on the software renderer are cached by angle in steps of this many degrees.
@@ -872,9 +876,10 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     if (firstTime || held) return rasterised(sprite, w, h);
     // Changing size: the next step up, drawn scaled.
     const float longest = static_cast<float>(std::max(w, h));
-    const float step = std::ceil(std::log2(longest) * kStepsPerOctave - 1e-3f);
+    const float steps = software_ ? kStepsPerOctave : kGpuStepsPerOctave;
+    const float step = std::ceil(std::log2(longest) * steps - 1e-3f);
     const float factor =
-        std::min(std::ceil(std::exp2(step / kStepsPerOctave)), static_cast<float>(kLargestPicture)) / longest;
+        std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
     return rasterised(
         sprite, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * factor)), 1, kLargestPicture),
         std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * factor)), 1, kLargestPicture));
