@@ -512,6 +512,7 @@ void World::loadSceneNow(int buildIndex) {
     clearForSceneLoad();
     compactComponents();
     sceneIndex_ = buildIndex;
+    ++scenesOpened_;
     adopt(trees);
 }
 

@@ -134,6 +134,8 @@ class World {
     // Opens a scene now, outside the frame (start-up and tests). Throws what the scene source throws.
     void loadSceneNow(int buildIndex);
     int sceneIndex() const { return sceneIndex_; }
+    // How many scenes have been opened: a new number for each opening, a scene opened again included.
+    std::uint64_t scenesOpened() const { return scenesOpened_; }
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
 
     // ---- systems and services
@@ -263,6 +265,7 @@ class World {
 
     std::shared_ptr<SceneSource> sceneSource_;
     int sceneIndex_ = -1;
+    std::uint64_t scenesOpened_ = 0;
     int pendingScene_ = -1;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;

@@ -45,6 +45,9 @@ constexpr float kStepsPerOctave = 8;
 constexpr float kGpuStepsPerOctave = 2;
 constexpr int kLargestPicture = 4096;
 constexpr std::uint64_t kFramesToHold = 3;
+// On a GPU a size must hold for half a second: a picture shrinking slowly (a crash's burst fading
+// out) holds each size a few frames, and making each would cost a long frame every few frames.
+constexpr std::uint64_t kGpuFramesToHold = 30;
 // Turned pictures on the software renderer are cached by angle in steps of this many degrees.
 constexpr float kAngleStep = 0.5f;
 
@@ -66,9 +69,11 @@ std::string keyOf(const Values&... values) {
 }
 
 template <class Map, class Free>
-void evict(Map& map, std::uint64_t frame, std::uint64_t unusedFrames, Free free) {
+void evict(Map& map, std::uint64_t frame, std::uint64_t unusedFrames, Free free, bool keepPrepared = false) {
     for (auto it = map.begin(); it != map.end();) {
-        if (frame - it->second.lastUsed > unusedFrames) {
+        bool kept = false;
+        if constexpr (requires { it->second.prepared; }) kept = keepPrepared && it->second.prepared;
+        if (!kept && frame - it->second.lastUsed > unusedFrames) {
             free(it->second);
             it = map.erase(it);
         } else {
@@ -182,17 +187,19 @@ void Painter::endFrame() {
         // fro passes through a new size every frame or two, and what each size left behind would
         // otherwise stay for kUnusedFrames. Going back and forth between two sizes keeps both.
         resized_ = false;
-        dropUnused(frame_ - previousSizeSince_);
+        dropUnused(frame_ - previousSizeSince_, false);
     } else if (frame_ % 60 == 0) {
-        dropUnused(kUnusedFrames);
+        dropUnused(kUnusedFrames, true);
     }
     if (frame_ == sizeSince_ + kSettledFrames) giveBackFreedMemory();
 }
 
-void Painter::dropUnused(std::uint64_t unusedFrames) {
+void Painter::dropUnused(std::uint64_t unusedFrames, bool keepPrepared) {
     evict(turned_, frame_, std::min(unusedFrames, kUnusedTurnedFrames),
           [this](CachedTexture& e) { destroyTexture(e.texture); });
-    evict(sprites_, frame_, unusedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); });
+    evict(
+        sprites_, frame_, unusedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); },
+        keepPrepared);
     evict(texts_, frame_, unusedFrames, [this](CachedText& e) {
         destroyTexture(e.picture.fill);
         destroyTexture(e.picture.outline);
@@ -856,6 +863,34 @@ SDL_Texture* Painter::rasterised(const Sprite& sprite, int w, int h) {
     return it->second.texture;
 }
 
+bool Painter::madeAtExactSize(const std::string& pictureKey, const std::string& exactKey) {
+    const bool firstTime = sizeLastAsked_.find(pictureKey) == sizeLastAsked_.end();
+    sizeLastAsked_[pictureKey] = {frame_, frame_};
+    auto [asked, fresh] = sizeLastAsked_.try_emplace(exactKey, SizeAsked{frame_, frame_});
+    if (!fresh && asked->second.last + 1 < frame_) asked->second.since = frame_;  // the streak broke
+    asked->second.last = frame_;
+    const std::uint64_t hold = software_ ? kFramesToHold : kGpuFramesToHold;
+    return firstTime || frame_ - asked->second.since >= hold - 1;
+}
+
+float Painter::stepUpFactor(int width, int height) const {
+    const float longest = static_cast<float>(std::max(width, height));
+    const float steps = software_ ? kStepsPerOctave : kGpuStepsPerOctave;
+    const float step = std::ceil(std::log2(longest) * steps - 1e-3f);
+    return std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
+}
+
+SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height) {
+    for (int dh = -1; dh <= 1; ++dh)
+        for (int dw = -1; dw <= 1; ++dw)
+            if (auto hit = sprites_.find(keyOf(sprite.id(), width + dw, height + dh));
+                hit != sprites_.end()) {
+                hit->second.lastUsed = frame_;
+                return hit->second.texture;
+            }
+    return nullptr;
+}
+
 SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float height) {
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
     const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
@@ -865,24 +900,32 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
         hit->second.lastUsed = frame_;
         return hit->second.texture;
     }
+    // A GPU draws a picture a pixel larger or smaller than it was made as well as at its size (a
+    // turned picture's size wavers by a pixel as it turns, and one made ahead was measured upright).
+    if (!software_)
+        if (SDL_Texture* near = nearlyThisSize(sprite, w, h)) return near;
     // The first time a sprite is drawn, and once its size has held for a few frames: this size.
-    const std::string spriteKey = keyOf(sprite.id());
-    const bool firstTime = sizeLastAsked_.find(spriteKey) == sizeLastAsked_.end();
-    sizeLastAsked_[spriteKey] = {frame_, frame_};
-    auto [asked, fresh] = sizeLastAsked_.try_emplace(exact, SizeAsked{frame_, frame_});
-    if (!fresh && asked->second.last + 1 < frame_) asked->second.since = frame_;  // the streak broke
-    asked->second.last = frame_;
-    const bool held = frame_ - asked->second.since >= kFramesToHold - 1;
-    if (firstTime || held) return rasterised(sprite, w, h);
+    if (madeAtExactSize(keyOf(sprite.id()), exact)) return rasterised(sprite, w, h);
     // Changing size: the next step up, drawn scaled.
-    const float longest = static_cast<float>(std::max(w, h));
-    const float steps = software_ ? kStepsPerOctave : kGpuStepsPerOctave;
-    const float step = std::ceil(std::log2(longest) * steps - 1e-3f);
-    const float factor =
-        std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
+    const float factor = stepUpFactor(w, h);
     return rasterised(
         sprite, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * factor)), 1, kLargestPicture),
         std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * factor)), 1, kLargestPicture));
+}
+
+bool Painter::prepareSprite(const Sprite& sprite, float width, float height) {
+    const int w =
+        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture) : 0;
+    const int h =
+        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture) : 0;
+    const int before = stats_.spritesRasterised;
+    rasterised(sprite, w, h);
+    sprites_[keyOf(sprite.id(), w, h)].prepared = true;
+    return stats_.spritesRasterised != before;
+}
+
+void Painter::releasePrepared() {
+    for (auto& [key, entry] : sprites_) entry.prepared = false;
 }
 
 TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
@@ -901,14 +944,42 @@ TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
     return it->second.handle;
 }
 
-const TextPicture* Painter::text(const Font& font, int pixelSize, const std::string& text, int outlineWidth,
-                                 int wrapWidth, TextAlign align) {
-    if (text.empty() || pixelSize <= 0) return nullptr;
+std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const std::string& text,
+                                         int outlineWidth, int wrapWidth, TextAlign align) {
+    if (text.empty() || pixelSize <= 0) return std::nullopt;
     pixelSize = std::min(pixelSize, 512);
+    // On a GPU a text whose size keeps changing is rendered at the next step up and drawn scaled
+    // down, its outline and wrapping scaled alike: each size would open the font anew and render
+    // the whole string, a long frame on a slow phone for every frame of a label popping in.
+    float drawScale = 1;
+    if (!software_) {
+        const std::string textKey = keyOf(font.id(), align, outlineWidth > 0, wrapWidth > 0) + text;
+        const std::string exactKey = keyOf(pixelSize, outlineWidth, wrapWidth) + textKey;
+        if (texts_.find(keyOf(font.id(), pixelSize, outlineWidth, wrapWidth, align) + text) == texts_.end() &&
+            !madeAtExactSize(textKey, exactKey)) {
+            const int stepped = std::min(static_cast<int>(std::ceil(static_cast<float>(pixelSize) *
+                                                                    stepUpFactor(pixelSize, pixelSize))),
+                                         512);
+            const float grow = static_cast<float>(stepped) / static_cast<float>(pixelSize);
+            auto scaled = [grow](int value) {
+                return value > 0
+                           ? std::max(1, static_cast<int>(std::lround(static_cast<float>(value) * grow)))
+                           : 0;
+            };
+            drawScale = 1 / grow;
+            pixelSize = stepped;
+            outlineWidth = scaled(outlineWidth);
+            wrapWidth = scaled(wrapWidth);
+        }
+    }
     auto [it, added] = texts_.try_emplace(keyOf(font.id(), pixelSize, outlineWidth, wrapWidth, align) + text);
     it->second.lastUsed = frame_;
-    if (!added) return it->second.picture.fill ? &it->second.picture : nullptr;
-
+    auto drawn = [drawScale](TextPicture picture) -> std::optional<TextPicture> {
+        if (!picture.fill) return std::nullopt;
+        picture.drawScale = drawScale;
+        return picture;
+    };
+    if (!added) return drawn(it->second.picture);
     const int wrapAlign = align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                           : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_CENTER;
@@ -924,7 +995,7 @@ const TextPicture* Painter::text(const Font& font, int pixelSize, const std::str
     SDL_Surface* fill = render(fontAt(font, pixelSize, 0));
     if (!fill) {
         Log::error("text '" + text + "' cannot be drawn: " + TTF_GetError());
-        return nullptr;
+        return std::nullopt;
     }
     TextPicture& picture = it->second.picture;
     picture.width = fill->w;
@@ -937,7 +1008,7 @@ const TextPicture* Painter::text(const Font& font, int pixelSize, const std::str
         }
     }
     ++stats_.textsRendered;
-    return picture.fill ? &picture : nullptr;
+    return drawn(picture);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Assets.h"
@@ -9,11 +10,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Painter.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {
 
 const Color kNoCamera{0.08f, 0.09f, 0.11f, 1};
+// Pictures made ahead that are found made already cost a lookup each; a frame looks at no more.
+constexpr int kPreparedLookupsPerFrame = 64;
 
 }  // namespace
 
@@ -46,10 +50,15 @@ const Font* RenderSystem::defaultFont(World& world) {
 
 void RenderSystem::draw(World& world) {
     drawn_ = 0;
+    const bool newScene = world.scenesOpened() != drawnScene_;
+    drawnScene_ = world.scenesOpened();
     if (!target_) return;
     Painter& painter = target_->painter();
     const Viewport v = viewport();
     painter.beginFrame(v, target_->softwareSurface());
+    // Pictures made ahead for the scene before are kept no longer than others once another opens.
+    if (newScene) painter.releasePrepared();
+    const Painter::Stats before = painter.stats();
 
     SDL_Renderer* sdl = painter.sdl();
     SDL_RenderSetClipRect(sdl, nullptr);
@@ -78,17 +87,20 @@ void RenderSystem::draw(World& world) {
         worldToOutput, referenceToOutput, found_, [this, &world] { return defaultFont(world); }};
     for (Drawable* d : list_) d->draw(context);
     drawn_ = static_cast<int>(list_.size());
+    const Painter::Stats after = painter.stats();
+    if (after.spritesRasterised == before.spritesRasterised && after.textsRendered == before.textsRendered)
+        prepareNext(context);
 
     if (!overlay_.empty()) {
         SDL_RenderSetClipRect(sdl, nullptr);
         painter.fillRect(0, 0, w, h, {0, 0, 0, 0.55f});
         if (const Font* font = context.defaultFont()) {
-            if (const TextPicture* text =
-                    painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
+            if (auto text = painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
                 const Affine at = referenceToOutput * Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
                                   Affine::scaling({1.0f / v.scale, -1.0f / v.scale});
                 painter.image(text->fill, at,
-                              {static_cast<float>(text->width), static_cast<float>(text->height)},
+                              {static_cast<float>(text->width) * text->drawScale,
+                               static_cast<float>(text->height) * text->drawScale},
                               {1, 1, 1, 1});
             }
         }
@@ -97,6 +109,68 @@ void RenderSystem::draw(World& world) {
     SDL_RenderSetClipRect(sdl, nullptr);
     target_->present();
     painter.endFrame();
+}
+
+void RenderSystem::prepare(SpriteRenderer& renderer) {
+    if (!target_ || renderer.world().scenesOpened() == drawnScene_) return;  // drawn as it starts
+    sceneToPrepare_.push_back(refTo(renderer));
+    sceneSorted_ = false;
+}
+
+void RenderSystem::prepare(const Object& tree, float scale) {
+    if (!target_) return;
+    // The tree drawn upright at the scale, as a copy of it is made (its root's turn and scale kept).
+    auto walk = [this](auto& self, const Object& object, const Placement& parent) -> void {
+        const Placement placement = compose(parent, object.localPlacement());
+        for (const auto& component : object.components())
+            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get());
+                sprite && sprite->sprite) {
+                const Vec2 size = sprite->drawnSize();
+                copiesToPrepare_.push_back(
+                    {sprite->sprite,
+                     {size.x * std::fabs(placement.scale.x), size.y * std::fabs(placement.scale.y)}});
+            }
+        for (const auto& child : object.children()) self(self, *child, placement);
+    };
+    Placement root;
+    root.scale = {scale, scale};
+    walk(walk, tree, root);
+}
+
+void RenderSystem::prepareNext(const DrawContext& context) {
+    if (!context.camera) return;
+    Painter& painter = context.painter;
+    int lookups = 0;
+    while (copiesPrepared_ < copiesToPrepare_.size() && lookups++ < kPreparedLookupsPerFrame) {
+        const CopyPicture& copy = copiesToPrepare_[copiesPrepared_++];
+        const float width = context.worldToOutput.applyVector({copy.worldSize.x, 0}).length();
+        const float height = context.worldToOutput.applyVector({0, copy.worldSize.y}).length();
+        if (painter.prepareSprite(*copy.sprite, width, height)) return;
+    }
+    if (copiesPrepared_ == copiesToPrepare_.size()) {
+        copiesToPrepare_.clear();
+        copiesPrepared_ = 0;
+    }
+    if (!sceneSorted_) {
+        // Taken from the back: the nearest last.
+        const Vec3 at = context.camera->object().position();
+        auto distance = [at](const Ref<SpriteRenderer>& r) {
+            const SpriteRenderer* sprite = r.get();
+            if (!sprite) return 0.0f;
+            const Vec3 p = sprite->object().position();
+            return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y);
+        };
+        std::stable_sort(sceneToPrepare_.begin(), sceneToPrepare_.end(),
+                         [&](const auto& a, const auto& b) { return distance(a) > distance(b); });
+        sceneSorted_ = true;
+    }
+    while (!sceneToPrepare_.empty() && lookups++ < kPreparedLookupsPerFrame) {
+        SpriteRenderer* renderer = sceneToPrepare_.back().get();
+        sceneToPrepare_.pop_back();
+        if (!renderer || !renderer->sprite) continue;
+        const Vec2 size = renderer->outputSize(context.worldToOutput);
+        if (painter.prepareSprite(*renderer->sprite, size.x, size.y)) return;
+    }
 }
 
 }  // namespace engine

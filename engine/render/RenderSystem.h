@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Viewport.h"
 
 namespace engine {
+
+class Sprite;
+class SpriteRenderer;
 
 class RenderSystem : public WorldSystem {
   public:
@@ -40,6 +44,16 @@ class RenderSystem : public WorldSystem {
 
     void draw(World& world) override;
 
+    // Pictures the scene will draw later, made ahead one a frame after the frame's drawing (none in a
+    // frame that made one to draw it), so that no picture's first draw lengthens a frame while the
+    // player drives: every sprite renderer that starts before the scene's first drawing, at its size
+    // where it stands, nearest the camera first (later ones, a copy or a panel shown, are drawn as
+    // they start); and before those, the sprites of copies the scene will make (a car
+    // kind that comes later, a marker at its sizes), upright, at a scale. They are kept while the
+    // scene is open, drawn or not.
+    void prepare(SpriteRenderer& renderer);
+    void prepare(const Object& tree, float scale = 1);
+
     int drawnLastFrame() const { return drawn_; }
 
   private:
@@ -49,6 +63,17 @@ class RenderSystem : public WorldSystem {
     std::string overlay_;
     std::shared_ptr<const Font> defaultFont_;
     bool defaultFontMissing_ = false;
+    // The next picture made ahead, if one is waiting.
+    void prepareNext(const struct DrawContext& context);
+    struct CopyPicture {
+        std::shared_ptr<const Sprite> sprite;
+        Vec2 worldSize;  // drawn upright at this size
+    };
+    std::vector<CopyPicture> copiesToPrepare_;
+    std::vector<Ref<SpriteRenderer>> sceneToPrepare_;
+    std::size_t copiesPrepared_ = 0;      // how many of copiesToPrepare_ are done
+    bool sceneSorted_ = true;             // sceneToPrepare_ is ordered farthest from the camera first
+    std::uint64_t drawnScene_ = 0;        // the opening of the scene last drawn (World::scenesOpened)
     std::vector<class Drawable*> found_;  // this frame's, in creation order
     std::vector<class Drawable*> list_;   // in drawing order
     int drawn_ = 0;

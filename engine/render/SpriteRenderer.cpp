@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/render/Painter.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -19,6 +21,16 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& type) {
 Vec2 SpriteRenderer::drawnSize() const {
     if (size.x > 0 && size.y > 0) return size;
     return sprite ? sprite->worldSize() : Vec2{0, 0};
+}
+
+Vec2 SpriteRenderer::outputSize(const Affine& worldToOutput) const {
+    const Vec2 s = drawnSize();
+    const Affine toOutput = worldToOutput * Affine::of(object().worldPlacement());
+    return {toOutput.applyVector({s.x, 0}).length(), toOutput.applyVector({0, s.y}).length()};
+}
+
+void SpriteRenderer::onStart() {
+    if (auto* render = world().system<RenderSystem>()) render->prepare(*this);
 }
 
 void SpriteRenderer::draw(const DrawContext& context) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/paths/PathFollower.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Instantiate.h"
 #include "game/traffic/TrafficWarnings.h"
 
@@ -13,7 +14,13 @@ void CarSpawner::describe(engine::TypeBuilder<CarSpawner>& type) {
         .field("path", &CarSpawner::path, engine::required);
 }
 
-void CarSpawner::onStart() { warnings_ = engine::refTo(world().findFirst<TrafficWarnings>()); }
+void CarSpawner::onStart() {
+    warnings_ = engine::refTo(world().findFirst<TrafficWarnings>());
+    // The first car of a kind would otherwise make its picture in the frame it drives into view.
+    if (auto* render = world().system<engine::RenderSystem>())
+        for (const auto& car : carTemplates)
+            if (car) render->prepare(car->root());
+}
 
 void CarSpawner::onUpdate() {
     timer += world().deltaTime();

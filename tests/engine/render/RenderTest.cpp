@@ -335,7 +335,7 @@ TEST(TextDrawing, FontsOfSizesNoLongerDrawnAreClosed) {
     Painter& painter = target.painter();
     const auto frameAt = [&](int pixelSize, const std::string& text) {
         painter.beginFrame(Viewport::fit(200, 200));
-        EXPECT_NE(painter.text(*font, pixelSize, text, 2), nullptr);
+        EXPECT_TRUE(painter.text(*font, pixelSize, text, 2).has_value());
         painter.endFrame();
     };
     for (int size = 10; size < 610; ++size) frameAt(size, "$120");
