@@ -68,6 +68,15 @@ std::string keyOf(const Values&... values) {
     return key;
 }
 
+// A key written into a string kept for it (no allocation once it has grown), for lookups made
+// every frame.
+template <class... Values>
+void writeKey(std::string& key, const Values&... values) {
+    static_assert((std::is_trivially_copyable_v<Values> && ...));
+    key.clear();
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
 template <class Map, class Free>
 void evict(Map& map, std::uint64_t frame, std::uint64_t unusedFrames, Free free, bool keepPrepared = false) {
     for (auto it = map.begin(); it != map.end();) {
@@ -616,13 +625,14 @@ void Painter::polyline(const std::vector<Vec2>& points, float width, Color color
 PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind,
                                     std::initializer_list<float> values, bool& fresh) {
     // The map's move is left out of the key: the shape is drawn moved by it.
-    std::string key = kind;
-    key += '\0';
-    key += keyOf(toOutput.a, toOutput.b, toOutput.c, toOutput.d);
-    for (float v : values) key += keyOf(v);
-    auto [it, inserted] = shapes_.try_emplace(std::move(key));
+    std::string& key = lookupKey_;
+    writeKey(key, toOutput.a, toOutput.b, toOutput.c, toOutput.d);
+    for (float v : values) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    key += kind;
+    auto it = shapes_.find(key);
+    fresh = it == shapes_.end();
+    if (fresh) it = shapes_.try_emplace(key).first;
     it->second.lastUsed = frame_;
-    fresh = inserted;
     return it->second.shape;
 }
 
@@ -863,14 +873,20 @@ SDL_Texture* Painter::rasterised(const Sprite& sprite, int w, int h) {
     return it->second.texture;
 }
 
-bool Painter::madeAtExactSize(const std::string& pictureKey, const std::string& exactKey) {
+Painter::SizeStreak Painter::askedFor(const std::string& pictureKey, const std::string& exactKey) {
     const bool firstTime = sizeLastAsked_.find(pictureKey) == sizeLastAsked_.end();
     sizeLastAsked_[pictureKey] = {frame_, frame_};
     auto [asked, fresh] = sizeLastAsked_.try_emplace(exactKey, SizeAsked{frame_, frame_});
     if (!fresh && asked->second.last + 1 < frame_) asked->second.since = frame_;  // the streak broke
     asked->second.last = frame_;
     const std::uint64_t hold = software_ ? kFramesToHold : kGpuFramesToHold;
-    return firstTime || frame_ - asked->second.since >= hold - 1;
+    return {firstTime, frame_ - asked->second.since >= hold - 1};
+}
+
+std::pair<int, int> Painter::changingSize(int width, int height) const {
+    const float factor = stepUpFactor(width, height);
+    return {std::clamp(static_cast<int>(std::ceil(static_cast<float>(width) * factor)), 1, kLargestPicture),
+            std::clamp(static_cast<int>(std::ceil(static_cast<float>(height) * factor)), 1, kLargestPicture)};
 }
 
 float Painter::stepUpFactor(int width, int height) const {
@@ -904,13 +920,18 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     // turned picture's size wavers by a pixel as it turns, and one made ahead was measured upright).
     if (!software_)
         if (SDL_Texture* near = nearlyThisSize(sprite, w, h)) return near;
-    // The first time a sprite is drawn, and once its size has held for a few frames: this size.
-    if (madeAtExactSize(keyOf(sprite.id()), exact)) return rasterised(sprite, w, h);
-    // Changing size: the next step up, drawn scaled.
-    const float factor = stepUpFactor(w, h);
-    return rasterised(
-        sprite, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * factor)), 1, kLargestPicture),
-        std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * factor)), 1, kLargestPicture));
+    // The first time a sprite is drawn, and once its size has held for a few frames: this size;
+    // else, changing size, the next step up, drawn scaled. On a GPU the step up serves a first draw
+    // too when it was made ahead (an effect that grows from its first frame).
+    const SizeStreak streak = askedFor(keyOf(sprite.id()), exact);
+    const auto [stepWidth, stepHeight] = changingSize(w, h);
+    if (streak.first && !software_)
+        if (auto step = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); step != sprites_.end()) {
+            step->second.lastUsed = frame_;
+            return step->second.texture;
+        }
+    if (streak.first || streak.held) return rasterised(sprite, w, h);
+    return rasterised(sprite, stepWidth, stepHeight);
 }
 
 bool Painter::prepareSprite(const Sprite& sprite, float width, float height) {
@@ -951,12 +972,15 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
     // On a GPU a text whose size keeps changing is rendered at the next step up and drawn scaled
     // down, its outline and wrapping scaled alike: each size would open the font anew and render
     // the whole string, a long frame on a slow phone for every frame of a label popping in.
+    std::string& key = lookupKey_;
+    writeKey(key, font.id(), pixelSize, outlineWidth, wrapWidth, align);
+    key += text;
+    auto it = texts_.find(key);
     float drawScale = 1;
-    if (!software_) {
+    if (it == texts_.end() && !software_) {
         const std::string textKey = keyOf(font.id(), align, outlineWidth > 0, wrapWidth > 0) + text;
-        const std::string exactKey = keyOf(pixelSize, outlineWidth, wrapWidth) + textKey;
-        if (texts_.find(keyOf(font.id(), pixelSize, outlineWidth, wrapWidth, align) + text) == texts_.end() &&
-            !madeAtExactSize(textKey, exactKey)) {
+        const SizeStreak streak = askedFor(textKey, keyOf(pixelSize, outlineWidth, wrapWidth) + textKey);
+        if (!streak.first && !streak.held) {
             const int stepped = std::min(static_cast<int>(std::ceil(static_cast<float>(pixelSize) *
                                                                     stepUpFactor(pixelSize, pixelSize))),
                                          512);
@@ -970,16 +994,22 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
             pixelSize = stepped;
             outlineWidth = scaled(outlineWidth);
             wrapWidth = scaled(wrapWidth);
+            writeKey(key, font.id(), pixelSize, outlineWidth, wrapWidth, align);
+            key += text;
+            it = texts_.find(key);
         }
     }
-    auto [it, added] = texts_.try_emplace(keyOf(font.id(), pixelSize, outlineWidth, wrapWidth, align) + text);
-    it->second.lastUsed = frame_;
     auto drawn = [drawScale](TextPicture picture) -> std::optional<TextPicture> {
         if (!picture.fill) return std::nullopt;
         picture.drawScale = drawScale;
         return picture;
     };
-    if (!added) return drawn(it->second.picture);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return drawn(it->second.picture);
+    }
+    it = texts_.try_emplace(key).first;
+    it->second.lastUsed = frame_;
     const int wrapAlign = align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                           : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_CENTER;

@@ -159,6 +159,9 @@ class Painter {
     bool prepareSprite(const Sprite& sprite, float width, float height);
     // Prepared pictures are kept no longer than any other from now on (a new scene opened).
     void releasePrepared();
+    // The size a sprite is made at while its size keeps changing, asked for at width x height: on a
+    // GPU the next half-octave step up, on the software renderer the next eighth.
+    std::pair<int, int> changingSize(int width, int height) const;
 
     struct Stats {
         int spritesRasterised = 0;  // since the painter was made
@@ -206,7 +209,11 @@ class Painter {
     float stepUpFactor(int width, int height) const;
     // Whether a picture of this key (without its size) is first asked for now, or has been asked
     // for at this exact size for enough frames in a row to be made at it.
-    bool madeAtExactSize(const std::string& pictureKey, const std::string& exactKey);
+    struct SizeStreak {
+        bool first = false;  // no size of the picture was asked for before
+        bool held = false;   // this size has been asked for enough frames in a row
+    };
+    SizeStreak askedFor(const std::string& pictureKey, const std::string& exactKey);
     // GPU: a cached picture of the sprite within a pixel of the size asked, drawn scaled.
     SDL_Texture* nearlyThisSize(const Sprite& sprite, int width, int height);
     // Hands the memory that the C library keeps for later allocations back to the system.
@@ -271,7 +278,8 @@ class Painter {
     PreparedShape& cachedShape(const Affine& toOutput, const char* kind, std::initializer_list<float> values,
                                bool& fresh);
     std::unordered_map<std::string, CachedShape> shapes_;
-    std::vector<SDL_Rect> rows_;   // a shape's rows before they are cut to the output
+    std::string lookupKey_;       // the key of this frame's lookups, kept so as not to be made anew each time
+    std::vector<SDL_Rect> rows_;  // a shape's rows before they are cut to the output
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL
     RimPixels rim_;                // a shape's soft edges drawn once (lines)
     Stats stats_;

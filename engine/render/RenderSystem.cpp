@@ -50,6 +50,7 @@ const Font* RenderSystem::defaultFont(World& world) {
 
 void RenderSystem::draw(World& world) {
     drawn_ = 0;
+    world_ = &world;
     const bool newScene = world.scenesOpened() != drawnScene_;
     drawnScene_ = world.scenesOpened();
     if (!target_) return;
@@ -111,8 +112,19 @@ void RenderSystem::draw(World& world) {
     painter.endFrame();
 }
 
+void RenderSystem::forgetOtherScenes(const World& world) {
+    if (world.scenesOpened() == askedForScene_) return;
+    askedForScene_ = world.scenesOpened();
+    copiesAsked_.clear();
+    copiesToPrepare_.clear();
+    copiesPrepared_ = 0;
+    copyScale_ = 0;
+    sceneToPrepare_.clear();
+}
+
 void RenderSystem::prepare(SpriteRenderer& renderer) {
     if (!target_ || renderer.world().scenesOpened() == drawnScene_) return;  // drawn as it starts
+    forgetOtherScenes(renderer.world());
     sceneToPrepare_.push_back(refTo(renderer));
     sceneSorted_ = false;
 }
@@ -126,9 +138,8 @@ void RenderSystem::prepare(const Object& tree, float scale) {
             if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get());
                 sprite && sprite->sprite) {
                 const Vec2 size = sprite->drawnSize();
-                copiesToPrepare_.push_back(
-                    {sprite->sprite,
-                     {size.x * std::fabs(placement.scale.x), size.y * std::fabs(placement.scale.y)}});
+                prepare(sprite->sprite,
+                        {size.x * std::fabs(placement.scale.x), size.y * std::fabs(placement.scale.y)}, 1, 1);
             }
         for (const auto& child : object.children()) self(self, *child, placement);
     };
@@ -137,15 +148,52 @@ void RenderSystem::prepare(const Object& tree, float scale) {
     walk(walk, tree, root);
 }
 
+void RenderSystem::prepare(std::shared_ptr<const Sprite> sprite, Vec2 worldSize, float least, float most) {
+    if (!target_ || !sprite || least <= 0 || most < least) return;
+    if (world_) forgetOtherScenes(*world_);
+    // Many spawners copy the same cars: each picture is asked for once a scene.
+    CopyPicture copy{std::move(sprite), worldSize, least, most};
+    if (std::find(copiesAsked_.begin(), copiesAsked_.end(), copy) != copiesAsked_.end()) return;
+    copiesAsked_.push_back(copy);
+    copiesToPrepare_.push_back(std::move(copy));
+}
+
+bool RenderSystem::prepareCopy(const DrawContext& context, CopyPicture& copy, float& scale, int& lookups) {
+    Painter& painter = context.painter;
+    const float width = context.worldToOutput.applyVector({copy.worldSize.x, 0}).length();
+    const float height = context.worldToOutput.applyVector({0, copy.worldSize.y}).length();
+    if (copy.least == copy.most) {
+        ++lookups;
+        painter.prepareSprite(*copy.sprite, width * copy.least, height * copy.least);
+        return false;
+    }
+    if (painter.software()) return false;
+    // Each size the painter would make it at on the way, a few per cent of scale apart.
+    if (scale < copy.least) scale = copy.least;
+    for (; scale <= copy.most * 1.02f && lookups < kPreparedLookupsPerFrame; scale *= 1.02f) {
+        ++lookups;
+        const auto [w, h] = painter.changingSize(std::max(1, static_cast<int>(std::lround(width * scale))),
+                                                 std::max(1, static_cast<int>(std::lround(height * scale))));
+        if (painter.prepareSprite(*copy.sprite, static_cast<float>(w), static_cast<float>(h))) {
+            scale *= 1.02f;
+            return true;
+        }
+    }
+    return scale <= copy.most * 1.02f;  // the frame's lookups ran out
+}
+
 void RenderSystem::prepareNext(const DrawContext& context) {
     if (!context.camera) return;
     Painter& painter = context.painter;
     int lookups = 0;
-    while (copiesPrepared_ < copiesToPrepare_.size() && lookups++ < kPreparedLookupsPerFrame) {
-        const CopyPicture& copy = copiesToPrepare_[copiesPrepared_++];
-        const float width = context.worldToOutput.applyVector({copy.worldSize.x, 0}).length();
-        const float height = context.worldToOutput.applyVector({0, copy.worldSize.y}).length();
-        if (painter.prepareSprite(*copy.sprite, width, height)) return;
+    while (copiesPrepared_ < copiesToPrepare_.size() && lookups < kPreparedLookupsPerFrame) {
+        const int before = painter.stats().spritesRasterised;
+        const bool more = prepareCopy(context, copiesToPrepare_[copiesPrepared_], copyScale_, lookups);
+        if (!more) {
+            ++copiesPrepared_;
+            copyScale_ = 0;
+        }
+        if (painter.stats().spritesRasterised != before) return;
     }
     if (copiesPrepared_ == copiesToPrepare_.size()) {
         copiesToPrepare_.clear();

@@ -53,6 +53,11 @@ class RenderSystem : public WorldSystem {
     // scene is open, drawn or not.
     void prepare(SpriteRenderer& renderer);
     void prepare(const Object& tree, float scale = 1);
+    // A copy's sprite of this size in world units (its object's scale in it), drawn upright at
+    // scales from least to most; when those differ (it grows or shrinks as it shows, as a crash's
+    // burst does), on a GPU at each size the painter makes it at while its size changes, and not at
+    // all on the software renderer, whose frames no display waits for.
+    void prepare(std::shared_ptr<const Sprite> sprite, Vec2 worldSize, float least, float most);
 
     int drawnLastFrame() const { return drawn_; }
 
@@ -67,8 +72,20 @@ class RenderSystem : public WorldSystem {
     void prepareNext(const struct DrawContext& context);
     struct CopyPicture {
         std::shared_ptr<const Sprite> sprite;
-        Vec2 worldSize;  // drawn upright at this size
+        Vec2 worldSize;  // drawn upright at this size, times scales from least to most
+        float least = 1;
+        float most = 1;
+        friend bool operator==(const CopyPicture&, const CopyPicture&) = default;
     };
+    // Makes the copy's next picture not yet made; false when it has none left. `scale` runs from
+    // least to most, where it stopped.
+    bool prepareCopy(const struct DrawContext& context, CopyPicture& copy, float& scale, int& lookups);
+    // What was asked for another scene than the world's open one goes.
+    void forgetOtherScenes(const World& world);
+    std::vector<CopyPicture> copiesAsked_;  // for the open scene, so that each is asked once
+    std::uint64_t askedForScene_ = 0;       // the opening they were asked for (World::scenesOpened)
+    World* world_ = nullptr;                // the world drawn, once it has been
+    float copyScale_ = 0;                   // where the copy being made stands
     std::vector<CopyPicture> copiesToPrepare_;
     std::vector<Ref<SpriteRenderer>> sceneToPrepare_;
     std::size_t copiesPrepared_ = 0;      // how many of copiesToPrepare_ are done

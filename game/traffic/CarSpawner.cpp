@@ -4,6 +4,8 @@
 #include "engine/paths/PathFollower.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/ui/Animator.h"
+#include "game/traffic/DisableFollowerOnCrash.h"
 #include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip {
@@ -16,10 +18,16 @@ void CarSpawner::describe(engine::TypeBuilder<CarSpawner>& type) {
 
 void CarSpawner::onStart() {
     warnings_ = engine::refTo(world().findFirst<TrafficWarnings>());
-    // The first car of a kind would otherwise make its picture in the frame it drives into view.
+    // The first car of a kind would otherwise make its picture in the frame it drives into view,
+    // and its first crash the pictures of the burst in the frames it grows.
     if (auto* render = world().system<engine::RenderSystem>())
-        for (const auto& car : carTemplates)
-            if (car) render->prepare(car->root());
+        for (const auto& car : carTemplates) {
+            if (!car) continue;
+            render->prepare(car->root());
+            if (const auto* crash = car->root().getComponent<DisableFollowerOnCrash>();
+                crash && crash->collisionEffect)
+                engine::prepareAnimatedPictures(*render, crash->collisionEffect->root());
+        }
 }
 
 void CarSpawner::onUpdate() {
