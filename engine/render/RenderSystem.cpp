@@ -50,7 +50,6 @@ const Font* RenderSystem::defaultFont(World& world) {
 
 void RenderSystem::draw(World& world) {
     drawn_ = 0;
-    world_ = &world;
     const bool newScene = world.scenesOpened() != drawnScene_;
     drawnScene_ = world.scenesOpened();
     if (!target_) return;
@@ -129,16 +128,16 @@ void RenderSystem::prepare(SpriteRenderer& renderer) {
     sceneSorted_ = false;
 }
 
-void RenderSystem::prepare(const Object& tree, float scale) {
+void RenderSystem::prepare(const World& world, const Object& tree, float scale) {
     if (!target_) return;
     // The tree drawn upright at the scale, as a copy of it is made (its root's turn and scale kept).
-    auto walk = [this](auto& self, const Object& object, const Placement& parent) -> void {
+    auto walk = [this, &world](auto& self, const Object& object, const Placement& parent) -> void {
         const Placement placement = compose(parent, object.localPlacement());
         for (const auto& component : object.components())
             if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get());
                 sprite && sprite->sprite) {
                 const Vec2 size = sprite->drawnSize();
-                prepare(sprite->sprite,
+                prepare(world, sprite->sprite,
                         {size.x * std::fabs(placement.scale.x), size.y * std::fabs(placement.scale.y)}, 1, 1);
             }
         for (const auto& child : object.children()) self(self, *child, placement);
@@ -148,9 +147,10 @@ void RenderSystem::prepare(const Object& tree, float scale) {
     walk(walk, tree, root);
 }
 
-void RenderSystem::prepare(std::shared_ptr<const Sprite> sprite, Vec2 worldSize, float least, float most) {
+void RenderSystem::prepare(const World& world, std::shared_ptr<const Sprite> sprite, Vec2 worldSize,
+                           float least, float most) {
     if (!target_ || !sprite || least <= 0 || most < least) return;
-    if (world_) forgetOtherScenes(*world_);
+    forgetOtherScenes(world);
     // Many spawners copy the same cars: each picture is asked for once a scene.
     CopyPicture copy{std::move(sprite), worldSize, least, most};
     if (std::find(copiesAsked_.begin(), copiesAsked_.end(), copy) != copiesAsked_.end()) return;

@@ -52,12 +52,13 @@ class RenderSystem : public WorldSystem {
     // kind that comes later, a marker at its sizes), upright, at a scale. They are kept while the
     // scene is open, drawn or not.
     void prepare(SpriteRenderer& renderer);
-    void prepare(const Object& tree, float scale = 1);
+    void prepare(const World& world, const Object& tree, float scale = 1);
     // A copy's sprite of this size in world units (its object's scale in it), drawn upright at
     // scales from least to most; when those differ (it grows or shrinks as it shows, as a crash's
     // burst does), on a GPU at each size the painter makes it at while its size changes, and not at
     // all on the software renderer, whose frames no display waits for.
-    void prepare(std::shared_ptr<const Sprite> sprite, Vec2 worldSize, float least, float most);
+    void prepare(const World& world, std::shared_ptr<const Sprite> sprite, Vec2 worldSize, float least,
+                 float most);
 
     int drawnLastFrame() const { return drawn_; }
 
@@ -82,15 +83,15 @@ class RenderSystem : public WorldSystem {
     bool prepareCopy(const struct DrawContext& context, CopyPicture& copy, float& scale, int& lookups);
     // What was asked for another scene than the world's open one goes.
     void forgetOtherScenes(const World& world);
-    std::vector<CopyPicture> copiesAsked_;  // for the open scene, so that each is asked once
-    std::uint64_t askedForScene_ = 0;       // the opening they were asked for (World::scenesOpened)
-    World* world_ = nullptr;                // the world drawn, once it has been
-    float copyScale_ = 0;                   // where the copy being made stands
+    std::vector<CopyPicture> copiesAsked_;             // for the open scene, so that each is asked once
+    std::uint64_t askedForScene_ = ~std::uint64_t{0};  // the opening they were asked for
+    float copyScale_ = 0;                              // where the copy being made stands
     std::vector<CopyPicture> copiesToPrepare_;
     std::vector<Ref<SpriteRenderer>> sceneToPrepare_;
-    std::size_t copiesPrepared_ = 0;      // how many of copiesToPrepare_ are done
-    bool sceneSorted_ = true;             // sceneToPrepare_ is ordered farthest from the camera first
-    std::uint64_t drawnScene_ = 0;        // the opening of the scene last drawn (World::scenesOpened)
+    std::size_t copiesPrepared_ = 0;  // how many of copiesToPrepare_ are done
+    bool sceneSorted_ = true;         // sceneToPrepare_ is ordered farthest from the camera first
+    // The opening of the scene last drawn (World::scenesOpened); none before the first drawing.
+    std::uint64_t drawnScene_ = ~std::uint64_t{0};
     std::vector<class Drawable*> found_;  // this frame's, in creation order
     std::vector<class Drawable*> list_;   // in drawing order
     int drawn_ = 0;

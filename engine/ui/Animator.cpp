@@ -209,8 +209,10 @@ std::pair<float, float> Animator::scaleRange() const {
     return {std::max(least, 0.0f), std::max(most, 0.0f)};
 }
 
-void prepareAnimatedPictures(RenderSystem& render, const Object& tree) {
-    auto walk = [&render](auto& self, const Object& object, float least, float most) -> void {
+void prepareAnimatedPictures(World& world, const Object& tree) {
+    auto* render = world.system<RenderSystem>();
+    if (!render) return;
+    auto walk = [render, &world](auto& self, const Object& object, float least, float most) -> void {
         const Vec2 scale = object.localPlacement().scale;
         least *= std::min(std::fabs(scale.x), std::fabs(scale.y));
         most *= std::max(std::fabs(scale.x), std::fabs(scale.y));
@@ -222,7 +224,7 @@ void prepareAnimatedPictures(RenderSystem& render, const Object& tree) {
         for (const auto& component : object.components())
             if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get());
                 sprite && sprite->sprite)
-                render.prepare(sprite->sprite, sprite->drawnSize(), least, most);
+                render->prepare(world, sprite->sprite, sprite->drawnSize(), least, most);
         for (const auto& child : object.children()) self(self, *child, least, most);
     };
     walk(walk, tree, 1, 1);

@@ -104,11 +104,10 @@ class Animator : public Component, public OpacitySource {
     bool holdsPlacement_ = false;  // rest_ is valid and the object carries pose_
 };
 
-class RenderSystem;
-
 // Makes a tree's pictures (a template's) ahead as its animators will scale them while a copy shows
 // (RenderSystem::prepare): each sprite between the least and the most scale that its object's and
 // its parents' animators give it.
-void prepareAnimatedPictures(RenderSystem& render, const Object& tree);
+// Nothing where the world has no render system.
+void prepareAnimatedPictures(World& world, const Object& tree);
 
 }  // namespace engine

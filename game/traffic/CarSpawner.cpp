@@ -23,10 +23,10 @@ void CarSpawner::onStart() {
     if (auto* render = world().system<engine::RenderSystem>())
         for (const auto& car : carTemplates) {
             if (!car) continue;
-            render->prepare(car->root());
+            render->prepare(world(), car->root());
             if (const auto* crash = car->root().getComponent<DisableFollowerOnCrash>();
                 crash && crash->collisionEffect)
-                engine::prepareAnimatedPictures(*render, crash->collisionEffect->root());
+                engine::prepareAnimatedPictures(world(), crash->collisionEffect->root());
         }
 }
 

@@ -109,7 +109,7 @@ void TrafficWarnings::onStart() {
     // A marker first shown at a size would make its picture in that frame, while the player drives.
     if (auto* render = world().system<engine::RenderSystem>(); render && marker)
         for (int step = 0; step <= static_cast<int>(kSizeSteps); ++step)
-            render->prepare(marker->root(), scaleOfStep(static_cast<float>(step)));
+            render->prepare(world(), marker->root(), scaleOfStep(static_cast<float>(step)));
 }
 
 void TrafficWarnings::onLateUpdate() {
