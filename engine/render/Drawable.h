@@ -39,6 +39,9 @@ class Drawable : public Component {
     // Screen-space drawables are laid over the world and do not need a camera.
     virtual bool drawsOnScreen() const { return false; }
     virtual void draw(const DrawContext& context) = 0;
+    // Whether it may show on the output this frame: one that cannot is left out before the frame's
+    // drawables are put in order (most of a level's scenery lies off the view).
+    virtual bool mayShow(const DrawContext&) const { return true; }
 };
 
 // Orders drawables as described above (a stable sort of a list in creation order).

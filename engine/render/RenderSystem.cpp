@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -80,11 +81,13 @@ void RenderSystem::draw(World& world) {
     found_.clear();
     for (Drawable* d : world.findAll<Drawable>())
         if (d->enabled() && (camera || d->drawsOnScreen())) found_.push_back(d);
-    list_ = found_;
-    sortForDrawing(list_);
     const DrawContext context{
         world,         painter,           v,      camera,
         worldToOutput, referenceToOutput, found_, [this, &world] { return defaultFont(world); }};
+    list_.clear();
+    for (Drawable* d : found_)
+        if (d->mayShow(context)) list_.push_back(d);
+    sortForDrawing(list_);
     for (Drawable* d : list_) d->draw(context);
     drawn_ = static_cast<int>(list_.size());
     const Painter::Stats after = painter.stats();
@@ -118,6 +121,7 @@ void RenderSystem::forgetOtherScenes(const World& world) {
     copiesToPrepare_.clear();
     copiesPrepared_ = 0;
     copyScale_ = 0;
+    copyMade_ = {0, 0};
     sceneToPrepare_.clear();
 }
 
@@ -168,12 +172,15 @@ bool RenderSystem::prepareCopy(const DrawContext& context, CopyPicture& copy, fl
         return false;
     }
     if (painter.software()) return false;
-    // Each size the painter would make it at on the way, a few per cent of scale apart.
+    // Each size the painter would make it at on the way, a few per cent of scale apart; one a pixel
+    // from the last serves for it (Painter::spriteTexture).
     if (scale < copy.least) scale = copy.least;
     for (; scale <= copy.most * 1.02f && lookups < kPreparedLookupsPerFrame; scale *= 1.02f) {
         ++lookups;
         const auto [w, h] = painter.changingSize(std::max(1, static_cast<int>(std::lround(width * scale))),
                                                  std::max(1, static_cast<int>(std::lround(height * scale))));
+        if (std::abs(w - copyMade_.first) <= 1 && std::abs(h - copyMade_.second) <= 1) continue;
+        copyMade_ = {w, h};
         if (painter.prepareSprite(*copy.sprite, static_cast<float>(w), static_cast<float>(h))) {
             scale *= 1.02f;
             return true;
@@ -192,6 +199,7 @@ void RenderSystem::prepareNext(const DrawContext& context) {
         if (!more) {
             ++copiesPrepared_;
             copyScale_ = 0;
+            copyMade_ = {0, 0};
         }
         if (painter.stats().spritesRasterised != before) return;
     }

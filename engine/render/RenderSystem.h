@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -86,6 +87,7 @@ class RenderSystem : public WorldSystem {
     std::vector<CopyPicture> copiesAsked_;             // for the open scene, so that each is asked once
     std::uint64_t askedForScene_ = ~std::uint64_t{0};  // the opening they were asked for
     float copyScale_ = 0;                              // where the copy being made stands
+    std::pair<int, int> copyMade_{0, 0};               // and the size it was last made at
     std::vector<CopyPicture> copiesToPrepare_;
     std::vector<Ref<SpriteRenderer>> sceneToPrepare_;
     std::size_t copiesPrepared_ = 0;  // how many of copiesToPrepare_ are done

@@ -29,6 +29,7 @@ class SpriteRenderer : public Drawable {
 
     int drawSortingOrder() const override { return sortingOrder; }
     void draw(const DrawContext& context) override;
+    bool mayShow(const DrawContext& context) const override;
 
   protected:
     // Asks the render system to make its picture ahead (RenderSystem::prepare).
