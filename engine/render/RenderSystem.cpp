@@ -75,6 +75,7 @@ void RenderSystem::draw(World& world) {
     const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference(v.area()) : Affine{};
 
     found_.clear();
+    world.keepListOf<Drawable>();
     for (Drawable* d : world.findAll<Drawable>())
         if (d->enabled() && (camera || d->drawsOnScreen())) found_.push_back(d);
     const DrawContext context{
