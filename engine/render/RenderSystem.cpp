@@ -78,9 +78,28 @@ void RenderSystem::draw(World& world) {
     world.keepListOf<Drawable>();
     for (Drawable* d : world.findAll<Drawable>())
         if (d->enabled() && (camera || d->drawsOnScreen())) found_.push_back(d);
-    const DrawContext context{
+    DrawContext context{
         world,         painter,           v,      camera,
         worldToOutput, referenceToOutput, found_, [this, &world] { return defaultFont(world); }};
+    if (camera) {
+        // The output's corners in the world, and a margin of a few output pixels besides.
+        const Affine outputToWorld = worldToOutput.inverse();
+        const Vec2 corners[4] = {outputToWorld.apply({0, 0}), outputToWorld.apply({w, 0}),
+                                 outputToWorld.apply({0, h}), outputToWorld.apply({w, h})};
+        DrawContext::Box& box = context.worldShown;
+        box = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const Vec2& p : corners) {
+            box.left = std::min(box.left, p.x);
+            box.right = std::max(box.right, p.x);
+            box.bottom = std::min(box.bottom, p.y);
+            box.top = std::max(box.top, p.y);
+        }
+        const float margin = 4 / std::max(worldToOutput.uniformScale(), 1e-6f);
+        box.left -= margin;
+        box.bottom -= margin;
+        box.right += margin;
+        box.top += margin;
+    }
     list_.clear();
     for (Drawable* d : found_)
         if (d->mayShow(context)) list_.push_back(d);

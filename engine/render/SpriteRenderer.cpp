@@ -49,8 +49,13 @@ bool offTheOutput(const Affine& toOutput, Vec2 s, const Viewport& v) {
 
 bool SpriteRenderer::mayShow(const DrawContext& context) const {
     if (!sprite || !context.camera) return false;
-    return !offTheOutput(context.worldToOutput * Affine::of(object().worldPlacement()), drawnSize(),
-                         context.viewport);
+    // A looser test than draw's, in world units (no map composed, no turn worked out), that never
+    // leaves out what draw would draw: its bounding circle, a hundredth larger, misses the box
+    // around what the output shows.
+    const Placement p = object().worldPlacement();
+    const Vec2 s = drawnSize();
+    const float w = s.x * p.scale.x, h = s.y * p.scale.y;
+    return !context.worldShown.misses(p.position.xy(), 0.505f * std::sqrt(w * w + h * h));
 }
 
 void SpriteRenderer::draw(const DrawContext& context) {
