@@ -478,6 +478,8 @@ void Painter::sortIntoBands(PreparedShape& shape) {
             band.bottom = std::max(band.bottom, bottom);
         }
     }
+    float reach = std::numeric_limits<float>::lowest();
+    for (PreparedShape::Band& band : shape.bands) band.reach = reach = std::max(reach, band.bottom);
 }
 
 void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 offset) {
@@ -488,9 +490,24 @@ void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 
     const auto shown = [&](const PreparedShape::Band& band) {
         return !known || (band.bottom >= from && band.top <= to);
     };
+    // A road is many bands long and a frame shows a few: only those from the first that reaches the
+    // output's top (their reach only grows) to the last whose triangles can begin above its bottom.
+    const auto bandsShown = [&](const PreparedShape& shape) -> std::span<const PreparedShape::Band> {
+        const std::span<const PreparedShape::Band> all(shape.bands);
+        if (!known) return all;
+        const auto first =
+            std::lower_bound(all.begin(), all.end(), from,
+                             [](const PreparedShape::Band& b, float row) { return b.reach < row; });
+        const std::ptrdiff_t last = std::clamp<std::ptrdiff_t>(
+            bandOf(static_cast<int>(std::floor(to)) + 1) - shape.firstBand + 1, 0, std::ssize(all));
+        const std::ptrdiff_t begin = first - all.begin();
+        return begin < last
+                   ? all.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(last - begin))
+                   : std::span<const PreparedShape::Band>{};
+    };
     std::size_t count = 0;
     for (const PreparedShape* shape : shapes)
-        for (const PreparedShape::Band& band : shape->bands)
+        for (const PreparedShape::Band& band : bandsShown(*shape))
             if (shown(band)) count += 3 * (core ? band.coreTriangles : band.edgeTriangles).size();
     if (count == 0) return;
     std::vector<SDL_Vertex>& out = scratch_.vertices;
@@ -500,7 +517,7 @@ void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 
         const Mesh& mesh = core ? shape->core : shape->edges;
         const SDL_Vertex* vertices = mesh.vertices.data();
         const int* indices = mesh.indices.data();
-        for (const PreparedShape::Band& band : shape->bands) {
+        for (const PreparedShape::Band& band : bandsShown(*shape)) {
             if (!shown(band)) continue;
             for (const int first : core ? band.coreTriangles : band.edgeTriangles)
                 for (int k = first; k < first + 3; ++k, ++next) {

@@ -93,6 +93,7 @@ struct PreparedShape {
         std::vector<int> edgeTriangles;
         float top = 0;
         float bottom = 0;
+        float reach = 0;  // the lowest that a triangle of this band or of one above it reaches
     };
     bool measured = false;  // the bands and colours below are known
     bool sorted = false;    // GPU: the triangles are in their bands
