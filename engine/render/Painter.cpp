@@ -958,6 +958,8 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
             return step->second.texture;
         }
     if (streak.first || streak.held) return rasterised(sprite, w, h);
+    if (!software_)  // a step's size wavers by a pixel with the size asked
+        if (SDL_Texture* near = nearlyThisSize(sprite, stepWidth, stepHeight)) return near;
     return rasterised(sprite, stepWidth, stepHeight);
 }
 
