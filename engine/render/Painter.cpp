@@ -182,6 +182,7 @@ void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
         resized_ = true;
     }
     viewport_ = viewport;
+    textsRenderedThisFrame_ = 0;
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     pixels_ = software_ && canWriteRows(pixels) && scaleX == 1 && scaleY == 1 ? pixels : nullptr;
@@ -230,6 +231,8 @@ void Painter::dropUnused(std::uint64_t unusedFrames, bool keepPrepared) {
     });
     for (auto it = shapes_.begin(); it != shapes_.end();)
         it = frame_ - it->second.lastUsed > unusedFrames ? shapes_.erase(it) : std::next(it);
+    for (auto it = textStandIns_.begin(); it != textStandIns_.end();)
+        it = texts_.count(it->second) == 0 ? textStandIns_.erase(it) : std::next(it);
     for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
         it = frame_ - it->second.last > unusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
 }
@@ -998,6 +1001,7 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
                                          int outlineWidth, int wrapWidth, TextAlign align) {
     if (text.empty() || pixelSize <= 0) return std::nullopt;
     pixelSize = std::min(pixelSize, 512);
+    const int asked = pixelSize;
     // On a GPU a text whose size keeps changing is rendered at the next step up and drawn scaled
     // down, its outline and wrapping scaled alike: each size would open the font anew and render
     // the whole string, a long frame on a slow phone for every frame of a label popping in.
@@ -1027,6 +1031,22 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
             key += text;
             it = texts_.find(key);
         }
+        if (it == texts_.end()) {
+            // A label popping in asks for a few sizes in a few frames: after one text rendered in
+            // a frame, one with another size at hand is drawn from that, and rendered the next.
+            if (textsRenderedThisFrame_ > 0)
+                if (auto standIn = textStandIns_.find(textKey); standIn != textStandIns_.end())
+                    if (auto cached = texts_.find(standIn->second); cached != texts_.end() &&
+                                                                    cached->second.picture.fill &&
+                                                                    cached->second.pixelSize > 0) {
+                        cached->second.lastUsed = frame_;
+                        TextPicture picture = cached->second.picture;
+                        picture.drawScale =
+                            static_cast<float>(asked) / static_cast<float>(cached->second.pixelSize);
+                        return picture;
+                    }
+            textStandIns_[textKey] = key;
+        }
     }
     auto drawn = [drawScale](TextPicture picture) -> std::optional<TextPicture> {
         if (!picture.fill) return std::nullopt;
@@ -1039,6 +1059,8 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
     }
     it = texts_.try_emplace(key).first;
     it->second.lastUsed = frame_;
+    it->second.pixelSize = pixelSize;
+    ++textsRenderedThisFrame_;
     const int wrapAlign = align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                           : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_CENTER;

@@ -187,6 +187,7 @@ class Painter {
     struct CachedText {
         TextPicture picture;
         std::uint64_t lastUsed = 0;
+        int pixelSize = 0;  // rendered at
     };
     struct OpenFont {
         std::shared_ptr<const Font> font;  // keeps the bytes the font library reads from
@@ -283,6 +284,10 @@ class Painter {
     PreparedShape& cachedShape(const Affine& toOutput, const char* kind, std::initializer_list<float> values,
                                bool& fresh);
     std::unordered_map<std::string, CachedShape> shapes_;
+    // GPU: by a text's font, alignment and string, the key of its picture rendered last, at whatever
+    // size: a frame renders one text when another size of it is at hand, drawing that one meanwhile.
+    std::unordered_map<std::string, std::string> textStandIns_;
+    int textsRenderedThisFrame_ = 0;
     std::string lookupKey_;       // the key of this frame's lookups, kept so as not to be made anew each time
     std::vector<SDL_Rect> rows_;  // a shape's rows before they are cut to the output
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL
