@@ -13,7 +13,14 @@ EM_JS(void, notifyGameEvent, (const char* name), {
     if (Module['onGameEvent']) Module['onGameEvent'](UTF8ToString(name));
 });
 
+EM_JS(int, pageWasActivated, (), {
+    if (navigator.userActivation) return navigator.userActivation.hasBeenActive ? 1 : 0;
+    return soundGestureSeen ? 1 : 0;  // web/sound.js, where the browser does not say
+});
+
 }  // namespace
+
+bool pageAllowsSound() { return pageWasActivated() != 0; }
 
 void BrowserStore::writeInt(std::string_view key, std::int32_t value) {
     saved_->writeInt(key, value);
