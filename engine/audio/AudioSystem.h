@@ -139,7 +139,7 @@ class AudioSystem : public WorldSystem {
     // The device being opened, until it is taken over (mutable: taking it over changes no state a
     // caller sees).
     mutable std::future<Opened> opening_;
-    std::function<bool()> allowed_;  // set until the device is allowed
+    std::function<bool()> allowed_;             // set until the device is allowed
     mutable std::unique_ptr<Backend> backend_;  // none: silent
     bool paused_ = false;
     bool muted_ = false;

@@ -216,7 +216,7 @@ TEST(AudioSource, ADeviceAllowedLaterPicksUpTheVoicesStillPlaying) {
     f.source.clip = tone(400, 40);  // 0.1 s, looping
     f.source.loop = true;
     f.source.play();
-    f.source.playOneShot(tone(1000, 50));  // 0.05 s: over before sound is allowed
+    f.source.playOneShot(tone(1000, 50));   // 0.05 s: over before sound is allowed
     f.source.playOneShot(tone(1500, 600));  // 0.4 s: still going
     for (int i = 0; i < 5; ++i) f.world.frame(0.02);
     EXPECT_FALSE(f.audio.hasDevice());
