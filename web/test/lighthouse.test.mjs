@@ -35,16 +35,30 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
     served?.server.close();
   });
 
-  // Not met yet: in this headless Chromium, with no GPU, every frame of the game (the simulation and
-  // SwiftShader's drawing) is a task of 30-40 ms, so Lighthouse's 4x-slowed CPU counts each as a
-  // long task, and the game's start (main() and its first frame, about 0.2 s each) adds to the
-  // total blocking time. The frame time is being worked on; the check stays to show the score.
-  it('scores performance 90 or more', { todo: 'the frames and the start block the page too long (issue 23)' }, (t) => {
+  // Not met yet (performance 75-78: every other figure is green, so the score is the total blocking
+  // time, 1.1-1.3 s against the 0.35 s that 90 needs). Lighthouse counts 4x each main-thread task of
+  // this unthrottled run, so every task over 12.5 ms adds to it. What is left, in real ms here:
+  // - main(), 150-190: about 40 % of it is V8 compiling the wasm's functions as each is first
+  //   called (Chromium compiles WebAssembly lazily; with --no-wasm-lazy-compilation it takes 100-115);
+  //   the rest the saved store, the type registry, the templates of the boot scene and the WebGL
+  //   context. The sound device and the WebGL extensions no longer open here.
+  // - the level's opening and first drawing, in one animation frame, 200-250: its templates and
+  //   sounds (decoded as the level opens), the pictures rasterised and the texts laid out, again
+  //   with their first-call compiling, and the frame's commit.
+  // - every menu frame, 13-25: with --disable-gpu the compositor is in software, so each frame's
+  //   canvas is read back from SwiftShader at the commit (7-9 ms), and the menu always animates (the
+  //   START button breathes, the hold hint pulses); on a phone's GPU the same frame takes the page
+  //   about 1 ms.
+  // The check stays, to show the score and the longest tasks.
+  it('scores performance 90 or more', { todo: 'the start and the menu frames block the page too long (issue 23)' }, (t) => {
     const metric = (id) => report.audits[id].displayValue;
     t.diagnostic(`performance ${Math.round(report.categories.performance.score * 100)}: first contentful paint ` +
                  `${metric('first-contentful-paint')}, largest ${metric('largest-contentful-paint')}, total blocking ` +
                  `${metric('total-blocking-time')}, speed index ${metric('speed-index')}, layout shift ` +
                  `${metric('cumulative-layout-shift')}`);
+    const tasks = report.audits['long-tasks']?.details?.items ?? [];
+    t.diagnostic(`long tasks (simulated ms @ start s): ${tasks.slice(0, 12).map((task) =>
+      `${Math.round(task.duration)} @${(task.startTime / 1000).toFixed(2)}`).join(', ')}`);
     assert.equal(report.runtimeError, undefined, `Lighthouse ran (${JSON.stringify(report.runtimeError)})`);
     assert.ok(report.categories.performance.score >= 0.9, `performance ${report.categories.performance.score}`);
   });
