@@ -179,6 +179,16 @@ void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
     ++frame_;
 }
 
+void Painter::clipToArea() {
+    const Viewport& v = viewport_;
+    const SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
+                        static_cast<int>(std::ceil(v.width * v.scale)),
+                        static_cast<int>(std::ceil(v.height * v.scale))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void Painter::clipToOutput() { SDL_RenderSetClipRect(renderer_, nullptr); }
+
 void Painter::endFrame() {
     if (cachedBytes_ > cacheBudget()) trimToBudget();
     if (fonts_.size() > kMostOpenFonts) closeOldestFonts();

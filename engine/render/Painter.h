@@ -113,6 +113,10 @@ class Painter {
     void endFrame();
     const Viewport& viewport() const { return viewport_; }
     std::uint64_t frame() const { return frame_; }
+    // Where drawing may land: the frame's area (the bands beside it keep the ground's colour), or
+    // the whole output, for what covers the screen (the pause screen, a backdrop over the bands).
+    void clipToArea();
+    void clipToOutput();
 
     // ---- shapes, in output pixels
     void fillRect(float x, float y, float width, float height, Color color);

@@ -51,19 +51,15 @@ void RenderSystem::draw(World& world) {
     const Viewport v = viewport();
     painter.beginFrame(v, target_->softwareSurface());
 
-    SDL_Renderer* sdl = painter.sdl();
-    SDL_RenderSetClipRect(sdl, nullptr);
+    painter.clipToOutput();
     const Camera* camera = Camera::main(world);
     // The whole output in the camera's background, the bands beside the area included (a phone held
     // sideways): they show the level's ground around the game rather than black bars.
     const float w = static_cast<float>(v.outputWidth);
     const float h = static_cast<float>(v.outputHeight);
     painter.fillRect(0, 0, w, h, camera ? camera->background : kNoCamera);
-    // Nothing drawn may spill onto the bands.
-    SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
-                  static_cast<int>(std::ceil(v.width * v.scale)),
-                  static_cast<int>(std::ceil(v.height * v.scale))};
-    SDL_RenderSetClipRect(sdl, &clip);
+    // Nothing drawn may spill onto the bands, but what is laid out to cover them.
+    painter.clipToArea();
 
     const Affine referenceToOutput = v.referenceToOutput();
     const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference(v.area()) : Affine{};
@@ -80,7 +76,7 @@ void RenderSystem::draw(World& world) {
     drawn_ = static_cast<int>(list_.size());
 
     if (!overlay_.empty()) {
-        SDL_RenderSetClipRect(sdl, nullptr);
+        painter.clipToOutput();
         painter.fillRect(0, 0, w, h, {0, 0, 0, 0.55f});
         if (const Font* font = context.defaultFont()) {
             if (const TextPicture* text =
@@ -94,7 +90,7 @@ void RenderSystem::draw(World& world) {
         }
     }
 
-    SDL_RenderSetClipRect(sdl, nullptr);
+    painter.clipToOutput();
     target_->present();
     painter.endFrame();
 }

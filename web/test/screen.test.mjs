@@ -8,6 +8,8 @@ import { after, before, describe, it } from 'node:test';
 import { launchBrowser, loadGame, openPhonePage, phoneViewport, servePage, sleep } from '../browser.mjs';
 
 const GRASS = [124, 203, 98];  // the level kit's camera background (#7CCB62)
+// ...as the menu shows it, under its backdrop (#1B1F3B at 0x55), which covers the bands too.
+const MENU_GRASS = GRASS.map((channel, c) => Math.round(channel + ([27, 31, 59][c] - channel) * (0x55 / 255)));
 
 // The canvas against the window, and the colours [r, g, b] of canvas pixels given as fractions of
 // its width and height, read in an animation frame right after the game's own.
@@ -105,8 +107,8 @@ describe('the picture on screens of every shape', { timeout: 120_000 }, () => {
       assertFills(seen);
       const [left, right, top, bottom, banner] = seen.colours;
       for (const band of [left, right, top, bottom])
-        assert.ok(near(GRASS, 6)(band), `the bands are the ground's colour (${JSON.stringify(seen.colours)})`);
-      assert.ok(!near(GRASS, 6)(banner), 'the game is drawn in the middle');
+        assert.ok(near(MENU_GRASS, 6)(band), `the bands are the ground's colour under the menu (${JSON.stringify(seen.colours)})`);
+      assert.ok(!near(MENU_GRASS, 6)(banner), 'the game is drawn in the middle');
       assert.deepEqual(problems, []);
     } finally {
       await page.close();
