@@ -214,8 +214,9 @@ unsigned AudioSystem::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
     alGetError();
     alGenBuffers(1, &buffer);
     const ALenum format = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip->samples.data(),
-                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
+    const std::vector<std::int16_t>& samples = clip->pcm();
+    alBufferData(buffer, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)),
+                 clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         if (buffer) alDeleteBuffers(1, &buffer);
         return 0;
