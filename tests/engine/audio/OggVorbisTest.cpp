@@ -55,6 +55,22 @@ TEST(OggVorbis, TheShippedEngineLoopDecodesWhole) {
     EXPECT_NEAR(peak, 0.6, 0.08);
 }
 
+// Voices run on a clip's length before it is decoded (headless runs never decode it): for every
+// shipped sound the length read from the stream is what decoding gives.
+TEST(OggVorbis, EveryShippedSoundIsAsLongUndecodedAsDecoded) {
+    int sounds = 0;
+    for (const auto& entry : fs::directory_iterator(content() / "Sounds")) {
+        if (entry.path().extension() != ".ogg") continue;
+        ++sounds;
+        const Bytes file = readAll(entry.path());
+        const AudioClip read = engine::readOggVorbis(file, entry.path().filename().string());
+        const AudioClip decoded = engine::decodeOggVorbis(file, entry.path().filename().string());
+        EXPECT_EQ(read.frameCount(), decoded.frameCount()) << entry.path();
+        EXPECT_EQ(read.pcm(), decoded.samples) << entry.path();
+    }
+    EXPECT_GT(sounds, 0);
+}
+
 TEST(OggVorbis, BrokenFilesAreRefusedByName) {
     const Bytes good = readAll(content() / "Sounds" / "click.ogg");
     ASSERT_GT(good.size(), 200u);
