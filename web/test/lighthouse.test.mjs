@@ -3,7 +3,8 @@
 // whether the browser would let the player install the game.
 // Lighthouse 11 is the last with the installability audit; it comes pinned from
 // web/package-lock.json and runs on Debian's Chromium (nothing downloads a browser).
-// Run: scripts/test web (after scripts/build web), or node --test web/test/ from the checkout.
+// Run: scripts/test web (after scripts/build web), or node --test --test-concurrency=1 web/test/ from the
+// checkout (alone: beside the other browser tests the score measures their load too).
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -35,20 +36,21 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
     served?.server.close();
   });
 
-  // Not met yet (performance 75-78: every other figure is green, so the score is the total blocking
-  // time, 1.1-1.3 s against the 0.35 s that 90 needs). Lighthouse counts 4x each main-thread task of
-  // this unthrottled run, so every task over 12.5 ms adds to it. What is left, in real ms here:
-  // - main(), 150-190: about 40 % of it is V8 compiling the wasm's functions as each is first
-  //   called (Chromium compiles WebAssembly lazily; with --no-wasm-lazy-compilation it takes 100-115);
-  //   the rest the saved store, the type registry, the templates of the boot scene and the WebGL
-  //   context. The sound device and the WebGL extensions no longer open here.
-  // - the level's opening and first drawing, in one animation frame, 200-250: its templates and
-  //   sounds (decoded as the level opens), the pictures rasterised and the texts laid out, again
-  //   with their first-call compiling, and the frame's commit.
-  // - every menu frame, 13-25: with --disable-gpu the compositor is in software, so each frame's
-  //   canvas is read back from SwiftShader at the commit (7-9 ms), and the menu always animates (the
-  //   START button breathes, the hold hint pulses); on a phone's GPU the same frame takes the page
-  //   about 1 ms.
+  // Not met yet (performance 77-79 run alone: every other figure is green, so the score is the total
+  // blocking time, 0.9-1.15 s against the 0.35 s that 90 needs). Lighthouse counts 4x each
+  // main-thread task of this unthrottled run, so every task over 12.5 ms adds to it, and what counts
+  // is the work between the first paint and the page going quiet, not how it is sliced. In real ms:
+  // - main(), 100-115 (simulated 190-200): about 40 % of it is V8 compiling the wasm's functions as
+  //   each is first called (Chromium compiles WebAssembly lazily; with --no-wasm-lazy-compilation
+  //   main() takes some 60 % as long); the rest the saved store (SQLite's first statements), the
+  //   type registry, the boot scene's templates and the WebGL context with SDL's shaders. The sound
+  //   device, its audio context and WebGL's extensions no longer open here.
+  // - the level's opening and first drawing, one animation frame of 175-190 (simulated 660-780): its
+  //   templates, the sounds' headers, every picture rasterised and every text laid out (again with
+  //   their first-call compiling), then the commit that uploads them.
+  // - the menu's frames, 12-16 each (simulated 50-65): the game's part is about 1.2 ms; the rest is
+  //   the commit waiting for SwiftShader to draw the frame and hand the canvas back to a compositor
+  //   without a GPU. The menu always animates (START breathes, the hold hint pulses).
   // The check stays, to show the score and the longest tasks.
   it('scores performance 90 or more', { todo: 'the start and the menu frames block the page too long (issue 23)' }, (t) => {
     const metric = (id) => report.audits[id].displayValue;
