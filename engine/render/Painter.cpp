@@ -37,7 +37,7 @@ constexpr std::size_t kMostOpenFonts = 16;
 constexpr std::uint64_t kSettledFrames = 30;
 // A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
-// a row it is rasterised at exactly that size.
+// a row (kGpuFramesToHold on a GPU) it is rasterised at exactly that size.
 constexpr float kStepsPerOctave = 8;
 // On a GPU the steps are half an octave (about 41 %): a picture drawn up to that much smaller than
 // it was made still looks right there, and a panel that pops in then costs a few rasterisations, not
@@ -45,6 +45,11 @@ constexpr float kStepsPerOctave = 8;
 constexpr float kGpuStepsPerOctave = 2;
 constexpr int kLargestPicture = 4096;
 constexpr std::uint64_t kFramesToHold = 3;
+// On a GPU a size must hold for half a second: a looping animation that eases in and out (the menu's
+// breathing START button, the pulsing hold hint) rests a few frames at each turn, and would otherwise
+// rasterise its picture anew at every turn until it has met every size (on a slow phone each a long
+// frame); the step picture drawn scaled looks right there meanwhile.
+constexpr std::uint64_t kGpuFramesToHold = 30;
 // Turned pictures on the software renderer are cached by angle in steps of this many degrees.
 constexpr float kAngleStep = 0.5f;
 
@@ -882,7 +887,7 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     auto [asked, fresh] = sizeLastAsked_.try_emplace(exact, SizeAsked{frame_, frame_});
     if (!fresh && asked->second.last + 1 < frame_) asked->second.since = frame_;  // the streak broke
     asked->second.last = frame_;
-    const bool held = frame_ - asked->second.since >= kFramesToHold - 1;
+    const bool held = frame_ - asked->second.since >= (software_ ? kFramesToHold : kGpuFramesToHold) - 1;
     if (firstTime || held) return rasterised(sprite, w, h);
     // Changing size: the next step up, drawn scaled.
     const float longest = static_cast<float>(std::max(w, h));
