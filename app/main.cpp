@@ -75,6 +75,9 @@ moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const ch
     runtime.contentDir = moltrip::findContentDir(options.contentDir, argv0);
     runtime.seed = seed;
     runtime.sound = !options.headless;
+#ifdef __EMSCRIPTEN__
+    runtime.soundAllowed = moltrip::pageAllowsSound;
+#endif
     runtime.fixedFrames =
         options.headless || !options.vsync || options.frameTimeGiven || !options.record.empty();
     runtime.store = store;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 
 // stb_vorbis's declarations; its code is compiled in vorbis/StbVorbis.cpp.
 #define STB_VORBIS_HEADER_ONLY
@@ -155,6 +156,48 @@ AudioClip decodeOggVorbis(std::span<const std::uint8_t> bytes, const std::string
     return clip;
 }
 
+AudioClip readOggVorbis(std::span<const std::uint8_t> bytes, const std::string& name) {
+    auto fail = [&](const std::string& reason) -> AssetError {
+        return AssetError("sound '" + name + "': " + reason);
+    };
+    if (bytes.size() < 4 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "OggS")
+        throw fail("not an Ogg file (no OggS header)");
+    int error = 0;
+    stb_vorbis* stream =
+        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+    if (!stream) throw fail("not a readable Ogg Vorbis stream");
+    const stb_vorbis_info info = stb_vorbis_get_info(stream);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(stream);  // from the last page; 0 if none
+    stb_vorbis_close(stream);
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = static_cast<int>(info.sample_rate);
+    clip.channels = info.channels;
+    if (clip.channels != 1 && clip.channels != 2)
+        throw fail(std::to_string(clip.channels) + " channels are not supported (only mono or stereo)");
+    if (clip.sampleRate < 1000 || clip.sampleRate > 384000)
+        throw fail("the sample rate " + std::to_string(clip.sampleRate) + " Hz is out of range");
+    if (frames == 0) throw fail("there are no samples");
+    clip.encoded.assign(bytes.begin(), bytes.end());
+    clip.encodedFrames = frames;
+    return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::pcm() const {
+    if (encoded.empty()) return samples;
+    try {
+        samples = decodeOggVorbis(encoded, name).samples;
+    } catch (const AssetError& e) {
+        // Its headers were read when it loaded; a stream broken further on plays as silence.
+        Log::error(e.what());
+        samples.clear();
+    }
+    // The length voices have run on so far stays the clip's length.
+    samples.resize(encodedFrames * static_cast<std::size_t>(channels));
+    encoded = {};
+    return samples;
+}
+
 void registerAudioAssets(Assets& assets) {
     assets.setLoader<AudioClip>(
         [](Assets&, const std::filesystem::path& file, const std::string& path) {
@@ -168,7 +211,7 @@ void registerAudioAssets(Assets& assets) {
                                                       size);
             if (file.extension() == ".wav")
                 return std::make_shared<const AudioClip>(decode(bytes, path, &storage));
-            return std::make_shared<const AudioClip>(decodeOggVorbis(bytes, path));
+            return std::make_shared<const AudioClip>(readOggVorbis(bytes, path));
         },
         ".ogg");
 }

@@ -37,7 +37,7 @@ constexpr std::size_t kMostOpenFonts = 16;
 constexpr std::uint64_t kSettledFrames = 30;
 // A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
-// a row it is rasterised at exactly that size.
+// a row (kGpuFramesToHold on a GPU) it is rasterised at exactly that size.
 constexpr float kStepsPerOctave = 8;
 // On a GPU the steps are half an octave (about 41 %): a picture drawn up to that much smaller than
 // it was made still looks right there, and a panel that pops in then costs a few rasterisations, not
@@ -45,8 +45,11 @@ constexpr float kStepsPerOctave = 8;
 constexpr float kGpuStepsPerOctave = 2;
 constexpr int kLargestPicture = 4096;
 constexpr std::uint64_t kFramesToHold = 3;
-// On a GPU a size must hold for half a second: a picture shrinking slowly (a crash's burst fading
-// out) holds each size a few frames, and making each would cost a long frame every few frames.
+// On a GPU a size must hold for half a second: a looping animation that eases in and out (the menu's
+// breathing START button, the pulsing hold hint) rests a few frames at each turn, and a picture
+// shrinking slowly (a crash's burst fading out) holds each size a few frames; each would otherwise
+// rasterise its picture anew (on a slow phone each a long frame); the step picture drawn scaled
+// looks right there meanwhile.
 constexpr std::uint64_t kGpuFramesToHold = 30;
 // Turned pictures on the software renderer are cached by angle in steps of this many degrees.
 constexpr float kAngleStep = 0.5f;
