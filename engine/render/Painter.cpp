@@ -352,12 +352,15 @@ void Painter::fillRect(float x, float y, float width, float height, Color color)
     const SDL_Rect rows{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(width), 1),
                         std::max(static_cast<int>(height), 1)};
     if (writeRows(&rows, 1, c, !opaque(color), 0, 0)) return;
-    // Opaque fills need no blending, which the software renderer does per pixel.
-    if (opaque(color)) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    // The software renderer blends per pixel, so an opaque fill goes without. A GPU gives the same
+    // pixels either way, and a fill in the blending of everything else joins the solid draws beside it
+    // in one draw call.
+    const bool unblended = software_ && opaque(color);
+    if (unblended) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{x, y, width, height};
     SDL_RenderFillRectF(renderer_, &rect);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (unblended) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
@@ -368,9 +371,7 @@ void Painter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
 
 void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
     if (!software_) {
-        if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         drawMesh(core);
-        if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         drawMesh(edges);
         return;
     }
@@ -580,7 +581,9 @@ void Painter::drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset) 
     if (!software_) {
         // The GPU takes the triangles of the bands on the output as they are, moved by the exact
         // offset: every vertex handed over is uploaded and transformed again each frame, and each
-        // draw call costs about as much as a few hundred vertices.
+        // draw call costs about as much as a few hundred vertices. Opaque cores are blended too
+        // (an alpha of 1 blends to the very same pixels), so that SDL joins cores, edges and the
+        // solid shapes drawn next to them into one draw.
         for (PreparedShape* shape : shapes) {
             if (!shape->measured) measure(*shape);
             if (!shape->sorted) sortIntoBands(*shape);
@@ -589,9 +592,7 @@ void Painter::drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset) 
             std::size_t end = first + 1;
             while (end < shapes.size() && shapes[end]->opaque == shapes[first]->opaque) ++end;
             const auto run = shapes.subspan(first, end - first);
-            if (run.front()->opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             drawBands(run, true, offset);
-            if (run.front()->opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             drawBands(run, false, offset);
             first = end;
         }

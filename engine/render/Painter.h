@@ -127,8 +127,8 @@ class Painter {
     // ---- shapes, in output pixels
     void fillRect(float x, float y, float width, float height, Color color);
     void drawMesh(const Mesh& mesh, SDL_Texture* texture = nullptr);
-    // A shape built with its soft edges apart (appendStrip, appendConvexFill): an opaque core is
-    // drawn without blending.
+    // A shape built with its soft edges apart (appendStrip, appendConvexFill): on the software
+    // renderer an opaque core is drawn without blending.
     void drawShape(const Mesh& core, const Mesh& edges, bool opaque);
     void polyline(const std::vector<Vec2>& points, float width, Color color, bool closed = false);
     // A prepared shape moved by an offset in output pixels (rounded to whole pixels on the software
