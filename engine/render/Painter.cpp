@@ -480,7 +480,9 @@ void Painter::sortIntoBands(PreparedShape& shape) {
             }
             const int b = std::clamp(bandOf(firstPixelFrom(top)), shape.firstBand, last);
             PreparedShape::Band& band = shape.bands[static_cast<std::size_t>(b - shape.firstBand)];
-            (core ? band.coreTriangles : band.edgeTriangles).push_back(static_cast<int>(i));
+            std::vector<SDL_Vertex>& corners = core ? band.coreCorners : band.edgeCorners;
+            for (std::size_t k = i; k < i + 3; ++k)
+                corners.push_back(mesh.vertices[static_cast<std::size_t>(mesh.indices[k])]);
             band.top = std::min(band.top, top);
             band.bottom = std::max(band.bottom, bottom);
         }
@@ -515,25 +517,21 @@ void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 
     std::size_t count = 0;
     for (const PreparedShape* shape : shapes)
         for (const PreparedShape::Band& band : bandsShown(*shape))
-            if (shown(band)) count += 3 * (core ? band.coreTriangles : band.edgeTriangles).size();
+            if (shown(band)) count += (core ? band.coreCorners : band.edgeCorners).size();
     if (count == 0) return;
     std::vector<SDL_Vertex>& out = scratch_.vertices;
     out.resize(count);
     SDL_Vertex* next = out.data();
-    for (const PreparedShape* shape : shapes) {
-        const Mesh& mesh = core ? shape->core : shape->edges;
-        const SDL_Vertex* vertices = mesh.vertices.data();
-        const int* indices = mesh.indices.data();
+    for (const PreparedShape* shape : shapes)
         for (const PreparedShape::Band& band : bandsShown(*shape)) {
             if (!shown(band)) continue;
-            for (const int first : core ? band.coreTriangles : band.edgeTriangles)
-                for (int k = first; k < first + 3; ++k, ++next) {
-                    *next = vertices[indices[k]];
-                    next->position.x += offset.x;
-                    next->position.y += offset.y;
-                }
+            for (const SDL_Vertex& corner : core ? band.coreCorners : band.edgeCorners) {
+                *next = corner;
+                next->position.x += offset.x;
+                next->position.y += offset.y;
+                ++next;
+            }
         }
-    }
     SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(count), nullptr, 0);
 }
 
