@@ -930,12 +930,13 @@ float Painter::stepUpFactor(int width, int height) const {
 
 SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height) {
     for (int dh = -1; dh <= 1; ++dh)
-        for (int dw = -1; dw <= 1; ++dw)
-            if (auto hit = sprites_.find(keyOf(sprite.id(), width + dw, height + dh));
-                hit != sprites_.end()) {
+        for (int dw = -1; dw <= 1; ++dw) {
+            writeKey(lookupKey_, sprite.id(), width + dw, height + dh);
+            if (auto hit = sprites_.find(lookupKey_); hit != sprites_.end()) {
                 hit->second.lastUsed = frame_;
                 return hit->second.texture;
             }
+        }
     return nullptr;
 }
 
@@ -943,11 +944,14 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
     const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
     const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture);
-    const std::string exact = keyOf(sprite.id(), w, h);
-    if (auto hit = sprites_.find(exact); hit != sprites_.end()) {
+    // Most frames find the picture: the key is written into one kept for lookups, and only a miss
+    // makes a string of its own.
+    writeKey(lookupKey_, sprite.id(), w, h);
+    if (auto hit = sprites_.find(lookupKey_); hit != sprites_.end()) {
         hit->second.lastUsed = frame_;
         return hit->second.texture;
     }
+    const std::string exact = lookupKey_;
     // A GPU draws a picture a pixel larger or smaller than it was made as well as at its size (a
     // turned picture's size wavers by a pixel as it turns, and one made ahead was measured upright).
     if (!software_)
