@@ -286,11 +286,15 @@ void AudioSystem::updateVoice(VoiceId id, const VoiceSettings& settings) {
     Voice* voice = find(id);
     if (!voice) return;
     const VoiceSettings next = clamped(settings);
-    if (next.volume == voice->settings.volume && next.pitch == voice->settings.pitch &&
-        next.loop == voice->settings.loop)
-        return;
+    const VoiceSettings before = voice->settings;
     voice->settings = next;
-    if (voice->source && makeCurrent()) apply(*voice);
+    if (!voice->source || !makeCurrent()) return;
+    // Only what changed: the engine note's pitch and loudness change every frame while the taxi
+    // speeds up, and a browser's OpenAL schedules a playing source's audio anew at each change of
+    // its pitch or its looping.
+    if (next.volume != before.volume) alSourcef(voice->source, AL_GAIN, next.volume);
+    if (next.pitch != before.pitch) alSourcef(voice->source, AL_PITCH, next.pitch);
+    if (next.loop != before.loop) alSourcei(voice->source, AL_LOOPING, next.loop ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSystem::release(Voice& voice) {

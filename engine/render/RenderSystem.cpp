@@ -78,9 +78,13 @@ void RenderSystem::draw(World& world) {
     world.keepListOf<Drawable>();
     for (Drawable* d : world.findAll<Drawable>())
         if (d->enabled() && (camera || d->drawsOnScreen())) found_.push_back(d);
-    DrawContext context{
-        world,         painter,           v,      camera,
-        worldToOutput, referenceToOutput, found_, [this, &world] { return defaultFont(world); }};
+    DrawContext context{world,
+                        painter,
+                        v,
+                        camera,
+                        worldToOutput,
+                        referenceToOutput,
+                        [this, &world] { return defaultFont(world); }};
     if (camera) {
         // The output's corners in the world, and a margin of a few output pixels besides.
         const Affine outputToWorld = worldToOutput.inverse();
