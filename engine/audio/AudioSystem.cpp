@@ -15,6 +15,7 @@ using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -399,6 +400,24 @@ void AudioSystem::endFrame(World& world) {
             alDeleteBuffers(1, &entry.second.buffer);
             return true;
         });
+    readyNextClip(world);
+}
+
+void AudioSystem::readyNextClip(World& world) {
+    // Not before a voice has taken the device over: the desktop would wait here for its opening.
+    if (!backend_) return;
+    const Assets* assets = world.findService<Assets>();
+    if (!assets || assets->loadCount() == clipsReadyAt_) return;
+    const auto clips = assets->loaded<AudioClip>();
+    for (; nextClip_ < clips.size(); ++nextClip_) {
+        const auto& clip = clips[nextClip_];
+        if (clip->frameCount() == 0 || buffers_.contains(clip.get())) continue;
+        if (makeCurrent()) bufferFor(clip);
+        ++nextClip_;
+        return;
+    }
+    clipsReadyAt_ = assets->loadCount();
+    nextClip_ = 0;
 }
 
 }  // namespace engine
