@@ -74,10 +74,6 @@ void RenderSystem::draw(World& world) {
     const Affine referenceToOutput = v.referenceToOutput();
     const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference(v.area()) : Affine{};
 
-    found_.clear();
-    world.keepListOf<Drawable>();
-    for (Drawable* d : world.findAll<Drawable>())
-        if (d->enabled() && (camera || d->drawsOnScreen())) found_.push_back(d);
     DrawContext context{world,
                         painter,
                         v,
@@ -104,9 +100,12 @@ void RenderSystem::draw(World& world) {
         box.right += margin;
         box.top += margin;
     }
+    // Hundreds of drawables on a level, most of them scenery off the view: one pass picks those that
+    // may show.
     list_.clear();
-    for (Drawable* d : found_)
-        if (d->mayShow(context)) list_.push_back(d);
+    world.keepListOf<Drawable>();
+    for (Drawable* d : world.findAll<Drawable>())
+        if (d->enabled() && (camera || d->drawsOnScreen()) && d->mayShow(context)) list_.push_back(d);
     sortForDrawing(list_);
     for (Drawable* d : list_) d->draw(context);
     drawn_ = static_cast<int>(list_.size());
