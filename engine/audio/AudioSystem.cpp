@@ -171,6 +171,8 @@ AudioSystem::~AudioSystem() {
     // A device still opening is never taken over: the opening's end frees it (the future waits).
     if (!opening_.valid() && makeCurrent()) {
         for (Voice& v : voices_) release(v);
+        if (!spareSources_.empty())
+            alDeleteSources(static_cast<ALsizei>(spareSources_.size()), spareSources_.data());
         for (auto& [clip, cached] : buffers_) alDeleteBuffers(1, &cached.buffer);
     }
     voices_.clear();
@@ -253,10 +255,15 @@ VoiceId AudioSystem::startVoice(std::shared_ptr<const AudioClip> clip, const Voi
 bool AudioSystem::giveSource(Voice& voice) {
     const unsigned buffer = bufferFor(voice.clip);
     if (!buffer) return false;
-    alGetError();
     ALuint source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) return false;
+    if (!spareSources_.empty()) {
+        source = spareSources_.back();
+        spareSources_.pop_back();
+    } else {
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) return false;
+    }
     voice.source = source;
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
@@ -302,7 +309,7 @@ void AudioSystem::release(Voice& voice) {
     if (voice.source && makeCurrent()) {
         alSourceStop(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
-        alDeleteSources(1, &voice.source);
+        spareSources_.push_back(voice.source);  // for the next voice: at most kMaxVoices are kept
     }
     voice.source = 0;
     voice.ended = true;
@@ -406,6 +413,20 @@ void AudioSystem::endFrame(World& world) {
 void AudioSystem::readyNextClip(World& world) {
     // Not before a voice has taken the device over: the desktop would wait here for its opening.
     if (!backend_) return;
+    // A browser makes each new source a few nodes of its audio graph: a crash's sound, starting beside
+    // the engine note and a fare's jingle, takes one made ahead.
+    if (spareSources_.size() < kSparesAhead && voices_.size() + spareSources_.size() < kMaxVoices &&
+        makeCurrent()) {
+        ALuint source = 0;
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() == AL_NO_ERROR) {
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(source, AL_POSITION, 0, 0, 0);
+            spareSources_.push_back(source);
+        }
+        return;
+    }
     const Assets* assets = world.findService<Assets>();
     if (!assets || assets->loadCount() == clipsReadyAt_) return;
     const auto clips = assets->loaded<AudioClip>();

@@ -129,9 +129,9 @@ class AudioSystem : public WorldSystem {
     void takeOverDevice() const;
     unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
     // A sound first played while the player drives (a crash, a fare) would be decoded and handed to
-    // the device in that frame, some 10 ms of a slow phone's: once the device is in use, the clips
-    // the world's Assets have loaded (the open scene's and its templates') get their buffers ahead,
-    // one a frame.
+    // the device in that frame, some 10 ms of a slow phone's: once the device is in use, a few
+    // spare sources are made, then the clips the world's Assets have loaded (the open scene's and
+    // its templates') get their buffers ahead, one thing a frame.
     void readyNextClip(World& world);
     void apply(const Voice& voice) const;
     bool voiceEnded(const Voice& voice) const;
@@ -156,6 +156,9 @@ class AudioSystem : public WorldSystem {
         unsigned buffer = 0;
     };
     std::map<const AudioClip*, CachedBuffer> buffers_;
+    // OpenAL sources of ended voices, and a few made ahead, for the next voices.
+    static constexpr std::size_t kSparesAhead = 4;
+    std::vector<unsigned> spareSources_;
     std::uint64_t clipsReadyAt_ = ~std::uint64_t{0};  // the Assets' load count when all were ready
     std::size_t nextClip_ = 0;                        // in the loaded clips, by path
 };

@@ -242,7 +242,8 @@ TEST(AudioSource, ADeviceAllowedLaterPicksUpTheVoicesStillPlaying) {
 
 // A sound first played while the player drives would be decoded in that frame: once the device is
 // in use, the clips the world's Assets have loaded are decoded and handed over ahead, one a frame,
-// later loads too. Nothing is decoded before sound is allowed, nor ever on a silent system.
+// later loads too. Nothing is decoded before sound is allowed, nor ever on a silent system. The
+// sounds still play, on sources of voices gone and made ahead.
 TEST(AudioSource, LoadedClipsAreMadeReadyAheadOneAFrameOnceTheDeviceIsInUse) {
     const char* root = std::getenv("MOLTRIP_CONTENT");
     engine::Assets assets(root ? root : "content");
@@ -271,7 +272,8 @@ TEST(AudioSource, LoadedClipsAreMadeReadyAheadOneAFrameOnceTheDeviceIsInUse) {
     EXPECT_FALSE(decoded(coin) || decoded(crash));
 
     allowed = true;
-    f.world.frame(0.02);
+    int frames = 0;
+    for (; frames < 10 && !decoded(coin); ++frames) f.world.frame(0.02);  // a few spare sources first
     EXPECT_TRUE(decoded(coin));  // by path: Sounds/coin, then Sounds/crash
     EXPECT_FALSE(decoded(crash));
     f.world.frame(0.02);
@@ -279,9 +281,14 @@ TEST(AudioSource, LoadedClipsAreMadeReadyAheadOneAFrameOnceTheDeviceIsInUse) {
     const auto door = assets.load<AudioClip>("Sounds/door");
     f.world.frame(0.02);
     EXPECT_TRUE(decoded(door));
-    f.source.playOneShot(crash);  // made ready: it plays
-    render(f.audio, 0.05);
-    EXPECT_EQ(f.source.oneShotsPlaying(), 1);
+    for (int i = 0; i < 3; ++i) {  // each on the source of the one before, or of one made ahead
+        f.source.playOneShot(tone(1000 + 500 * i, 20 * (i + 1)));
+        EXPECT_GT(level(render(f.audio, 0.01), 1000 + 500 * i), 0.05) << i;
+        render(f.audio, 0.05);
+        f.world.frame(0.02);
+        EXPECT_EQ(f.source.oneShotsPlaying(), 0) << i;
+    }
+    EXPECT_GT(level(render(f.audio, 0.05), 400), 0.05);  // the loop plays on throughout
 }
 
 TEST(AudioSource, WithoutASoundDeviceEverythingIsAcceptedAndRunsSilentlyOnGameTime) {
