@@ -13,6 +13,8 @@ EM_JS(void, notifyGameEvent, (const char* name), {
     if (Module['onGameEvent']) Module['onGameEvent'](UTF8ToString(name));
 });
 
+EM_JS(void, countGameFrame, (), { Module['gameFrames'] = (Module['gameFrames'] || 0) + 1; });
+
 }  // namespace
 
 void BrowserStore::writeInt(std::string_view key, std::int32_t value) {
@@ -43,7 +45,9 @@ void BrowserStore::committed() {
 }
 
 void tellPage(PageEvent event) {
-    notifyGameEvent(event == PageEvent::firstFrame    ? "first-frame"
+    if (event == PageEvent::frameRan) return countGameFrame();
+    notifyGameEvent(event == PageEvent::started       ? "started"
+                    : event == PageEvent::firstFrame  ? "first-frame"
                     : event == PageEvent::startFailed ? "start-failed"
                                                       : "stopped");
 }

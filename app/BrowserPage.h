@@ -32,9 +32,13 @@ class BrowserStore final : public engine::KeyValueStore {
     bool changed_ = false;  // written since the page was last told
 };
 
-// What the page hears (web/page.js): the game drew its first frame (the loading screen goes), it
-// could not start, or it stopped (the page says so; the log has the reason).
-enum class PageEvent { firstFrame, startFailed, stopped };
+// What the page hears (web/page.js): the game has taken the steps of its start (its frames come
+// next), it drew its first frame (the loading screen goes), it could not start, or it stopped (the
+// page says so; the log has the reason).
+enum class PageEvent { started, firstFrame, startFailed, stopped, frameRan };
+// frameRan: a game frame ran in this animation frame (not every animation frame runs one: the
+// start's steps and a scene's opening run none). The page counts them in Module.gameFrames, so
+// that a test replaying input knows which game frame comes next.
 void tellPage(PageEvent event);
 
 }  // namespace moltrip

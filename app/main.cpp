@@ -95,8 +95,10 @@ void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options,
     }
 }
 
-// The game in a window, with sound and the player's saved data. It runs one frame per call of
-// frame(): the desktop calls it in a loop of its own, a browser once per animation frame.
+// The game in a window, with sound and the player's saved data. It starts in steps (startStep())
+// and then runs one frame per call of frame(): the desktop takes the steps one after another and
+// calls frame() in a loop of its own; a browser takes one step per animation frame, so that no
+// piece of the start holds the page up for long, and then runs a frame per animation frame.
 class WindowedGame {
   public:
     WindowedGame(const moltrip::Options& options, const char* argv0)
@@ -104,49 +106,45 @@ class WindowedGame {
 #ifndef __EMSCRIPTEN__
           libraries_(engine::libraries::openWindowLibrariesEarly()),
 #endif
-          saved_(openSavedStore(options)),
-          seed_(runSeed(options, nullptr)),
-          game_(runtimeOptions(options, argv0, saved_.get(), seed_)) {
-        if (!options.record.empty()) recorder_.emplace(seed_, options.scene, game_.store());
-        openFirstScene(game_, options);
-        engine::WindowOptions window;
-        window.title = moltrip::kGameTitle;
-        // The log has said why; the player, who may never see the log, sees it on the window.
-        if (!saved_->savesProgress()) window.title += " (progress cannot be saved)";
-        window.width = options.width;
-        window.height = options.height;
-        window.vsync = options.vsync;
-        if (!options.vsync || options.frameTimeGiven) window.fixedFrameSeconds = options.frameTime;
-        if (options.framesGiven) window.frameLimit = options.frames;
-        // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
-        // through the same control as Escape and focus loss, so no reason undoes another.
-        window.onLifecycle = [this, record = options.record](engine::AppLifecycle& life, bool open) {
-            if (!open) {
-                game_.ads().setPauseHandler({});
-                if (recorder_) saveReplay(record);
-                return;
-            }
-            if (recorder_) {
-                life.setObserver([this](const engine::AppEvent& event) {
-                    recorder_->event(event, game_.world().system<engine::RenderSystem>()->viewport());
-                });
-            }
-            auto* audio = game_.world().system<engine::AudioSystem>();
-            life.pause().addListener([audio](bool paused) {
-                if (!audio) return;
-                if (paused) {
-                    audio->pauseAll();
-                } else {
-                    audio->resumeAll();
-                }
-            });
-            game_.ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
-        };
-        if (recorder_) window.beforeFrame = [this](double seconds) { recorder_->frame(seconds); };
-        loop_.emplace(game_.world(), window);
+          options_(options),
+          argv0_(argv0) {
     }
 
-    bool open() const { return loop_->open(); }
+    // Takes the next step of the start; true once the game is started (the window may still have
+    // failed to open: open() says).
+    bool startStep() {
+        switch (started_++) {
+            case 0:
+                saved_ = openSavedStore(options_);
+                seed_ = runSeed(options_, nullptr);
+                return false;
+            case 1:
+                game_.emplace(runtimeOptions(options_, argv0_, saved_.get(), seed_));
+                if (!options_.record.empty()) recorder_.emplace(seed_, options_.scene, game_->store());
+                return false;
+            case 2:
+                openFirstScene(*game_, options_);
+                return false;
+            case 3:
+                openWindow();
+                return false;
+            default:
+#ifdef __EMSCRIPTEN__
+                // Last, the sound device, which a browser opens on the game's thread (a desktop opens
+                // it on a thread of its own meanwhile, and the first sound waits for it).
+                if (auto* audio = game_->world().system<engine::AudioSystem>()) audio->hasDevice();
+#endif
+                return true;
+        }
+    }
+
+    bool open() const { return loop_ && loop_->open(); }
+    // Opens a scene asked for in the last frame, if any: true when one was opened.
+    bool openPendingScene() {
+        if (!game_->world().sceneLoadPending()) return false;
+        game_->world().applyPendingScene();
+        return true;
+    }
     // One frame; false once the window has closed.
     bool frame() { return loop_->frame(); }
     // The desktop: frames until the window closes. Returns the process's exit status.
@@ -157,6 +155,44 @@ class WindowedGame {
     }
 
   private:
+    void openWindow() {
+        engine::WindowOptions window;
+        window.title = moltrip::kGameTitle;
+        // The log has said why; the player, who may never see the log, sees it on the window.
+        if (!saved_->savesProgress()) window.title += " (progress cannot be saved)";
+        window.width = options_.width;
+        window.height = options_.height;
+        window.vsync = options_.vsync;
+        if (!options_.vsync || options_.frameTimeGiven) window.fixedFrameSeconds = options_.frameTime;
+        if (options_.framesGiven) window.frameLimit = options_.frames;
+        // One pause for every reason: sound pauses with the game, and a full-screen ad pauses
+        // through the same control as Escape and focus loss, so no reason undoes another.
+        window.onLifecycle = [this, record = options_.record](engine::AppLifecycle& life, bool open) {
+            if (!open) {
+                game_->ads().setPauseHandler({});
+                if (recorder_) saveReplay(record);
+                return;
+            }
+            if (recorder_) {
+                life.setObserver([this](const engine::AppEvent& event) {
+                    recorder_->event(event, game_->world().system<engine::RenderSystem>()->viewport());
+                });
+            }
+            auto* audio = game_->world().system<engine::AudioSystem>();
+            life.pause().addListener([audio](bool paused) {
+                if (!audio) return;
+                if (paused) {
+                    audio->pauseAll();
+                } else {
+                    audio->resumeAll();
+                }
+            });
+            game_->ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
+        };
+        if (recorder_) window.beforeFrame = [this](double seconds) { recorder_->frame(seconds); };
+        loop_.emplace(game_->world(), window);
+    }
+
     void saveReplay(const std::string& file) const {
         if (recorder_->replay().save(file)) {
             engine::Log::info("replay written to " + file + " (play it with --headless --input " + file +
@@ -169,9 +205,12 @@ class WindowedGame {
 #ifndef __EMSCRIPTEN__
     std::future<void> libraries_;  // the window's libraries, opened while the rest starts
 #endif
+    moltrip::Options options_;
+    const char* argv0_;
+    int started_ = 0;  // the steps of the start taken
     std::unique_ptr<engine::KeyValueStore> saved_;
-    std::uint64_t seed_;
-    moltrip::GameRuntime game_;
+    std::uint64_t seed_ = 0;
+    std::optional<moltrip::GameRuntime> game_;
     std::optional<moltrip::ReplayRecorder> recorder_;  // with --record
     std::optional<engine::WindowLoop> loop_;           // opened once the first scene is
 };
@@ -247,10 +286,33 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
 }
 
 #ifdef __EMSCRIPTEN__
+// One animation frame: a step of the start, until the game has started, then a frame of the game.
 void browserFrame(void* game) {
     auto* running = static_cast<WindowedGame*>(game);
+    static bool starting = true;
+    if (starting) {
+        try {
+            if (!running->startStep()) return;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "moltrip: %s\n", e.what());
+            emscripten_cancel_main_loop();
+            moltrip::tellPage(moltrip::PageEvent::startFailed);
+            return;
+        }
+        starting = false;
+        if (!running->open()) {
+            emscripten_cancel_main_loop();
+            moltrip::tellPage(moltrip::PageEvent::startFailed);
+            return;
+        }
+        moltrip::tellPage(moltrip::PageEvent::started);
+        return;
+    }
+    // A scene opens in an animation frame of its own, and the game's frame follows in the next.
+    if (running->openPendingScene()) return;
     static bool first = true;
     const bool goesOn = running->frame();
+    moltrip::tellPage(moltrip::PageEvent::frameRan);
     if (first) {
         first = false;
         moltrip::tellPage(moltrip::PageEvent::firstFrame);
@@ -289,19 +351,16 @@ int main(int argc, char** argv) {
     try {
         if (options->headless) return runHeadlessGame(*options, argv[0]);
 #ifdef __EMSCRIPTEN__
-        // The browser runs one frame per animation frame once main has returned, so the game
-        // lives on the heap for as long as the page.
-        auto game = std::make_unique<WindowedGame>(*options, argv[0]);
-        if (!game->open()) {
-            moltrip::tellPage(moltrip::PageEvent::startFailed);
-            return 1;
-        }
-        emscripten_set_main_loop_arg(&browserFrame, game.release(), 0, 0);
+        // The browser runs the start's steps and then the frames, one per animation frame, once
+        // main has returned, so the game lives on the heap for as long as the page.
+        emscripten_set_main_loop_arg(&browserFrame, new WindowedGame(*options, argv[0]), 0, 0);
         // Without vsync frames run as fast as they go, as on the desktop, not one per display frame.
         if (!options->vsync) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
         return 0;
 #else
         WindowedGame game(*options, argv[0]);
+        while (!game.startStep()) {
+        }
         return game.run();
 #endif
     } catch (const std::exception& e) {

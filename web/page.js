@@ -135,7 +135,9 @@
     },
     // What the game tells the page (app/BrowserPage.h).
     onGameEvent: function (event) {
-      if (event === 'first-frame') {
+      if (event === 'started') {
+        performance.mark('moltrip-started');
+      } else if (event === 'first-frame') {
         window.moltripFirstFrame = performance.now();
         status.classList.add('hidden');
         keepForOffline();

@@ -113,9 +113,9 @@ AudioSystem::Opened AudioSystem::openLoopback(int sampleRate) {
 
 void AudioSystem::startOpening(std::function<Opened()> open) {
 #ifdef __EMSCRIPTEN__
-    // The browser build has no threads: the device opens here and now.
+    // The browser build has no threads: the device opens on the game's thread when it is first
+    // needed (the page's start opens it in a step of its own, so that the page is not held up).
     opening_ = std::async(std::launch::deferred, std::move(open));
-    takeOverDevice();
 #else
     opening_ = std::async(std::launch::async, std::move(open));
 #endif

@@ -10,6 +10,7 @@
 // opens on a thread of its own while the game goes on starting: the scene loads and the window opens
 // meanwhile. Nothing else runs there. The first call that needs the device (the first sound, as a
 // rule) waits for it and takes it over on the game's thread; until then the device is not missed.
+// A browser has no threads: there the device opens at that first call.
 
 #include <cstdint>
 #include <functional>

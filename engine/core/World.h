@@ -135,6 +135,10 @@ class World {
     void loadSceneNow(int buildIndex);
     int sceneIndex() const { return sceneIndex_; }
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
+    // Opens the scene that loadScene asked for now, as the next frame would at its start (a browser
+    // opens it in an animation frame of its own, so that the frame after has only itself to do);
+    // a scene that fails to build is logged and the open scene stays.
+    void applyPendingScene();
 
     // ---- systems and services
     template <class T>
@@ -228,7 +232,6 @@ class World {
     template <class Call>
     void runMoment(std::uint8_t moment, Call call);
     void clearForSceneLoad();
-    void applyPendingScene();
 
     // Moments, with the bookkeeping that keeps each at most once per change.
     void createAndEnable(const std::vector<Component*>& components);
