@@ -121,11 +121,22 @@ class WindowedGame {
             case 1:
                 game_.emplace(runtimeOptions(options_, argv0_, saved_.get(), seed_));
                 if (!options_.record.empty()) recorder_.emplace(seed_, options_.scene, game_->store());
+#ifdef __EMSCRIPTEN__
+                preload_ = game_->preloadList();
+#endif
                 return false;
             case 2:
-                openFirstScene(*game_, options_);
+                // A sound or a template a step, while there are any (only a browser has a list).
+                if (!preload_.empty()) {
+                    game_->preload(preload_.back());
+                    preload_.pop_back();
+                    if (!preload_.empty()) --started_;
+                }
                 return false;
             case 3:
+                openFirstScene(*game_, options_);
+                return false;
+            case 4:
                 openWindow();
                 return false;
             default:
@@ -207,7 +218,8 @@ class WindowedGame {
 #endif
     moltrip::Options options_;
     const char* argv0_;
-    int started_ = 0;  // the steps of the start taken
+    int started_ = 0;                   // the steps of the start taken
+    std::vector<std::string> preload_;  // what the browser's start loads before the first scene
     std::unique_ptr<engine::KeyValueStore> saved_;
     std::uint64_t seed_ = 0;
     std::optional<moltrip::GameRuntime> game_;

@@ -1,12 +1,15 @@
 #include "game/GameRuntime.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 #include "engine/EngineTypes.h"
 #include "engine/ads/AdNetworkClient.h"
 #include "engine/ads/AdScreen.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
@@ -79,6 +82,38 @@ GameRuntime::~GameRuntime() {
 }
 
 void GameRuntime::openScene(int buildIndex) { world_->loadSceneNow(buildIndex); }
+
+std::vector<std::string> GameRuntime::preloadList() const {
+    std::vector<std::string> paths;
+    std::error_code error;
+    const fs::path& root = assets_.root();
+    // Sounds by file name ("Sounds/door.ogg"), templates without their extension ("Templates/Station").
+    for (const auto& entry : fs::directory_iterator(root / "Sounds", error))
+        if (entry.path().extension() == ".ogg") paths.push_back("Sounds/" + entry.path().filename().string());
+    std::vector<std::string> templates;
+    for (auto at = fs::recursive_directory_iterator(root / "Templates", error);
+         !error && at != fs::recursive_directory_iterator(); at.increment(error)) {
+        if (at->path().extension() != ".json") continue;
+        fs::path relative = at->path().lexically_relative(root);
+        templates.push_back(relative.replace_extension().generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::sort(templates.begin(), templates.end());
+    paths.insert(paths.end(), templates.begin(), templates.end());
+    return paths;
+}
+
+void GameRuntime::preload(const std::string& path) {
+    try {
+        if (path.starts_with("Sounds/")) {
+            assets_.load<engine::AudioClip>(path);
+        } else {
+            assets_.load<engine::Template>(path);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::debug("not preloaded: " + std::string(e.what()));
+    }
+}
 
 void GameRuntime::run(int frames, double frameSeconds) {
     for (int i = 0; i < frames; ++i) world_->frame(frameSeconds);

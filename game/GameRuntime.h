@@ -62,6 +62,14 @@ class GameRuntime {
 
     // Opens a scene now (start-up and tests); throws what the scene loader throws.
     void openScene(int buildIndex);
+    // The content folder's sounds and templates, as the scenes name them: what opening a level
+    // decodes and parses. A browser loads them one per animation frame before the first scene
+    // (preload), so that the level's opening finds them ready instead of doing it all in one long
+    // task that holds the page up.
+    std::vector<std::string> preloadList() const;
+    // Loads one of them into the asset cache. A file that cannot be loaded is left for the scene
+    // that names it to report.
+    void preload(const std::string& path);
     // Runs frames of a fixed duration without drawing.
     void run(int frames, double frameSeconds = 1.0 / 60);
     // Runs until the condition holds or the frames run out; returns whether it held.
