@@ -1,6 +1,8 @@
 #include "game/traffic/TrafficWarnings.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/World.h"
 #include "engine/paths/BezierPath.h"
@@ -30,6 +32,12 @@ Vec2 entryPoint(const ViewRect& view, Vec2 from, Vec2 to) {
     slab(from.x, d.x, view.left, view.right);
     slab(from.y, d.y, view.top, view.bottom);
     return from + d * std::min(enter, 1.0f);
+}
+
+// The side of the view a point on its edge lies on (the nearest): 0 left, 1 top, 2 right, 3 bottom.
+std::size_t sideOf(const ViewRect& view, Vec2 p) {
+    const float gaps[] = {p.x - view.left, p.y - view.top, view.right - p.x, view.bottom - p.y};
+    return static_cast<std::size_t>(std::min_element(std::begin(gaps), std::end(gaps)) - std::begin(gaps));
 }
 
 Vec2 headingOf(float rotation) {
@@ -64,7 +72,7 @@ TrafficWarnings::Lane& TrafficWarnings::laneOf(engine::BezierPath& road) {
 }
 
 bool TrafficWarnings::marks(const engine::Object& car) const {
-    return std::any_of(warned_.begin(), warned_.end(), [&](const Warned& w) { return w.car == &car; });
+    return std::find(marked_.begin(), marked_.end(), &car) != marked_.end();
 }
 
 TrafficWarnings::ViewRect TrafficWarnings::uncovered() const {
@@ -99,7 +107,8 @@ const engine::Camera* TrafficWarnings::findCamera() {
 
 void TrafficWarnings::onLateUpdate() {
     warnings_.clear();
-    warned_.clear();
+    rotations_.clear();
+    marked_.clear();
     viewKnown_ = false;
     const engine::PathFollower* taxi = findTaxi() ? taxiFollower_.get() : nullptr;
     // A crashed taxi has left its road: there is nothing left to warn it of.
@@ -126,6 +135,10 @@ void TrafficWarnings::onLateUpdate() {
 }
 
 void TrafficWarnings::warnOfLane(Lane& lane, float taxiAt, float lookAhead) {
+    // The lane's marker on each side of the view, as its place in warnings_.
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::array<std::size_t, 4> onSide;
+    onSide.fill(kNone);
     for (const engine::Ref<engine::PathFollower>& ref : lane.cars) {
         const engine::PathFollower* car = ref.get();
         if (!car || !car->enabled() || !car->object().activeInHierarchy() || !(car->speed > 0)) continue;
@@ -155,12 +168,29 @@ void TrafficWarnings::warnOfLane(Lane& lane, float taxiAt, float lookAhead) {
         // Where the car will come into the view; when its crossing lies outside the view too, the
         // nearest point of the view's edge.
         const Vec2 edge = view.contains(to) ? entryPoint(view, from, to) : view.clamp(from);
-        warnings_.push_back({fromView_.apply(edge), headingOf(pose.rotation), seconds});
-        warned_.push_back({&car->object(), pose.rotation});
+        marked_.push_back(&car->object());
+        std::size_t& slot = onSide[sideOf(view, edge)];
+        if (slot == kNone) {
+            slot = warnings_.size();
+            warnings_.push_back({fromView_.apply(edge), headingOf(pose.rotation), seconds});
+            rotations_.push_back(pose.rotation);
+            continue;
+        }
+        // Another car of the queue coming in at this edge: the marker shows whichever of them
+        // reaches the road first (a faster car made later can), the echo says there are more.
+        TrafficWarning& shown = warnings_[slot];
+        const int behind = shown.carsBehind + 1;
+        if (seconds < shown.secondsToRoute) {
+            shown = {fromView_.apply(edge), headingOf(pose.rotation), seconds, behind};
+            rotations_[slot] = pose.rotation;
+        } else {
+            shown.carsBehind = behind;
+        }
     }
 }
 
-// One marker copy per warning, kept and reused; those not needed this frame are switched off.
+// One marker copy per warning, kept and reused; those not needed this frame are switched off. The
+// echo (the copy's first child) shows while cars follow the marked one.
 void TrafficWarnings::showMarkers() {
     while (markers_.size() < warnings_.size() && marker) {
         engine::Object& copy = engine::instantiate(world(), *marker, {0, 0, 0}, 0);
@@ -186,8 +216,12 @@ void TrafficWarnings::showMarkers() {
         // Drawn whole just inside the edge: its centre half its size in from the border.
         const float half = 0.5f * markerSize_ * scale * camera->pixelsPerUnit();
         const Vec2 at = fromView_.apply(view_.shrunk(half).clamp(toView_.apply(w.edgePoint)));
-        m->setWorldPlacement({{at.x, at.y, 0}, warned_[i].rotation, {scale, scale}});
+        m->setWorldPlacement({{at.x, at.y, 0}, rotations_[i], {scale, scale}});
         if (!m->activeSelf()) m->setActive(true);
+        if (!m->children().empty()) {
+            engine::Object& echo = *m->children().front();
+            if (echo.activeSelf() != (w.carsBehind > 0)) echo.setActive(w.carsBehind > 0);
+        }
     }
     shown_ = wanted;
 }

@@ -5,6 +5,11 @@
 // The marker goes when the car is well inside the view, when it has reached the road, when it
 // crashes and when the taxi has passed the crossing.
 //
+// A lane's queue gets one marker per edge, not one per car: a lane running just outside an edge
+// would otherwise slide a column of markers along it that hides the picture. The marker is the car
+// that reaches the road first, with an echo behind it while more cars follow; when that car comes
+// into view the next one takes the marker over.
+//
 // One per level (the level kit carries it). The spawners hand it each car they make, so it never
 // searches the scene for traffic. It works after the follow camera has moved (its object comes after
 // the camera's in the kit), so the markers sit on the edge of the view that is drawn.
@@ -38,12 +43,14 @@ struct TrafficWarning {
     engine::Vec2 edgePoint;  // world point on the camera view's edge where the marker is drawn
     engine::Vec2 heading;    // unit vector, the way the warned car drives
     float secondsToRoute;    // what the marker's size shows: seconds until the car reaches the route
+    int carsBehind = 0;      // more cars of its lane coming unseen in at the same edge (the echo)
 };
 
 class TrafficWarnings : public engine::Component {
   public:
-    // The marker's look: a template whose root carries a SpriteRenderer drawn pointing up (+y). One
-    // copy is made for each marker shown at once, and kept for the level.
+    // The marker's look: a template whose root carries a SpriteRenderer drawn pointing up (+y); its
+    // first child, if any, is the echo shown while more cars follow. One copy is made for each
+    // marker shown at once, and kept for the level.
     std::shared_ptr<const engine::Template> marker;
     // Reference pixels at the top and at the bottom of the view that the interface covers (the trip
     // bar and the run money; the banner): a car under them is not seen, and markers stand clear of
@@ -53,15 +60,16 @@ class TrafficWarnings : public engine::Component {
 
     static void describe(engine::TypeBuilder<TrafficWarnings>& type);
 
-    // This frame's markers: lane by lane, in the order each lane's cars were made, so a marker keeps
-    // its place from frame to frame while its car is marked.
+    // This frame's markers: lane by lane, at most one per edge for each lane, in the order each
+    // lane's cars were made, so a marker keeps its place from frame to frame while its lane is marked.
     const std::vector<TrafficWarning>& warnings() const { return warnings_; }
 
     // A spawner's new car, on the road its follower has been given. Cars whose road never meets
     // the taxi's are forgotten at once.
     void watch(engine::PathFollower& car);
 
-    // For reports and tests: whether one of this frame's markers stands for this car.
+    // For reports and tests: whether one of this frame's markers stands for this car, as its own
+    // or as one of the cars behind it.
     bool marks(const engine::Object& car) const;
 
     // Whether a world point lies well inside the part of the camera's view that the interface
@@ -119,13 +127,9 @@ class TrafficWarnings : public engine::Component {
     RouteLine route_;  // the taxi's road
     std::vector<Lane> lanes_;
     std::vector<TrafficWarning> warnings_;
-    // Beside each warning: its car (for marks()) and the way the car faces, in degrees.
-    struct Warned {
-        const engine::Object* car = nullptr;
-        float rotation = 0;
-    };
-    std::vector<Warned> warned_;
-    std::size_t shown_ = 0;  // markers switched on
+    std::vector<float> rotations_;               // beside each warning: the way its car faces, in degrees
+    std::vector<const engine::Object*> marked_;  // every car a marker stands for (marks())
+    std::size_t shown_ = 0;                      // markers switched on
     std::vector<engine::Ref<engine::Object>> markers_;
     // This frame's view, worked out when the first car needs it.
     bool viewKnown_ = false;

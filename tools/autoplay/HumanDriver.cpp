@@ -32,6 +32,8 @@ constexpr float kMarkedCarSpeed = 6;
 constexpr Vec2 kMarkedCarHalf{0.5f, 1.0f};
 constexpr float kMarkedCarReach = 2.0f;      // metres from the road's middle at which it "reaches" it
 constexpr float kMarkedCrossingMiss = 1.0f;  // metres; a marked car's line crosses the road this near
+// A marker's echo is taken for one more car close behind the marked one, this many seconds later.
+constexpr float kEchoCarBehind = 0.6f;
 
 // The screen's area in reference pixels (its shape follows the output's), and a point of it in the
 // output's pixels, where input lands.
@@ -80,7 +82,7 @@ std::vector<SeenWarning> readWarnings(const engine::World& world) {
     std::vector<SeenWarning> seen;
     if (const auto* markers = world.findFirst<moltrip::TrafficWarnings>())
         for (const moltrip::TrafficWarning& w : markers->warnings())
-            seen.push_back({w.edgePoint, w.heading, w.secondsToRoute});
+            seen.push_back({w.edgePoint, w.heading, w.secondsToRoute, w.carsBehind > 0});
     return seen;
 }
 
@@ -178,8 +180,9 @@ void HumanDriver::look() {
 
     // A marker stands for a car not yet in view: the player places it where it would have to be to
     // reach the road ahead (come within about a car's length of its middle) in the time the marker
-    // shows, driving the usual speed. A marked car that crosses the road beyond the screen's top
-    // comes later than anything planned for.
+    // shows, driving the usual speed, and one more close behind it when the marker's echo shows. A
+    // marked car that crosses the road beyond the screen's top comes later than anything planned
+    // for.
     for (const SeenWarning& warning : readWarnings(world_)) {
         float best = kMarkedCrossingMiss;
         Vec2 crossing;
@@ -195,6 +198,10 @@ void HumanDriver::look() {
         const float away = kMarkedCarReach + kMarkedCarSpeed * warning.secondsToRoute;
         car.box = {crossing - warning.heading * away, rotationOf(warning.heading), kMarkedCarHalf};
         cars_.push_back(car);
+        if (warning.moreBehind) {
+            car.box.center = car.box.center - car.velocity * kEchoCarBehind;
+            cars_.push_back(car);
+        }
     }
 }
 

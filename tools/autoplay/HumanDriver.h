@@ -64,11 +64,13 @@ inline constexpr HumanProfile kPractisedPlayer{
 std::string describeProfile(const HumanProfile& profile);
 
 // A warning marker as the player reads it: where on the screen's edge it is drawn, the way its car
-// drives, and how soon (by the marker's size) the car reaches the taxi's road.
+// drives, how soon (by the marker's size) the car reaches the taxi's road, and whether its echo says
+// more cars follow it (not how many).
 struct SeenWarning {
     engine::Vec2 edgePoint;
     engine::Vec2 heading;
     float secondsToRoute = 0;
+    bool moreBehind = false;
 };
 
 // This frame's warning markers (none when the level has no TrafficWarnings).

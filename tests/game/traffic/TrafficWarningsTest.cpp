@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/paths/BezierPath.h"
 #include "engine/paths/PathFollower.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "game/traffic/CarSpawner.h"
 #include "game/traffic/TrafficWarnings.h"
@@ -30,8 +33,9 @@ struct Track {
         warnings = game.world().findFirst<TrafficWarnings>();
         camera = engine::Camera::main(game.world());
     }
-    // A lane across the taxi's road at height y, driven left to right, with one car made at once.
-    engine::PathFollower& car(float y) {
+    // A lane across the taxi's road at height y, driven left to right, with `count` cars made on it
+    // by its spawner, first made first.
+    std::vector<engine::PathFollower*> cars(float y, std::size_t count) {
         auto& lane = game.world().createObject("Lane").addComponent<engine::BezierPath>();
         lane.points = {{kLaneStart, y}, {40, y}};
         lane.rebuild();
@@ -42,14 +46,21 @@ struct Track {
         spawner.carTemplates = {
             game.runtime().assets().load<engine::Template>("Templates/Traffic/SmallCarBlue")};
         game.frames(1);  // the spawner starts
-        game.frames(1);  // and makes its first car
+        std::vector<engine::PathFollower*> made;
+        const auto onLane = [&] {
+            made.clear();
+            for (engine::PathFollower* f : game.world().findAll<engine::PathFollower>())
+                if (f->path.get() == &lane) made.push_back(f);
+            return made.size() >= count;
+        };
+        game.frames(1);  // it makes its first car at once
+        EXPECT_TRUE(game.until(onLane, 10));
         spawner.setEnabled(false);
-        engine::PathFollower* made = nullptr;
-        for (engine::PathFollower* f : game.world().findAll<engine::PathFollower>())
-            if (f->path.get() == &lane) made = f;
-        EXPECT_NE(made, nullptr);
-        return *made;
+        std::sort(made.begin(), made.end(),
+                  [](auto* a, auto* b) { return a->distanceTravelled > b->distanceTravelled; });
+        return made;
     }
+    engine::PathFollower& car(float y) { return *cars(y, 1).front(); }
     float leftEdge() const { return camera->referenceToWorld({0, 0}).x; }
 };
 
@@ -116,6 +127,55 @@ TEST(TrafficWarnings, OnlyCarsComingToTheRoadAheadAndNearEnoughAreMarked) {
         track.game.frames(1);
         EXPECT_TRUE(track.warnings->warnings().empty());
     }
+}
+
+TEST(TrafficWarnings, AQueueOnOneLaneShowsOneMarkerForItsFirstCarWhichTheNextTakesOverAsItIsSeen) {
+    Track track;
+    const std::vector<engine::PathFollower*> queue = track.cars(10, 3);
+    ASSERT_EQ(queue.size(), 3u);
+    // Put the queue 3.0, 3.7 and 4.25 s from the road, all beyond the left edge (at -8).
+    const float placed[] = {20, 16, 12.5f};
+    for (std::size_t i = 0; i < queue.size(); ++i) queue[i]->distanceTravelled = placed[i];
+    const auto secondsLeft = [&](const engine::PathFollower& car) {
+        return (-TrafficWarnings::kRouteReach - kLaneStart - car.distanceTravelled) / kCarSpeed;
+    };
+    const auto shownMarkers = [&] {
+        std::vector<const engine::Object*> shown;
+        for (const engine::SpriteRenderer* s : track.game.world().findAll<engine::SpriteRenderer>())
+            if (s->object().name() == "Traffic warning" && s->object().activeInHierarchy())
+                shown.push_back(&s->object());
+        return shown;
+    };
+    const auto echoShown = [](const engine::Object& marker) {
+        return !marker.children().empty() && marker.children().front()->activeInHierarchy();
+    };
+    track.game.frames(1);
+
+    ASSERT_EQ(track.warnings->warnings().size(), 1u) << "one marker for the lane, not a column of them";
+    const TrafficWarning& lead = track.warnings->warnings().front();
+    EXPECT_NEAR(lead.secondsToRoute, secondsLeft(*queue[0]), 0.02) << "the car that gets there first";
+    EXPECT_EQ(lead.carsBehind, 2);
+    for (const engine::PathFollower* car : queue)
+        EXPECT_TRUE(track.warnings->marks(car->object())) << "the cars behind count as marked";
+    std::vector<const engine::Object*> shown = shownMarkers();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(echoShown(*shown.front())) << "the echo says more follow";
+
+    // The first car comes into view: the next one takes the marker over, and so on.
+    ASSERT_TRUE(
+        track.game.until([&] { return queue[0]->object().position().x > track.leftEdge() + 1.2f; }, 10));
+    ASSERT_EQ(track.warnings->warnings().size(), 1u);
+    EXPECT_NEAR(track.warnings->warnings().front().secondsToRoute, secondsLeft(*queue[1]), 0.02);
+    EXPECT_EQ(track.warnings->warnings().front().carsBehind, 1);
+    EXPECT_FALSE(track.warnings->marks(queue[0]->object())) << "seen now";
+    EXPECT_TRUE(track.warnings->marks(queue[2]->object()));
+    ASSERT_TRUE(
+        track.game.until([&] { return queue[1]->object().position().x > track.leftEdge() + 1.2f; }, 10));
+    ASSERT_EQ(track.warnings->warnings().size(), 1u);
+    EXPECT_EQ(track.warnings->warnings().front().carsBehind, 0);
+    shown = shownMarkers();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(echoShown(*shown.front())) << "the last car of the queue is marked alone";
 }
 
 }  // namespace
