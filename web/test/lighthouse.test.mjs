@@ -35,16 +35,20 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
     served?.server.close();
   });
 
-  // Not met yet: in this headless Chromium, with no GPU, every frame of the game (the simulation and
-  // SwiftShader's drawing) is a task of 30-40 ms, so Lighthouse's 4x-slowed CPU counts each as a
-  // long task, and the game's start (main() and its first frame, about 0.2 s each) adds to the
-  // total blocking time. The frame time is being worked on; the check stays to show the score.
-  it('scores performance 90 or more', { todo: 'the frames and the start block the page too long (issue 23)' }, (t) => {
+  // Not met yet: the total blocking time is the game's start. The simulated phone counts its CPU
+  // four times over, and every task's time beyond 50 ms adds to the total. The start takes about
+  // 0.6 s of this machine's main thread: the saved store, the type tables, the WebGL context with
+  // SDL's shaders, the Web Audio context, the level's opening, and its first drawing, which
+  // rasterises every sprite (the largest piece, about 0.17 s). It runs in steps, one per animation
+  // frame, so no task is much over 0.2 s any more, but the steps are still long and their sum is
+  // what counts: less work in the first drawing and the context set-up is what is left.
+  it('scores performance 90 or more', { todo: 'the start blocks the page too long (issue 23)' }, (t) => {
     const metric = (id) => report.audits[id].displayValue;
+    const longest = (report.audits['long-tasks'].details?.items ?? []).map((task) => Math.round(task.duration));
     t.diagnostic(`performance ${Math.round(report.categories.performance.score * 100)}: first contentful paint ` +
                  `${metric('first-contentful-paint')}, largest ${metric('largest-contentful-paint')}, total blocking ` +
                  `${metric('total-blocking-time')}, speed index ${metric('speed-index')}, layout shift ` +
-                 `${metric('cumulative-layout-shift')}`);
+                 `${metric('cumulative-layout-shift')}; longest tasks (simulated) ${longest.slice(0, 5).join(', ')} ms`);
     assert.equal(report.runtimeError, undefined, `Lighthouse ran (${JSON.stringify(report.runtimeError)})`);
     assert.ok(report.categories.performance.score >= 0.9, `performance ${report.categories.performance.score}`);
   });
