@@ -97,7 +97,7 @@ void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options,
 
 // The game in a window, with sound and the player's saved data. It starts in steps (startStep())
 // and then runs one frame per call of frame(): the desktop takes the steps one after another and
-// calls frame() in a loop of its own; a browser takes one step per animation frame, so that no
+// calls frame() in a loop of its own; a browser takes each step in a task of its own, so that no
 // piece of the start holds the page up for long, and then runs a frame per animation frame.
 class WindowedGame {
   public:
@@ -150,6 +150,7 @@ class WindowedGame {
     }
 
     bool open() const { return loop_ && loop_->open(); }
+    bool vsync() const { return options_.vsync; }
     // Opens a scene asked for in the last frame, if any: true when one was opened.
     bool openPendingScene() {
         if (!game_->world().sceneLoadPending()) return false;
@@ -298,7 +299,8 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
 }
 
 #ifdef __EMSCRIPTEN__
-// One animation frame: a step of the start, until the game has started, then a frame of the game.
+// One turn of the browser's main loop: a step of the start, until the game has started, then a
+// frame of the game.
 void browserFrame(void* game) {
     auto* running = static_cast<WindowedGame*>(game);
     static bool starting = true;
@@ -318,9 +320,11 @@ void browserFrame(void* game) {
             return;
         }
         moltrip::tellPage(moltrip::PageEvent::started);
+        // A frame per display frame; without vsync as fast as they go, as on the desktop.
+        if (running->vsync()) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
         return;
     }
-    // A scene opens in an animation frame of its own, and the game's frame follows in the next.
+    // A scene opens in a turn of its own, and the game's frame follows in the next.
     if (running->openPendingScene()) return;
     static bool first = true;
     const bool goesOn = running->frame();
@@ -363,11 +367,12 @@ int main(int argc, char** argv) {
     try {
         if (options->headless) return runHeadlessGame(*options, argv[0]);
 #ifdef __EMSCRIPTEN__
-        // The browser runs the start's steps and then the frames, one per animation frame, once
-        // main has returned, so the game lives on the heap for as long as the page.
+        // The browser runs the start's steps and then the frames once main has returned, so the
+        // game lives on the heap for as long as the page. The steps follow each other as tasks of
+        // their own, each handing the page back to the browser, without waiting for a display
+        // frame; browserFrame then sets the frames' pace.
         emscripten_set_main_loop_arg(&browserFrame, new WindowedGame(*options, argv[0]), 0, 0);
-        // Without vsync frames run as fast as they go, as on the desktop, not one per display frame.
-        if (!options->vsync) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
         return 0;
 #else
         WindowedGame game(*options, argv[0]);

@@ -63,7 +63,7 @@ class GameRuntime {
     // Opens a scene now (start-up and tests); throws what the scene loader throws.
     void openScene(int buildIndex);
     // The content folder's sounds and templates, as the scenes name them: what opening a level
-    // decodes and parses. A browser loads them one per animation frame before the first scene
+    // decodes and parses. A browser loads them one per task before the first scene
     // (preload), so that the level's opening finds them ready instead of doing it all in one long
     // task that holds the page up.
     std::vector<std::string> preloadList() const;
