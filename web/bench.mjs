@@ -5,10 +5,14 @@
 // longest frame, and the game's own time per frame.
 // Run after scripts/build web:
 //   node web/bench.mjs [--runs N] [--throttle 4,6] [--levels 1,10] [--seconds S] [--frames-only]
+//                      [--builds DIR,DIR...]
+// --builds compares builds of the page (say, made with other compiler options) run by run, each
+// run of one after a run of the other, so that the machine's load weighs on all alike; the sizes of
+// their wasm come first.
 
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants as zlib, gzipSync } from 'node:zlib';
 
 import { cssPoint, launchBrowser, loadGame, median, openPhonePage, replayOnLoad, servePage, sleep } from './browser.mjs';
 import { defaultRoot } from './server.mjs';
@@ -22,7 +26,8 @@ const runs = Number(option('--runs', 5));
 const throttles = list(option('--throttle', '4,6'));
 const levels = list(option('--levels', '1,10'));
 const drivingSeconds = Number(option('--seconds', 6));
-const framesOnly = process.argv.includes('--frames-only');
+const builds = option('--builds', '') ? option('--builds', '').split(',') : [];
+const framesOnly = process.argv.includes('--frames-only') || builds.length > 0;
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 const ms = (value) => Math.round(value) + ' ms';
 
@@ -115,41 +120,65 @@ async function drivenLevel(browser, url, level, rate) {
   }
 }
 
-async function throttledFrames(url) {
+function wasmSizes(folders) {
+  console.log('the wasm of each build (raw, gzipped, brotli):');
+  for (const folder of folders) {
+    // Its name carries its content's hash where the build is published (web/publish.mjs).
+    const wasm = readdirSync(folder).find((name) => /^moltrip\.([0-9a-f]{12}\.)?wasm$/.test(name));
+    const bytes = readFileSync(join(folder, wasm));
+    const brotli = brotliCompressSync(bytes, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    console.log(`  ${folder}: ${mb(bytes.length)}, ${mb(gzipSync(bytes, { level: 9 }).length)}, ${mb(brotli)}`);
+  }
+}
+
+// The throttled drives of each page (by its address), run by run in turn.
+async function throttledFrames(pages) {
   console.log(`driving with the CPU throttled (median of ${runs} runs of ${drivingSeconds} s each; ` +
               'target: no frame over 33 ms, the game\'s own time at most 4 ms on level 10 at 4x):');
   for (const rate of throttles) {
     for (const level of levels) {
-      const seen = [];
+      const seen = pages.map(() => []);
       for (let run = 0; run < runs; ++run) {
-        const chromium = await launchBrowser();
-        try {
-          seen.push(await drivenLevel(chromium.browser, url, level, rate));
-        } finally {
-          await chromium.close();
+        for (const [i, page] of pages.entries()) {
+          const chromium = await launchBrowser();
+          try {
+            seen[i].push(await drivenLevel(chromium.browser, page.url, level, rate));
+          } finally {
+            await chromium.close();
+          }
         }
       }
-      const of = (key) => median(seen.map((figures) => figures[key]));
-      console.log(`  ${rate}x level ${String(level).padEnd(2)}: ${of('fps').toFixed(1)} fps, ` +
-                  `longest frame ${ms(of('longest'))} (${seen.map((f) => ms(f.longest)).join(', ')}), ` +
-                  `frames over 33 ms ${of('over33')}, the game's own ${of('took').toFixed(2)} ms a frame ` +
-                  `(95th percentile ${of('tookSlow').toFixed(2)} ms)`);
-      const gl = seen[0].perFrame;
-      console.log(`        a frame asks WebGL for ${gl.draws.toFixed(0)} draws of ${gl.vertices.toFixed(0)} vertices, ` +
-                  `${(gl.bufferBytes / 1e3).toFixed(1)} KB of vertex data, ${gl.textureUploads.toFixed(2)} texture uploads ` +
-                  `(${(gl.textureBytes / 1e3).toFixed(1)} KB), ${gl.stateCalls.toFixed(0)} state calls`);
+      for (const [i, page] of pages.entries()) report(rate, level, seen[i], pages.length > 1 ? page.name : '');
     }
   }
 }
 
+function report(rate, level, seen, name) {
+  const of = (key) => median(seen.map((figures) => figures[key]));
+  console.log(`  ${rate}x level ${String(level).padEnd(2)}${name ? ` ${name}` : ''}: ${of('fps').toFixed(1)} fps, ` +
+              `longest frame ${ms(of('longest'))} (${seen.map((f) => ms(f.longest)).join(', ')}), ` +
+              `frames over 33 ms ${of('over33')}, the game's own ${of('took').toFixed(2)} ms a frame ` +
+              `(95th percentile ${of('tookSlow').toFixed(2)} ms)`);
+  const gl = seen[0].perFrame;
+  console.log(`        a frame asks WebGL for ${gl.draws.toFixed(0)} draws of ${gl.vertices.toFixed(0)} vertices, ` +
+              `${(gl.bufferBytes / 1e3).toFixed(1)} KB of vertex data, ${gl.textureUploads.toFixed(2)} texture uploads ` +
+              `(${(gl.textureBytes / 1e3).toFixed(1)} KB), ${gl.stateCalls.toFixed(0)} state calls`);
+}
+
 async function main() {
-  sizes();
-  const served = await servePage();
+  if (builds.length) {
+    wasmSizes(builds);
+  } else {
+    sizes();
+  }
+  const served = [];
   try {
-    if (!framesOnly) await loadFigures(served.url);
-    await throttledFrames(served.url);
+    for (const folder of builds.length ? builds : [defaultRoot])
+      served.push({ name: folder, ...(await servePage(folder)) });
+    if (!framesOnly) await loadFigures(served[0].url);
+    await throttledFrames(served);
   } finally {
-    served.server.close();
+    for (const page of served) page.server.close();
   }
 }
 

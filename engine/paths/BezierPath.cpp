@@ -288,11 +288,15 @@ const std::vector<Vec2>& BezierPath::localPolyline() const {
 }
 
 std::vector<Vec2> BezierPath::worldPolyline() const {
-    ensureBuilt();
     std::vector<Vec2> out;
-    out.reserve(table_.samples.size());
-    for (Vec2 p : table_.samples) out.push_back(toWorld(p));
+    worldPolyline(out);
     return out;
+}
+
+void BezierPath::worldPolyline(std::vector<Vec2>& out) const {
+    ensureBuilt();
+    out.reserve(out.size() + table_.samples.size());
+    for (Vec2 p : table_.samples) out.push_back(toWorld(p));
 }
 
 const std::vector<Vec2>& BezierPath::curveControls() const {

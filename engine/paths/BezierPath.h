@@ -76,6 +76,7 @@ class BezierPath : public Component {
     // drawing the road: in the object's frame with its scale applied, and in the world.
     const std::vector<Vec2>& localPolyline() const;
     std::vector<Vec2> worldPolyline() const;
+    void worldPolyline(std::vector<Vec2>& out) const;  // appended to out
     // The Bézier control points in use, in the object's frame: anchor, handle, handle, anchor ...
     const std::vector<Vec2>& curveControls() const;
 

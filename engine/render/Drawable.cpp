@@ -7,14 +7,29 @@
 namespace engine {
 
 void sortForDrawing(std::vector<Drawable*>& drawables) {
-    std::stable_sort(drawables.begin(), drawables.end(), [](const Drawable* a, const Drawable* b) {
-        const bool sa = a->drawsOnScreen(), sb = b->drawsOnScreen();
-        if (sa != sb) return !sa;
-        if (a->drawSortingOrder() != b->drawSortingOrder())
-            return a->drawSortingOrder() < b->drawSortingOrder();
-        if (sa) return false;
-        return a->object().position().z > b->object().position().z;
+    // Each drawable's keys are read once (two virtual calls and a world position), not at every
+    // comparison; the place in the list breaks ties, as a stable sort would keep them.
+    struct Keyed {
+        bool screen;
+        int order;
+        float depth;
+        std::size_t place;
+    };
+    std::vector<Keyed> keys(drawables.size());
+    for (std::size_t i = 0; i < drawables.size(); ++i) {
+        const Drawable* d = drawables[i];
+        const bool screen = d->drawsOnScreen();
+        keys[i] = {screen, d->drawSortingOrder(), screen ? 0.0f : d->object().position().z, i};
+    }
+    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.screen != b.screen) return !a.screen;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.place < b.place;
     });
+    std::vector<Drawable*> sorted(drawables.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = drawables[keys[i].place];
+    drawables.swap(sorted);
 }
 
 float ownOpacity(const Object& object) {

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Camera;
+class Drawable;
 class Font;
 class Painter;
 class World;
@@ -26,6 +27,8 @@ struct DrawContext {
     const Camera* camera;      // the main camera; nullptr when the scene has none
     Affine worldToOutput;      // world units to output pixels through the main camera
     Affine referenceToOutput;  // reference pixels (y down) to output pixels
+    // Everything drawn this frame, in creation order (drawables that draw as a group find theirs here).
+    const std::vector<Drawable*>& drawables;
     // The font for labels that name none (loaded on first use); nullptr when it cannot be had.
     std::function<const Font*()> defaultFont;
 };

@@ -123,6 +123,31 @@ std::vector<Vec2> offsetPolyline(const std::vector<Vec2>& input, float distance,
     return out;
 }
 
+std::vector<Vec2> simplifiedPolyline(const std::vector<Vec2>& points, float tolerance) {
+    if (points.size() < 3) return points;
+    std::vector<Vec2> out{points.front()};
+    // From the last point kept, the run reaches as far as every point passed stays near the chord.
+    std::size_t anchor = 0;
+    for (std::size_t end = 2; end < points.size(); ++end) {
+        const Vec2 a = points[anchor], chord = points[end] - a;
+        const float length = chord.length();
+        bool near = true;
+        for (std::size_t k = anchor + 1; k < end && near; ++k) {
+            const Vec2 v = points[k] - a;
+            const float off = length > 0 ? std::fabs(chord.x * v.y - chord.y * v.x) / length : v.length();
+            // Beyond either end of the chord the point is not on it, however close to its line.
+            const float along = length > 0 ? (chord.x * v.x + chord.y * v.y) / length : 0;
+            near = off <= tolerance && along >= 0 && along <= length;
+        }
+        if (!near) {
+            anchor = end - 1;
+            out.push_back(points[anchor]);
+        }
+    }
+    out.push_back(points.back());
+    return out;
+}
+
 void appendConvexFill(Mesh& mesh, const std::vector<Vec2>& input, Color color, float feather, Mesh* edges) {
     const std::vector<Vec2> p = distinct(input, true);
     if (p.size() < 3) return;

@@ -70,6 +70,11 @@ void appendStrip(Mesh& mesh, const std::vector<Vec2>& points, float width, Color
 // y-up frame; to the right on a y-down screen), corners mitred as in appendStrip.
 std::vector<Vec2> offsetPolyline(const std::vector<Vec2>& points, float distance, bool closed = false);
 
+// The polyline without the points that lie within `tolerance` of the straight line between the
+// points kept around them (a straight stretch sampled finely becomes its two ends); the first and
+// last points are kept.
+std::vector<Vec2> simplifiedPolyline(const std::vector<Vec2>& points, float tolerance);
+
 // A filled convex polygon (either winding) with a feathered rim (into `edges` when given).
 void appendConvexFill(Mesh& mesh, const std::vector<Vec2>& outline, Color color, float feather = 1.0f,
                       Mesh* edges = nullptr);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -38,6 +39,10 @@ constexpr std::uint64_t kSettledFrames = 30;
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
 // a row it is rasterised at exactly that size.
 constexpr float kStepsPerOctave = 8;
+// On a GPU the steps are half an octave (about 41 %): a picture drawn up to that much smaller than
+// it was made still looks right there, and a panel that pops in then costs a few rasterisations, not
+// one every other frame (each a long frame on a slow phone).
+constexpr float kGpuStepsPerOctave = 2;
 constexpr int kLargestPicture = 4096;
 constexpr std::uint64_t kFramesToHold = 3;
 // Turned pictures on the software renderer are cached by angle in steps of this many degrees.
@@ -48,6 +53,17 @@ int segmentsFor(float radiusPixels) {
 }
 
 bool opaque(Color c) { return c.a >= 0.999f; }
+
+// A cache key: the bytes of the values that choose a picture, quick to make and to compare (every
+// picture a frame draws is looked up by its key, frame after frame).
+template <class... Values>
+std::string keyOf(const Values&... values) {
+    static_assert((std::is_trivially_copyable_v<Values> && ...));
+    std::string key;
+    key.reserve((sizeof(Values) + ...));
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+    return key;
+}
 
 template <class Map, class Free>
 void evict(Map& map, std::uint64_t frame, std::uint64_t unusedFrames, Free free) {
@@ -438,27 +454,37 @@ void Painter::sortIntoBands(PreparedShape& shape) {
     }
 }
 
-void Painter::drawBands(const PreparedShape& shape, bool core, Vec2 offset) {
-    const Mesh& mesh = core ? shape.core : shape.edges;
-    std::vector<SDL_Vertex>& out = scratch_.vertices;
-    out.clear();
-    // The rows of the output, in the shape's own rows (all of them when the output's size is not
+void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 offset) {
+    // The rows of the output, in the shapes' own rows (all of them when the output's size is not
     // known).
     const bool known = viewport_.outputHeight > 0;
     const float from = -offset.y, to = static_cast<float>(viewport_.outputHeight) - offset.y;
-    for (const PreparedShape::Band& band : shape.bands) {
-        if (known && (band.bottom < from || band.top > to)) continue;
-        for (const int first : core ? band.coreTriangles : band.edgeTriangles)
-            for (int k = first; k < first + 3; ++k) {
-                SDL_Vertex v =
-                    mesh.vertices[static_cast<std::size_t>(mesh.indices[static_cast<std::size_t>(k)])];
-                v.position.x += offset.x;
-                v.position.y += offset.y;
-                out.push_back(v);
-            }
+    const auto shown = [&](const PreparedShape::Band& band) {
+        return !known || (band.bottom >= from && band.top <= to);
+    };
+    std::size_t count = 0;
+    for (const PreparedShape* shape : shapes)
+        for (const PreparedShape::Band& band : shape->bands)
+            if (shown(band)) count += 3 * (core ? band.coreTriangles : band.edgeTriangles).size();
+    if (count == 0) return;
+    std::vector<SDL_Vertex>& out = scratch_.vertices;
+    out.resize(count);
+    SDL_Vertex* next = out.data();
+    for (const PreparedShape* shape : shapes) {
+        const Mesh& mesh = core ? shape->core : shape->edges;
+        const SDL_Vertex* vertices = mesh.vertices.data();
+        const int* indices = mesh.indices.data();
+        for (const PreparedShape::Band& band : shape->bands) {
+            if (!shown(band)) continue;
+            for (const int first : core ? band.coreTriangles : band.edgeTriangles)
+                for (int k = first; k < first + 3; ++k, ++next) {
+                    *next = vertices[indices[k]];
+                    next->position.x += offset.x;
+                    next->position.y += offset.y;
+                }
+        }
     }
-    if (!out.empty())
-        SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(out.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(count), nullptr, 0);
 }
 
 SDL_Color Painter::strongestColor(const Mesh& mesh) {
@@ -497,17 +523,36 @@ void Painter::fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, flo
 }
 
 void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
-    if (!shape.measured) measure(shape);
+    PreparedShape* one[] = {&shape};
+    drawPrepared(one, offset);
+}
+
+void Painter::drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset) {
     if (!software_) {
         // The GPU takes the triangles of the bands on the output as they are, moved by the exact
-        // offset: every vertex handed over is uploaded and transformed again each frame.
-        if (!shape.sorted) sortIntoBands(shape);
-        if (shape.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        drawBands(shape, true, offset);
-        if (shape.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        drawBands(shape, false, offset);
+        // offset: every vertex handed over is uploaded and transformed again each frame, and each
+        // draw call costs about as much as a few hundred vertices.
+        for (PreparedShape* shape : shapes) {
+            if (!shape->measured) measure(*shape);
+            if (!shape->sorted) sortIntoBands(*shape);
+        }
+        for (std::size_t first = 0; first < shapes.size();) {
+            std::size_t end = first + 1;
+            while (end < shapes.size() && shapes[end]->opaque == shapes[first]->opaque) ++end;
+            const auto run = shapes.subspan(first, end - first);
+            if (run.front()->opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            drawBands(run, true, offset);
+            if (run.front()->opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            drawBands(run, false, offset);
+            first = end;
+        }
         return;
     }
+    for (PreparedShape* shape : shapes) drawRows(*shape, offset);
+}
+
+void Painter::drawRows(PreparedShape& shape, Vec2 offset) {
+    if (!shape.measured) measure(shape);
     const int dx = static_cast<int>(std::lround(offset.x));
     const int dy = static_cast<int>(std::lround(offset.y));
     // The bands on the output (all of them when its size is not known).
@@ -565,15 +610,9 @@ PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind,
                                     std::initializer_list<float> values, bool& fresh) {
     // The map's move is left out of the key: the shape is drawn moved by it.
     std::string key = kind;
-    char number[32];
-    for (float v : {toOutput.a, toOutput.b, toOutput.c, toOutput.d}) {
-        std::snprintf(number, sizeof number, " %a", static_cast<double>(v));
-        key += number;
-    }
-    for (float v : values) {
-        std::snprintf(number, sizeof number, " %a", static_cast<double>(v));
-        key += number;
-    }
+    key += '\0';
+    key += keyOf(toOutput.a, toOutput.b, toOutput.c, toOutput.d);
+    for (float v : values) key += keyOf(v);
     auto [it, inserted] = shapes_.try_emplace(std::move(key));
     it->second.lastUsed = frame_;
     fresh = inserted;
@@ -698,9 +737,7 @@ SDL_Texture* Painter::turned(SDL_Texture* texture, const Affine& toOutput, Vec2 
     if (width < 1 || height < 1 || width > kLargestPicture || height > kLargestPicture) return nullptr;
     const float angle = std::round(radiansToDegrees(std::atan2(side.y, side.x)) / kAngleStep) * kAngleStep;
     const bool mirrored = toOutput.determinant() > 0;  // y up in the frame normally turns into y down
-    const std::string key = std::to_string(id->second) + ':' + std::to_string(angle) + ':' +
-                            std::to_string(width) + 'x' + std::to_string(height) + (mirrored ? "m" : "") +
-                            (flipX ? "x" : "") + (flipY ? "y" : "");
+    const std::string key = keyOf(id->second, angle, width, height, mirrored, flipX, flipY);
     const Vec2 centre = toOutput.apply({0, 0});
     auto [it, added] = turned_.try_emplace(key);
     it->second.lastUsed = frame_;
@@ -806,8 +843,7 @@ void Painter::destroyTexture(SDL_Texture* texture) {
 }
 
 SDL_Texture* Painter::rasterised(const Sprite& sprite, int w, int h) {
-    const std::string key = std::to_string(sprite.id()) + ':' + std::to_string(w) + 'x' + std::to_string(h);
-    auto [it, added] = sprites_.try_emplace(key);
+    auto [it, added] = sprites_.try_emplace(keyOf(sprite.id(), w, h));
     it->second.lastUsed = frame_;
     if (!added) return it->second.texture;
     SDL_Surface* surface = sprite.rasterise(w, h);
@@ -824,13 +860,13 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
     const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
     const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture);
-    const std::string exact = std::to_string(sprite.id()) + ':' + std::to_string(w) + 'x' + std::to_string(h);
+    const std::string exact = keyOf(sprite.id(), w, h);
     if (auto hit = sprites_.find(exact); hit != sprites_.end()) {
         hit->second.lastUsed = frame_;
         return hit->second.texture;
     }
     // The first time a sprite is drawn, and once its size has held for a few frames: this size.
-    const std::string spriteKey = std::to_string(sprite.id());
+    const std::string spriteKey = keyOf(sprite.id());
     const bool firstTime = sizeLastAsked_.find(spriteKey) == sizeLastAsked_.end();
     sizeLastAsked_[spriteKey] = {frame_, frame_};
     auto [asked, fresh] = sizeLastAsked_.try_emplace(exact, SizeAsked{frame_, frame_});
@@ -840,18 +876,17 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     if (firstTime || held) return rasterised(sprite, w, h);
     // Changing size: the next step up, drawn scaled.
     const float longest = static_cast<float>(std::max(w, h));
-    const float step = std::ceil(std::log2(longest) * kStepsPerOctave - 1e-3f);
+    const float steps = software_ ? kStepsPerOctave : kGpuStepsPerOctave;
+    const float step = std::ceil(std::log2(longest) * steps - 1e-3f);
     const float factor =
-        std::min(std::ceil(std::exp2(step / kStepsPerOctave)), static_cast<float>(kLargestPicture)) / longest;
+        std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
     return rasterised(
         sprite, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * factor)), 1, kLargestPicture),
         std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * factor)), 1, kLargestPicture));
 }
 
 TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
-    const std::string key =
-        std::to_string(font.id()) + ':' + std::to_string(pixelSize) + ':' + std::to_string(outlineWidth);
-    auto [it, added] = fonts_.try_emplace(key);
+    auto [it, added] = fonts_.try_emplace(keyOf(font.id(), pixelSize, outlineWidth));
     it->second.lastUsed = frame_;
     if (!added) return it->second.handle;
     it->second.font = font.shared_from_this();
@@ -870,10 +905,7 @@ const TextPicture* Painter::text(const Font& font, int pixelSize, const std::str
                                  int wrapWidth, TextAlign align) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     pixelSize = std::min(pixelSize, 512);
-    const std::string key = std::to_string(font.id()) + ':' + std::to_string(pixelSize) + ':' +
-                            std::to_string(outlineWidth) + ':' + std::to_string(wrapWidth) + ':' +
-                            std::to_string(static_cast<int>(align)) + ':' + text;
-    auto [it, added] = texts_.try_emplace(key);
+    auto [it, added] = texts_.try_emplace(keyOf(font.id(), pixelSize, outlineWidth, wrapWidth, align) + text);
     it->second.lastUsed = frame_;
     if (!added) return it->second.picture.fill ? &it->second.picture : nullptr;
 

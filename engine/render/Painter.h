@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -121,8 +122,12 @@ class Painter {
     void drawShape(const Mesh& core, const Mesh& edges, bool opaque);
     void polyline(const std::vector<Vec2>& points, float width, Color color, bool closed = false);
     // A prepared shape moved by an offset in output pixels (rounded to whole pixels on the software
-    // renderer); only its rows on the output are drawn there.
+    // renderer); only its bands on the output are drawn.
     void drawPrepared(PreparedShape& shape, Vec2 offset);
+    // Several, in order, as if drawn one after the other, except that on a GPU the cores of a run of
+    // shapes that are all opaque or all not go as one draw and all their soft edges as one more
+    // after them (which moves a one-pixel rim above a later shape's core where two overlap).
+    void drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset);
     // Rectangles of a given size centred on the origin of a frame that toOutput maps to output pixels.
     void roundedRect(const Affine& toOutput, Vec2 size, float radius, Color fill);
     void roundedRectOutline(const Affine& toOutput, Vec2 size, float radius, float width, Color color);
@@ -194,10 +199,12 @@ class Painter {
                         int toRow = std::numeric_limits<int>::max());
     // The bands of a prepared shape and its colours, measured on its first draw.
     static void measure(PreparedShape& shape);
+    // The software renderer's way: the rows of the bands on the output.
+    void drawRows(PreparedShape& shape, Vec2 offset);
     // GPU: each triangle into the band of its top, once.
     static void sortIntoBands(PreparedShape& shape);
-    // GPU: the triangles of the bands on the output, moved by the offset, as one draw.
-    void drawBands(const PreparedShape& shape, bool core, Vec2 offset);
+    // GPU: the triangles of the shapes' bands on the output, moved by the offset, as one draw.
+    void drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 offset);
     void fillSpans(const std::vector<SDL_Rect>& spans, SDL_Color color, float alphaFactor, SDL_BlendMode mode,
                    int dx, int dy);
     // Fill rows, or blend a rim, straight into the output surface (after what SDL has queued), cut

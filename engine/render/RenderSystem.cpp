@@ -68,17 +68,14 @@ void RenderSystem::draw(World& world) {
     const Affine referenceToOutput = v.referenceToOutput();
     const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference(v.area()) : Affine{};
 
-    list_.clear();
+    found_.clear();
     for (Drawable* d : world.findAll<Drawable>())
-        if (d->enabled() && (camera || d->drawsOnScreen())) list_.push_back(d);
+        if (d->enabled() && (camera || d->drawsOnScreen())) found_.push_back(d);
+    list_ = found_;
     sortForDrawing(list_);
-    const DrawContext context{world,
-                              painter,
-                              v,
-                              camera,
-                              worldToOutput,
-                              referenceToOutput,
-                              [this, &world] { return defaultFont(world); }};
+    const DrawContext context{
+        world,         painter,           v,      camera,
+        worldToOutput, referenceToOutput, found_, [this, &world] { return defaultFont(world); }};
     for (Drawable* d : list_) d->draw(context);
     drawn_ = static_cast<int>(list_.size());
 

@@ -49,7 +49,8 @@ class RenderSystem : public WorldSystem {
     std::string overlay_;
     std::shared_ptr<const Font> defaultFont_;
     bool defaultFontMissing_ = false;
-    std::vector<class Drawable*> list_;
+    std::vector<class Drawable*> found_;  // this frame's, in creation order
+    std::vector<class Drawable*> list_;   // in drawing order
     int drawn_ = 0;
 };
 

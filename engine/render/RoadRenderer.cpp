@@ -80,31 +80,40 @@ std::vector<std::vector<Vec2>> dashPieces(const std::vector<Vec2>& line, float d
 void RoadRenderer::draw(const DrawContext& context) {
     // Roads of one sorting order are drawn together, layer by layer (every kerb, then every
     // asphalt, then every line), so that where roads cross, one road's kerb does not run across the
-    // other's asphalt. The first of them in creation order draws the group.
+    // other's asphalt. The first of them to be drawn draws the group, in creation order; the others
+    // find it drawn.
     if (!context.camera) return;
-    std::vector<RoadRenderer*> group;
-    for (RoadRenderer* road : context.world.findAll<RoadRenderer>())
-        if (road->enabled() && road->sortingOrder == sortingOrder) group.push_back(road);
-    if (group.empty() || group.front() != this) return;
+    const std::uint64_t frame = context.painter.frame();
+    if (groupPainter_ == &context.painter && groupFrame_ == frame) return;
     std::vector<RoadRenderer*> shown;
-    for (RoadRenderer* road : group)
+    for (Drawable* d : context.drawables) {
+        auto* road = dynamic_cast<RoadRenderer*>(d);
+        if (!road || road->sortingOrder != sortingOrder) continue;
+        road->groupPainter_ = &context.painter;
+        road->groupFrame_ = frame;
         if (road->prepare(context) && road->visible(context)) shown.push_back(road);
-    const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
-    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers->shape[0], offset);
-    for (RoadRenderer* road : shown) context.painter.drawPrepared(road->shapes_.layers->shape[1], offset);
-    for (RoadRenderer* road : shown) {
-        context.painter.drawPrepared(road->shapes_.layers->shape[2], offset);
-        context.painter.drawPrepared(road->shapes_.layers->shape[3], offset);
     }
+    const Vec2 offset{context.worldToOutput.tx, context.worldToOutput.ty};
+    std::vector<PreparedShape*> layer;
+    const auto draw = [&](std::initializer_list<int> layers) {
+        layer.clear();
+        for (RoadRenderer* road : shown)
+            for (int l : layers) layer.push_back(&road->shapes_.layers->shape[static_cast<std::size_t>(l)]);
+        context.painter.drawPrepared(layer, offset);
+    };
+    draw({0});
+    draw({1});
+    draw({2, 3});
 }
 
 bool RoadRenderer::prepare(const DrawContext& context) {
     const Affine& map = context.worldToOutput;
-    Source source;
+    // Asked every frame of every road: made in place, without allocating.
+    Source& source = asked_;
+    source.line.clear();
     if (const BezierPath* road = path.get()) {
-        source.line = road->worldPolyline();
+        road->worldPolyline(source.line);
     } else {
-        source.line.reserve(points.size());
         for (const Vec3& p : points) source.line.push_back(p.xy());
     }
     if (source.line.size() < 2) return false;
@@ -126,6 +135,7 @@ bool RoadRenderer::prepare(const DrawContext& context) {
     source.kerbColor = kerbColor;
     source.edgeLineColor = edgeLineColor;
     source.markingColor = markingColor;
+    source.software = context.painter.software();
     if (shapes_.built && shapes_.source == source) return true;
 
     Affine linear = map;
@@ -143,7 +153,11 @@ bool RoadRenderer::prepare(const DrawContext& context) {
     const float reach = (width * 0.5f + std::max(kerbWidth, 0.0f)) * map.uniformScale() + 2;
     shapes_.low = {low.x - reach, low.y - reach};
     shapes_.high = {high.x + reach, high.y + reach};
-    shapes_.source = std::move(source);
+    shapes_.source = source;
+    // On a GPU every vertex is handed over every frame, and a road's path is sampled finely even
+    // where it runs straight: the points that a fifth of a pixel's bend would not show go. The
+    // software renderer keeps them all, and so draws every pixel as it always has.
+    if (!source.software) centre = simplifiedPolyline(centre, 0.2f);
     buildLayers(centre);
     shapes_.built = true;
     return true;

@@ -5,6 +5,7 @@
 // (Painter's PreparedShape), and only moved while the camera follows the car; a change of the line,
 // the fields, the opacity or the camera's scale builds them again.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
+
+class Painter;
 
 class RoadRenderer : public Drawable {
   public:
@@ -53,6 +56,7 @@ class RoadRenderer : public Drawable {
               dashLength = 0, dashGap = 0, opacity = 0;
         int lanes = 0;
         bool loop = false;
+        bool software = false;  // drawn by the software renderer
         Color asphaltColor, kerbColor, edgeLineColor, markingColor;
         friend bool operator==(const Source&, const Source&) = default;
     };
@@ -78,6 +82,11 @@ class RoadRenderer : public Drawable {
     void buildLayers(const std::vector<Vec2>& centre);
 
     Shapes shapes_;
+    Source asked_;  // this frame's, compared with the shapes' own
+    // The frame (and painter) in which this road's group was drawn: the group is found and drawn
+    // once, when its first road comes to be drawn.
+    const Painter* groupPainter_ = nullptr;
+    std::uint64_t groupFrame_ = 0;
 };
 
 // Pieces of a polyline that lie on the dashes of a dash-gap pattern starting with a dash at its

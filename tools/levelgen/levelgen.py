@@ -303,10 +303,10 @@ class Level:
 
     def check_crossing(self, k, waypoint, line):
         # Two cross roads that meet would crash their cars into each other, and the wrecks into the
-        # route.
+        # route. Two side by side with a strip of ground between (a pair) keep their cars apart.
         for j, other in enumerate(self.crossing_lines[:-1], start=1):
             for q in sample_curve(line, 24):
-                if distance_to_polyline(q, other) < ROAD_WIDTH + 2:
+                if distance_to_polyline(q, other) < ROAD_WIDTH + 0.6:
                     self.warnings.append(f"cross roads {j} and {k} meet near ({q[0]:.0f}, {q[1]:.0f})")
                     break
         p = self.points[waypoint]

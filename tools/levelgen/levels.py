@@ -11,6 +11,7 @@ crossings  roads across the route: at a waypoint, at an angle to the route (90: 
            opens before its first car reaches the route.
 finish     the waypoint of the finish line; the route should run on past it.
 crawl      the taxi's speed when let go (PlayerController minSpeed); CRAWL unless the recipe says.
+           None of the ten sets one.
 camera     Camera fields over the level kit's (orthographicSize, focus); none of the ten sets any.
 ground     the district's ground colour; roadColours any RoadRenderer colour fields.
 scenery    kinds from SCENERY scattered beside the roads, with weights; areas and props as in levelgen.
@@ -52,9 +53,10 @@ FAST = VANS + ["Templates/Traffic/SportsCar"]  # sports cars drive at 8.5 m/s, t
 S = 12  # a usual stretch between waypoints, metres
 
 # The taxi's crawl when the player lets go (PlayerController minSpeed, metres a second): slow enough
-# that a player who waits before a crossing stands there, instead of creeping onto the zebra. A
-# recipe's "crawl" sets it higher: from level 4 on it rises, so a wait before a busy road grows short
-# (the taxi creeps onto the zebra sooner) and the gap must be taken when it comes.
+# that a player who waits before a crossing stands there, instead of creeping onto the zebra and into
+# the cars. Every level keeps it: the later levels are harder by their traffic and layout (live
+# roads, long vehicles, two-way roads, sports cars, skewed crossings, pairs of roads), never by a
+# taxi that cannot wait. A recipe's "crawl" may set another, up to 0.3.
 CRAWL = 0.1
 
 # A road that stays quiet for the whole of a usual run: its cars come only to a player who dawdles.
@@ -81,6 +83,15 @@ def cross(cars, first=0.0, angle=90, before=24, after=24, both=False, quiet=None
     back to match), else the first car leaves its spawner after `first` seconds."""
     return {"cross": {"cars": cars, "first": first, "angle": angle, "before": before, "after": after,
                       "both": both, "quiet": quiet}}
+
+
+def pair(cars, other, first=0.0, apart=4.6, both=False, angle=90, same_way=False):
+    """Two roads across the route close together (apart metres between their middles, on a straight).
+    The second one's cars drive the other way, so that its lane lies on the near side: between the
+    two lanes there is no room for the taxi (2.1 m long) to wait, and one gap must serve both. With
+    same_way the lanes lie 4.6 m apart and a careful player can wait between them."""
+    return [cross(cars, first, angle, both=both), *straight(1, apart),
+            cross(other, first + 0.4, angle if same_way else angle - 180, both=both)]
 
 
 def river(width=10):
@@ -126,7 +137,7 @@ LEVELS = {
         "scenery": ["house", "tree", "bush", "building3"], "weights": [5, 4, 3, 1],
     },
     4: {
-        "crawl": 0.2, "district": "OLD TOWN", "ground": "#A9C77C",
+        "district": "OLD TOWN", "ground": "#A9C77C",
         "roadColours": {"asphaltColor": "#6A5F5A", "kerbColor": "#D8C7A8", "markingColor": "#F4E6C0"},
         "route": [*straight(1, 14), station(30), *straight(1), *bend(80, 2, 10), cross(CALM, quiet=QUIET),
                   *bend(-80, 2, 10), *straight(1, 10), station(35), *straight(1, 10), *bend(-80, 2, 10),
@@ -137,7 +148,7 @@ LEVELS = {
         "scenery": ["oldHouse", "tree", "bush", "building1"], "weights": [6, 3, 2, 1],
     },
     5: {
-        "crawl": 0.3, "district": "INDUSTRIAL", "ground": "#A7AEB8",
+        "district": "INDUSTRIAL", "ground": "#A7AEB8",
         "roadColours": {"kerbColor": "#E0B33A"},
         "route": [*straight(1, 14), station(35), *straight(2), cross(MIXED, quiet=QUIET), *straight(1), *bend(-90, 3),
                   *straight(1), station(40), *straight(1, 8), cross(MIXED, 1.0), *straight(2), *bend(90, 3),
@@ -147,56 +158,58 @@ LEVELS = {
         "scenery": ["factory", "tank", "container", "building3", "bush"], "weights": [3, 2, 4, 1, 1],
     },
     6: {
-        "crawl": 0.3, "district": "BEACH", "ground": "#F2DCA6",
+        "district": "BEACH", "ground": "#F2DCA6",
         "roadColours": {"kerbColor": "#FFFFFF"},
         "route": [*straight(1, 14), station(40), *straight(1), *bend(40, 2), cross(MIXED, quiet=QUIET), *bend(-80, 3),
-                  *straight(1), station(45), *straight(1, 8), cross(VANS, 0.5), *straight(1), *bend(80, 3),
-                  *straight(1), station(40), *straight(1), *bend(-60, 2), cross(MIXED, 0.0), *bend(60, 2),
-                  *straight(1), station(55), *straight(1, 8), cross(VANS, 1.5), *straight(1), *bend(40, 2),
+                  *straight(1), station(45), *straight(1, 8), cross(HEAVY, 0.5), *straight(1), *bend(80, 3),
+                  *straight(1), station(40), *straight(1), *bend(-60, 2), cross(HEAVY, 0.0), *bend(60, 2),
+                  *straight(1), station(55), *straight(1, 8), cross(HEAVY, 1.5), *straight(1), *bend(40, 2),
                   *bend(-40, 2), station(), *straight(1), FINISH, *straight(1)],
         "areas": [{"sprite": "Sprites/water.svg", "at": [44, 140], "size": [40, 340], "order": -130}],
         "scenery": ["palm", "umbrella", "bush", "house"], "weights": [5, 4, 1, 1],
     },
     7: {
-        "crawl": 0.6, "district": "PARK", "ground": "#72C258",
+        "district": "PARK", "ground": "#72C258",
         "roadColours": {"kerbColor": "#D8E8C8"},
         "route": [*straight(1, 14), station(40), *straight(1), *bend(90, 3), cross(MIXED, quiet=QUIET), *straight(1),
-                  *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.0), *straight(1),
+                  *bend(-90, 3), *straight(1), station(45), *straight(1, 8), cross(VANS, 1.0, both=True), *straight(1),
                   *bend(-90, 3), cross(MIXED, 2.0, both=True), *straight(1), *bend(90, 3), *straight(1), station(50),
-                  *straight(1, 8), cross(FAST, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
+                  *straight(1, 8), cross(HEAVY, 0.0), *straight(1), *bend(60, 2), *bend(-60, 2), cross(MIXED, 1.0),
                   *straight(1), station(55), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "areas": [{"sprite": "Sprites/water.svg", "at": [-30, 120], "size": [16, 24], "order": -130}],
         "scenery": ["tree", "bush", "flowers", "tree"], "weights": [5, 3, 2, 2],
     },
     8: {
-        "crawl": 0.8, "district": "BRIDGES", "ground": "#7CC468",
+        "district": "BRIDGES", "ground": "#7CC468",
         "route": [*straight(1, 14), station(45), *straight(1), river(12), *straight(1), *bend(45, 2), cross(VANS, quiet=QUIET), *bend(-45, 2),
                   *straight(2), station(50), *straight(1, 8), cross(MIXED, 1.0, both=True), *straight(1), *bend(-60, 2),
-                  cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5),
-                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), cross(MIXED, 0.5, both=True), *straight(1), station(60),
+                  cross(VANS, 0.0), *bend(60, 2), *straight(1), station(45), *straight(1, 8), cross(FAST, 1.5, angle=65),
+                  *straight(1), river(10), *straight(1), *bend(45, 2), *bend(-45, 2), *pair(CALM, VANS, 0.5, same_way=True), *straight(1), station(60),
                   *straight(1), river(14), *straight(1), station(50), *straight(2), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["building2", "building4", "tree", "bush"], "weights": [3, 3, 3, 1],
     },
     9: {
-        "crawl": 0.85, "district": "AIRPORT", "ground": "#9CC27E",
+        "district": "AIRPORT", "ground": "#9CC27E",
         "roadColours": {"kerbColor": "#F6F8FC"},
         "route": [*straight(1, 14), station(50), *straight(1, 8), cross(MIXED, quiet=QUIET), *straight(1), *bend(90, 3),
-                  *straight(1), station(55), *straight(1, 8), cross(HEAVY, 1.0), *straight(2), *bend(-90, 3),
-                  cross(FAST, 0.0), *straight(1), station(50), *straight(1, 8), cross(MIXED, 1.5, both=True), *straight(1),
-                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), cross(HEAVY, 0.5), *straight(1),
-                  *bend(90, 3), cross(FAST, 1.0), *straight(1), station(65), *straight(2), station(),
+                  *straight(1), station(55), *straight(1, 8), *pair(HEAVY, FAST, 1.0), *straight(2), *bend(-90, 3),
+                  cross(FAST, 0.0, angle=65), *straight(1), station(50), *straight(1, 8), *pair(MIXED, VANS, 1.5, same_way=True), *straight(1),
+                  *bend(-90, 3), *straight(1), station(60), *straight(1, 8), *pair(FAST, HEAVY, 0.5), *straight(1),
+                  *bend(90, 3), cross(FAST, 1.0, angle=65), *straight(1), station(65), *straight(2), station(),
                   *straight(1), FINISH, *straight(1)],
         "scenery": ["hangar", "plane", "container", "bush"], "weights": [4, 4, 1, 2], "spacing": 3.0,
     },
     10: {
-        "crawl": 1.0, "district": "NIGHT CITY", "ground": "#2E3A4E",
+        "district": "NIGHT CITY", "ground": "#2E3A4E",
         "roadColours": {"asphaltColor": "#262A3E", "kerbColor": "#596180", "edgeLineColor": "#C9D1DC"},
-        "route": [*straight(1, 14), station(60), *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(60, 2),
-                  cross(HEAVY, 1.0), *bend(-60, 2), *straight(1), station(65), *straight(1, 8), cross(VANS, 0.0, both=True),
-                  *straight(1), *bend(-90, 3), cross(MIXED, 1.5, both=True), *straight(1), *bend(90, 3), station(70),
-                  *straight(1, 8), cross(FAST, 0.5), *straight(1), *bend(75, 3), cross(HEAVY, 1.0),
-                  *bend(-75, 3), *straight(1), station(75), *straight(1, 8), cross(VANS, 0.0), *straight(2),
-                  station(90), *straight(2), station(), *straight(1), FINISH, *straight(1)],
+        "route": [*straight(1, 14), station(60), *straight(1, 8), *pair(FAST, HEAVY, 0.5), *straight(1), *bend(60, 2),
+                  *straight(1, 10), *pair(HEAVY, FAST, 1.0, same_way=True), *straight(1, 10), *bend(-60, 2), *straight(1),
+                  station(65), *straight(1, 8), *pair(VANS, MIXED, 0.0, both=True), *straight(1), *bend(-90, 3),
+                  *straight(1, 10), *pair(MIXED, FAST, 1.5), *straight(1, 10), *bend(90, 3), *straight(1), station(70),
+                  *straight(1, 8), *pair(FAST, MIXED, 0.5), *straight(1), *bend(75, 3), *straight(1, 10),
+                  *pair(HEAVY, VANS, 1.0, same_way=True), *straight(1, 10), *bend(-75, 3), *straight(1), station(75),
+                  *straight(1, 8), *pair(VANS, MIXED, 0.0), *straight(1), station(90), *straight(1, 8),
+                  *pair(FAST, HEAVY, 1.0), *straight(1), station(), *straight(1), FINISH, *straight(1)],
         "scenery": ["tower", "lamp", "building3", "tower"], "weights": [3, 3, 1, 1],
     },
 }

@@ -463,6 +463,34 @@ TEST(LineDrawing, ACopyKeepsItsPoints) {
     EXPECT_TRUE(near(scene.at({0, -3}), kRed));
 }
 
+TEST(RoadDrawing, AStraightStretchNeedsOnlyItsEnds) {
+    // A road sampled finely: straight up, a quarter circle, straight right.
+    std::vector<Vec2> line;
+    for (int i = 0; i <= 32; ++i) line.push_back({0, i * 3.0f});
+    for (int i = 1; i <= 32; ++i) {
+        const float a = static_cast<float>(i) / 32 * 1.5707964f;
+        line.push_back({100 - 100 * std::cos(a), 96 + 100 * std::sin(a)});
+    }
+    for (int i = 1; i <= 32; ++i) line.push_back({100 + i * 3.0f, 196});
+    const std::vector<Vec2> kept = simplifiedPolyline(line, 0.05f);
+    EXPECT_EQ(kept.front(), line.front());
+    EXPECT_EQ(kept.back(), line.back());
+    EXPECT_LT(kept.size(), 40u);  // the straights are their ends; the bend keeps what shows
+    EXPECT_GT(kept.size(), 8u);
+    // Every point left out lies within the tolerance of the line through the points kept.
+    for (const Vec2& p : line) {
+        float nearest = 1e9f;
+        for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+            const Vec2 a = kept[k], d = kept[k + 1] - a, v = p - a;
+            const float t = std::clamp((d.x * v.x + d.y * v.y) / (d.x * d.x + d.y * d.y), 0.0f, 1.0f);
+            nearest = std::min(nearest, (v - d * t).length());
+        }
+        EXPECT_LE(nearest, 0.05f + 1e-4f) << p.x << ", " << p.y;
+    }
+    // A line that doubles back keeps its turning point, though it lies on the line of its ends.
+    EXPECT_EQ(simplifiedPolyline({{0, 0}, {10, 0}, {5, 0}}, 0.05f).size(), 3u);
+}
+
 TEST(RoadDrawing, DashesFollowTheLineByLength) {
     const auto pieces = dashPieces({{0, 0}, {10, 0}}, 2, 1, false);
     ASSERT_EQ(pieces.size(), 4u);

@@ -40,7 +40,8 @@ TEST(WholeLevel, EachShippedLevelIsWonByItsRecordedScript) {
         int losses = 0;
         GameManager::PlayerWonEvent.add(&wins, [&] { ++wins; });
         GameManager::PlayerLostEvent.add(&wins, [&] { ++losses; });
-        const bool won = game.until([&] { return game.find("Won panel")->activeSelf(); }, 120);
+        // The last level's winning run waits out its pairs of roads: over two minutes of game time.
+        const bool won = game.until([&] { return game.find("Won panel")->activeSelf(); }, 240);
         GameManager::PlayerWonEvent.remove(&wins);
         GameManager::PlayerLostEvent.remove(&wins);
         ASSERT_TRUE(won);
