@@ -15,7 +15,13 @@ EM_JS(void, notifyGameEvent, (const char* name), {
 
 EM_JS(void, countGameFrame, (), { Module['gameFrames'] = (Module['gameFrames'] || 0) + 1; });
 
+// Seen by web/sound.js. Not navigator.userActivation: a page opened from the browser's own controls
+// (or by a test's browser) may count as activated before the player has touched it.
+EM_JS(int, pageWasTouched, (), { return soundGestureSeen ? 1 : 0; });
+
 }  // namespace
+
+bool pageAllowsSound() { return pageWasTouched() != 0; }
 
 void BrowserStore::writeInt(std::string_view key, std::int32_t value) {
     saved_->writeInt(key, value);

@@ -32,6 +32,10 @@ class BrowserStore final : public engine::KeyValueStore {
     bool changed_ = false;  // written since the page was last told
 };
 
+// Whether the player has touched, clicked or typed on the page yet: a browser lets a page's sound
+// start only then, and making the audio context any sooner would only cost the start its time.
+bool pageAllowsSound();
+
 // What the page hears (web/page.js): the game has taken the steps of its start (its frames come
 // next), it drew its first frame (the loading screen goes), it could not start, or it stopped (the
 // page says so; the log has the reason).

@@ -75,6 +75,9 @@ moltrip::RuntimeOptions runtimeOptions(const moltrip::Options& options, const ch
     runtime.contentDir = moltrip::findContentDir(options.contentDir, argv0);
     runtime.seed = seed;
     runtime.sound = !options.headless;
+#ifdef __EMSCRIPTEN__
+    runtime.soundAllowed = moltrip::pageAllowsSound;
+#endif
     runtime.fixedFrames =
         options.headless || !options.vsync || options.frameTimeGiven || !options.record.empty();
     runtime.store = store;
@@ -140,11 +143,6 @@ class WindowedGame {
                 openWindow();
                 return false;
             default:
-#ifdef __EMSCRIPTEN__
-                // Last, the sound device, which a browser opens on the game's thread (a desktop opens
-                // it on a thread of its own meanwhile, and the first sound waits for it).
-                if (auto* audio = game_->world().system<engine::AudioSystem>()) audio->hasDevice();
-#endif
                 return true;
         }
     }

@@ -55,6 +55,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     world_->addSystem(std::make_unique<engine::PhysicsWorld>());
     engine::AudioSystem::Options sound;
     sound.enabled = options.sound;
+    sound.allowed = options.soundAllowed;
     world_->addSystem(std::make_unique<engine::AudioSystem>(sound));
     settings::applySound(*world_);  // a player who switched sound off hears nothing from the start
     // The simulated network keeps its countdowns on a clock; headless runs give it one that follows

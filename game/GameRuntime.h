@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct RuntimeOptions {
     std::vector<std::filesystem::path> moreContent;  // searched after it: the tests' fixtures
     std::uint64_t seed = 1;  // the random source: the same seed and input repeat a run
     bool sound = false;      // open the sound device; false runs silent
+    // Where the platform allows sound only later (a browser page, after the player's first touch):
+    // the device opens once this says yes (engine::AudioSystem::Options::allowed). Empty: at once.
+    std::function<bool()> soundAllowed;
     // Frames of a fixed duration (headless runs, a window without vsync), or a window run being
     // recorded: the simulated ad network's countdowns follow the frames instead of the wall clock,
     // so such runs repeat.

@@ -115,11 +115,12 @@ export async function loadGame(page, url, timeout = 60_000) {
   return page.evaluate(() => window.moltripFirstFrame);
 }
 
-// The colours [r, g, b] of the game's surface at reference points, read in an animation frame
-// right after the game's own, while its picture is still in the drawing buffer.
-export async function colours(page, points) {
+// The canvas against the window, and the colours [r, g, b] of canvas pixels given as fractions of
+// its width and height, read in an animation frame right after the game's own, while its picture
+// is still in the drawing buffer.
+export async function readCanvas(page, fractions) {
   return page.evaluate(
-    (points, reference) =>
+    (fractions) =>
       new Promise((resolve) =>
         requestAnimationFrame(() => {
           const canvas = document.getElementById('canvas');
@@ -128,13 +129,27 @@ export async function colours(page, points) {
           copy.height = canvas.height;
           const context = copy.getContext('2d', { willReadFrequently: true });
           context.drawImage(canvas, 0, 0);
-          const sx = canvas.width / reference.width;
-          const sy = canvas.height / reference.height;
-          resolve(points.map(([x, y]) => Array.from(context.getImageData(Math.round(x * sx), Math.round(y * sy), 1, 1).data.slice(0, 3))));
+          const at = ([fx, fy]) => {
+            const x = Math.min(canvas.width - 1, Math.round(fx * canvas.width));
+            const y = Math.min(canvas.height - 1, Math.round(fy * canvas.height));
+            return Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
+          };
+          const box = canvas.getBoundingClientRect();
+          resolve({
+            window: [innerWidth, innerHeight, devicePixelRatio],
+            box: [box.left, box.top, box.width, box.height],
+            canvas: [canvas.width, canvas.height],
+            colours: fractions.map(at),
+          });
         })),
-    points,
-    REFERENCE,
+    fractions,
   );
+}
+
+// The colours [r, g, b] of the game's surface at reference points.
+export async function colours(page, points) {
+  const fractions = points.map(([x, y]) => [x / REFERENCE.width, y / REFERENCE.height]);
+  return (await readCanvas(page, fractions)).colours;
 }
 
 // A reference point in the page's CSS pixels, where a touch lands.

@@ -34,6 +34,9 @@ function(moltrip_web_page target)
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sFORCE_FILESYSTEM=1
+    # emscripten would ask WebGL for each of its thirty-odd extensions as the context is made (some
+    # 15 ms of a phone's start); SDL's renderer draws with plain WebGL 1 and needs none of them.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -lidbfs.js
     "SHELL:--pre-js ${MOLTRIP_WEB_SOURCE}/storage.js"
     "SHELL:--pre-js ${MOLTRIP_WEB_SOURCE}/sound.js")

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 
 // stb_vorbis's declarations; its code is compiled in vorbis/StbVorbis.cpp.
 #define STB_VORBIS_HEADER_ONLY
@@ -34,6 +35,11 @@ struct Format {
     std::uint16_t bits = 0;
 };
 
+// Every refusal of a sound file names the sound.
+AssetError soundError(const std::string& name, const std::string& reason) {
+    return AssetError("sound '" + name + "': " + reason);
+}
+
 }  // namespace
 
 namespace {
@@ -42,9 +48,7 @@ namespace {
 // front in place and it becomes the clip's samples instead of a copy.
 AudioClip decode(std::span<const std::uint8_t> bytes, const std::string& name,
                  std::vector<std::int16_t>* storage) {
-    auto fail = [&](const std::string& reason) -> AssetError {
-        return AssetError("sound '" + name + "': " + reason);
-    };
+    auto fail = [&](const std::string& reason) { return soundError(name, reason); };
     if (bytes.size() < 12 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "RIFF" ||
         std::string_view(reinterpret_cast<const char*>(bytes.data()) + 8, 4) != "WAVE")
         throw fail("not a WAV file (no RIFF/WAVE header)");
@@ -122,6 +126,23 @@ AudioClip decode(std::span<const std::uint8_t> bytes, const std::string& name,
     return clip;
 }
 
+void checkOggHeader(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (bytes.size() < 4 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "OggS")
+        throw soundError(name, "not an Ogg file (no OggS header)");
+}
+
+// What both the decoder and the reader refuse once the stream's format is known; `length` is its
+// samples or frames, zero for none.
+void checkOggFormat(const AudioClip& clip, std::size_t length) {
+    if (clip.channels != 1 && clip.channels != 2)
+        throw soundError(clip.name,
+                         std::to_string(clip.channels) + " channels are not supported (only mono or stereo)");
+    if (clip.sampleRate < 1000 || clip.sampleRate > 384000)
+        throw soundError(clip.name,
+                         "the sample rate " + std::to_string(clip.sampleRate) + " Hz is out of range");
+    if (length == 0) throw soundError(clip.name, "there are no samples");
+}
+
 }  // namespace
 
 AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -129,17 +150,13 @@ AudioClip decodeWav(std::span<const std::uint8_t> bytes, const std::string& name
 }
 
 AudioClip decodeOggVorbis(std::span<const std::uint8_t> bytes, const std::string& name) {
-    auto fail = [&](const std::string& reason) -> AssetError {
-        return AssetError("sound '" + name + "': " + reason);
-    };
-    if (bytes.size() < 4 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "OggS")
-        throw fail("not an Ogg file (no OggS header)");
+    checkOggHeader(bytes, name);
     int channels = 0;
     int sampleRate = 0;
     short* decoded = nullptr;
     const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels,
                                                 &sampleRate, &decoded);
-    if (frames < 0 || !decoded) throw fail("not a readable Ogg Vorbis stream");
+    if (frames < 0 || !decoded) throw soundError(name, "not a readable Ogg Vorbis stream");
     AudioClip clip;
     clip.name = name;
     clip.sampleRate = sampleRate;
@@ -147,12 +164,42 @@ AudioClip decodeOggVorbis(std::span<const std::uint8_t> bytes, const std::string
     clip.samples.assign(decoded,
                         decoded + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
     std::free(decoded);  // stb_vorbis allocates with malloc
-    if (channels != 1 && channels != 2)
-        throw fail(std::to_string(channels) + " channels are not supported (only mono or stereo)");
-    if (clip.sampleRate < 1000 || clip.sampleRate > 384000)
-        throw fail("the sample rate " + std::to_string(clip.sampleRate) + " Hz is out of range");
-    if (clip.samples.empty()) throw fail("there are no samples");
+    checkOggFormat(clip, clip.samples.size());
     return clip;
+}
+
+AudioClip readOggVorbis(std::span<const std::uint8_t> bytes, const std::string& name) {
+    checkOggHeader(bytes, name);
+    int error = 0;
+    stb_vorbis* stream =
+        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+    if (!stream) throw soundError(name, "not a readable Ogg Vorbis stream");
+    const stb_vorbis_info info = stb_vorbis_get_info(stream);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(stream);  // from the last page; 0 if none
+    stb_vorbis_close(stream);
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = static_cast<int>(info.sample_rate);
+    clip.channels = info.channels;
+    checkOggFormat(clip, frames);
+    clip.encoded.assign(bytes.begin(), bytes.end());
+    clip.encodedFrames = frames;
+    return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::pcm() const {
+    if (encoded.empty()) return samples;
+    try {
+        samples = decodeOggVorbis(encoded, name).samples;
+    } catch (const AssetError& e) {
+        // Its headers were read when it loaded; a stream broken further on plays as silence.
+        Log::error(e.what());
+        samples.clear();
+    }
+    // The length voices have run on so far stays the clip's length.
+    samples.resize(encodedFrames * static_cast<std::size_t>(channels));
+    encoded = {};
+    return samples;
 }
 
 void registerAudioAssets(Assets& assets) {
@@ -168,7 +215,7 @@ void registerAudioAssets(Assets& assets) {
                                                       size);
             if (file.extension() == ".wav")
                 return std::make_shared<const AudioClip>(decode(bytes, path, &storage));
-            return std::make_shared<const AudioClip>(decodeOggVorbis(bytes, path));
+            return std::make_shared<const AudioClip>(readOggVorbis(bytes, path));
         },
         ".ogg");
 }

@@ -111,18 +111,34 @@ AudioSystem::Opened AudioSystem::openLoopback(int sampleRate) {
     return opened;
 }
 
-void AudioSystem::startOpening(std::function<Opened()> open) {
+void AudioSystem::startOpening(std::function<Opened()> open, std::function<bool()> allowed) {
+    if (allowed && !allowed()) {
+        // Opened by the frame that finds it allowed, on the game's thread.
+        allowed_ = std::move(allowed);
+        opening_ = std::async(std::launch::deferred, std::move(open));
+        return;
+    }
 #ifdef __EMSCRIPTEN__
-    // The browser build has no threads: the device opens on the game's thread when it is first
-    // needed (the page's start opens it in a step of its own, so that the page is not held up).
+    // The browser build has no threads: the device opens here and now.
     opening_ = std::async(std::launch::deferred, std::move(open));
+    takeOverDevice();
 #else
     opening_ = std::async(std::launch::async, std::move(open));
 #endif
 }
 
+void AudioSystem::openOnceAllowed() {
+    if (!allowed_ || !allowed_()) return;
+    allowed_ = nullptr;
+    if (!makeCurrent()) return;
+    for (Voice& v : voices_) {
+        if (v.ended || v.source) continue;
+        giveSource(v);
+    }
+}
+
 void AudioSystem::takeOverDevice() const {
-    if (!opening_.valid()) return;
+    if (!opening_.valid() || allowed_) return;
     Opened opened = opening_.get();  // throws when OpenAL itself cannot be loaded
     if (!opened.backend) {
         reportSilence(opened.failure);
@@ -139,15 +155,15 @@ void AudioSystem::takeOverDevice() const {
 
 AudioSystem::AudioSystem(const Options& options) {
     if (!options.enabled) return;
-    startOpening([name = options.deviceName] { return openDevice(name); });
+    startOpening([name = options.deviceName] { return openDevice(name); }, options.allowed);
 }
 
-AudioSystem::AudioSystem(LoopbackTag, int sampleRate) {
-    startOpening([sampleRate] { return openLoopback(sampleRate); });
+AudioSystem::AudioSystem(LoopbackTag, int sampleRate, std::function<bool()> allowed) {
+    startOpening([sampleRate] { return openLoopback(sampleRate); }, std::move(allowed));
 }
 
-std::unique_ptr<AudioSystem> AudioSystem::loopback(int sampleRate) {
-    return std::unique_ptr<AudioSystem>(new AudioSystem(LoopbackTag{}, sampleRate));
+std::unique_ptr<AudioSystem> AudioSystem::loopback(int sampleRate, std::function<bool()> allowed) {
+    return std::unique_ptr<AudioSystem>(new AudioSystem(LoopbackTag{}, sampleRate, std::move(allowed)));
 }
 
 AudioSystem::~AudioSystem() {
@@ -198,8 +214,9 @@ unsigned AudioSystem::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
     alGetError();
     alGenBuffers(1, &buffer);
     const ALenum format = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip->samples.data(),
-                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
+    const std::vector<std::int16_t>& samples = clip->pcm();
+    alBufferData(buffer, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)),
+                 clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         if (buffer) alDeleteBuffers(1, &buffer);
         return 0;
@@ -226,24 +243,32 @@ VoiceId AudioSystem::startVoice(std::shared_ptr<const AudioClip> clip, const Voi
     voice.settings = clamped(settings);
     voice.oneShot = oneShot;
     voice.held = paused_;
-    if (makeCurrent()) {
-        // A voice that cannot get an OpenAL source or buffer still runs, unheard, like a silent one.
-        if (const unsigned buffer = bufferFor(voice.clip)) {
-            alGetError();
-            ALuint source = 0;
-            alGenSources(1, &source);
-            if (alGetError() == AL_NO_ERROR) {
-                voice.source = source;
-                alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-                alSource3f(source, AL_POSITION, 0, 0, 0);
-                alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-                apply(voice);
-                if (!voice.held) alSourcePlay(source);
-            }
-        }
-    }
+    if (makeCurrent()) giveSource(voice);
     voices_.push_back(std::move(voice));
     return voices_.back().id;
+}
+
+// A voice that cannot get an OpenAL source or buffer still runs, unheard, like a silent one.
+bool AudioSystem::giveSource(Voice& voice) {
+    const unsigned buffer = bufferFor(voice.clip);
+    if (!buffer) return false;
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return false;
+    voice.source = source;
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    apply(voice);
+    // A voice that ran silent until the device came goes on from where it has got to.
+    if (voice.position > 0) {
+        const double frames = static_cast<double>(voice.clip->frameCount());
+        const double at = voice.settings.loop ? std::fmod(voice.position, frames) : voice.position;
+        alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::min(at, frames - 1)));
+    }
+    if (!voice.held) alSourcePlay(source);
+    return true;
 }
 
 AudioSystem::Voice* AudioSystem::find(VoiceId id) {
@@ -352,6 +377,7 @@ void AudioSystem::attach(AudioSource& source) {
 void AudioSystem::detach(AudioSource& source) { std::erase(sources_, &source); }
 
 void AudioSystem::endFrame(World& world) {
+    openOnceAllowed();
     // Voices with no OpenAL source run on game time, so a paused game holds them as it holds the rest.
     const double seconds = world.deltaTime();
     for (Voice& v : voices_) {

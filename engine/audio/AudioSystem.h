@@ -10,7 +10,11 @@
 // opens on a thread of its own while the game goes on starting: the scene loads and the window opens
 // meanwhile. Nothing else runs there. The first call that needs the device (the first sound, as a
 // rule) waits for it and takes it over on the game's thread; until then the device is not missed.
-// A browser has no threads: there the device opens at that first call.
+//
+// A platform may allow sound only later: a browser page makes no sound before the player's first
+// touch, click or key, and making its audio context costs the start some 50 ms. With `allowed` set,
+// the system plays silent until it says yes (asked once a frame); then it opens the device, and the
+// voices still playing carry on heard from where they are (a looping engine note, a jingle mid-way).
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +50,7 @@ class AudioSystem : public WorldSystem {
     struct Options {
         bool enabled = true;     // false: silent from the start, no device is opened (and nothing logged)
         std::string deviceName;  // empty: the default output
+        std::function<bool()> allowed;  // empty: open at once; else not before this says yes
     };
     static constexpr float kMinPitch = 0.01f;
     static constexpr float kMaxPitch = 16.0f;
@@ -56,12 +61,12 @@ class AudioSystem : public WorldSystem {
     explicit AudioSystem(const Options& options);
     // A device that mixes into memory (ALC_SOFT_loopback) at this rate, mono, 32-bit float. Silent,
     // with one log line, when the extension is missing.
-    static std::unique_ptr<AudioSystem> loopback(int sampleRate = 48000);
+    static std::unique_ptr<AudioSystem> loopback(int sampleRate = 48000, std::function<bool()> allowed = {});
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // Waits for the device while it is being opened.
+    // Waits for the device while it is being opened; false while it is not yet allowed.
     bool hasDevice() const;
     // Mixes the next samples of a loopback device into out (mono). False and silence otherwise.
     bool render(std::span<float> out);
@@ -88,7 +93,8 @@ class AudioSystem : public WorldSystem {
     void attach(AudioSource& source);
     void detach(AudioSource& source);
 
-    // Pushes every attached source's volume, pitch and loop, advances silent voices, frees ended ones.
+    // Pushes every attached source's volume, pitch and loop, advances silent voices, frees ended ones;
+    // opens a device that has just been allowed.
     void endFrame(World& world) override;
 
   private:
@@ -109,10 +115,13 @@ class AudioSystem : public WorldSystem {
     };
 
     struct LoopbackTag {};
-    AudioSystem(LoopbackTag, int sampleRate);
+    AudioSystem(LoopbackTag, int sampleRate, std::function<bool()> allowed);
     static Opened openDevice(const std::string& name);
     static Opened openLoopback(int sampleRate);
-    void startOpening(std::function<Opened()> open);
+    void startOpening(std::function<Opened()> open, std::function<bool()> allowed);
+    void openOnceAllowed();
+    // Gives a voice its OpenAL source, playing from its position unless held; false leaves it silent.
+    bool giveSource(Voice& voice);
     static void reportSilence(const std::string& why);
     // Takes over the device once it is open (waiting for it, when it is not yet) and makes its
     // context current; false when the system is silent.
@@ -130,6 +139,7 @@ class AudioSystem : public WorldSystem {
     // The device being opened, until it is taken over (mutable: taking it over changes no state a
     // caller sees).
     mutable std::future<Opened> opening_;
+    std::function<bool()> allowed_;             // set until the device is allowed
     mutable std::unique_ptr<Backend> backend_;  // none: silent
     bool paused_ = false;
     bool muted_ = false;

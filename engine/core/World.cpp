@@ -200,12 +200,16 @@ void World::register_(Component& component) {
 }
 
 void World::track(Component& component) {
-    // Creation orders only grow, so the list stays sorted.
+    // Creation orders only grow, so the lists stay sorted.
     components_.push_back({component.sequence_, &component});
+    for (KindList& kind : kinds_)
+        if (kind.is(component)) kind.list.push_back({component.sequence_, &component});
 }
 
 void World::untrack(Component& component) {
     if (auto it = entryOf(components_, component.sequence_); it != components_.end()) it->component = nullptr;
+    for (KindList& kind : kinds_)
+        if (auto it = entryOf(kind.list, component.sequence_); it != kind.list.end()) it->component = nullptr;
     unlistMoments(component);
     componentsDirty_ = true;
 }
@@ -477,6 +481,7 @@ void World::compactComponents() {
     const auto empty = [](const Listed& entry) { return entry.component == nullptr; };
     std::erase_if(components_, empty);
     for (auto& list : momentLists_) std::erase_if(list, empty);
+    for (KindList& kind : kinds_) std::erase_if(kind.list, empty);
     componentsDirty_ = false;
 }
 
@@ -512,6 +517,7 @@ void World::loadSceneNow(int buildIndex) {
     clearForSceneLoad();
     compactComponents();
     sceneIndex_ = buildIndex;
+    ++scenesOpened_;
     adopt(trees);
 }
 

@@ -21,7 +21,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -112,10 +114,30 @@ class World {
     template <class T>
     std::vector<T*> findAll() const {
         std::vector<T*> out;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (const KindList* kind = kindListOf(typeid(T))) {
+                for (const Listed& entry : kind->list)
+                    if (Component* c = entry.component; c && c->object_->activeInHierarchy())
+                        out.push_back(static_cast<T*>(c));
+                return out;
+            }
+        }
         for (const Listed& entry : components_)
             if (Component* c = entry.component; c && c->object_->activeInHierarchy())
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
+    }
+    // Keeps a list of the components of a kind from now on, as of every component, so that
+    // findAll of that kind walks it rather than every component: for a kind found every frame (the
+    // drawables) in a world of thousands of components. Asking again changes nothing.
+    template <class T>
+    void keepListOf() {
+        static_assert(std::is_base_of_v<Component, T>);
+        if (kindListOf(typeid(T))) return;
+        KindList kind{&typeid(T), [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }, {}};
+        for (const Listed& entry : components_)
+            if (entry.component && kind.is(*entry.component)) kind.list.push_back(entry);
+        kinds_.push_back(std::move(kind));
     }
     // The first active object with this tag, in creation order.
     Object* findWithTag(std::string_view tag) const;
@@ -134,6 +156,8 @@ class World {
     // Opens a scene now, outside the frame (start-up and tests). Throws what the scene source throws.
     void loadSceneNow(int buildIndex);
     int sceneIndex() const { return sceneIndex_; }
+    // How many scenes have been opened: a new number for each opening, a scene opened again included.
+    std::uint64_t scenesOpened() const { return scenesOpened_; }
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
     // Opens the scene that loadScene asked for now, as the next frame would at its start (a browser
     // opens it in an animation frame of its own, so that the frame after has only itself to do);
@@ -253,6 +277,17 @@ class World {
     // components that may still want it: one that turns out not to override it leaves its list for
     // good, so a frame visits only the components that have work in it.
     std::array<std::vector<Listed>, 3> momentLists_;
+    struct KindList {
+        const std::type_info* type;
+        bool (*is)(Component&);
+        std::vector<Listed> list;  // in creation order, like components_
+    };
+    std::vector<KindList> kinds_;  // keepListOf
+    const KindList* kindListOf(const std::type_info& type) const {
+        for (const KindList& kind : kinds_)
+            if (*kind.type == type) return &kind;
+        return nullptr;
+    }
     std::uint64_t momentListInsertions_ = 0;  // entries added, which move the later ones
     bool componentsDirty_ = false;            // some entries are empty
     std::vector<Component*> startQueue_;
@@ -266,6 +301,7 @@ class World {
 
     std::shared_ptr<SceneSource> sceneSource_;
     int sceneIndex_ = -1;
+    std::uint64_t scenesOpened_ = 0;
     int pendingScene_ = -1;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;

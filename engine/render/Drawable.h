@@ -31,6 +31,16 @@ struct DrawContext {
     const std::vector<Drawable*>& drawables;
     // The font for labels that name none (loaded on first use); nullptr when it cannot be had.
     std::function<const Font*()> defaultFont;
+    // The world units that the output shows, as a box a little larger (upright around the view
+    // when the view is turned): what lies wholly outside it cannot show.
+    struct Box {
+        float left = 0, bottom = 0, right = 0, top = 0;
+        bool misses(Vec2 centre, float radius) const {
+            return centre.x + radius < left || centre.x - radius > right || centre.y + radius < bottom ||
+                   centre.y - radius > top;
+        }
+    };
+    Box worldShown;
 };
 
 class Drawable : public Component {
@@ -39,6 +49,9 @@ class Drawable : public Component {
     // Screen-space drawables are laid over the world and do not need a camera.
     virtual bool drawsOnScreen() const { return false; }
     virtual void draw(const DrawContext& context) = 0;
+    // Whether it may show on the output this frame: one that cannot is left out before the frame's
+    // drawables are put in order (most of a level's scenery lies off the view).
+    virtual bool mayShow(const DrawContext&) const { return true; }
 };
 
 // Orders drawables as described above (a stable sort of a list in creation order).

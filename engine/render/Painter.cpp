@@ -37,7 +37,7 @@ constexpr std::size_t kMostOpenFonts = 16;
 constexpr std::uint64_t kSettledFrames = 30;
 // A picture whose drawn size keeps changing (an animation) is rasterised in steps of an eighth of
 // an octave (about 9 %) and drawn slightly scaled; once its size holds for kFramesToHold frames in
-// a row it is rasterised at exactly that size.
+// a row (kGpuFramesToHold on a GPU) it is rasterised at exactly that size.
 constexpr float kStepsPerOctave = 8;
 // On a GPU the steps are half an octave (about 41 %): a picture drawn up to that much smaller than
 // it was made still looks right there, and a panel that pops in then costs a few rasterisations, not
@@ -45,6 +45,12 @@ constexpr float kStepsPerOctave = 8;
 constexpr float kGpuStepsPerOctave = 2;
 constexpr int kLargestPicture = 4096;
 constexpr std::uint64_t kFramesToHold = 3;
+// On a GPU a size must hold for half a second: a looping animation that eases in and out (the menu's
+// breathing START button, the pulsing hold hint) rests a few frames at each turn, and a picture
+// shrinking slowly (a crash's burst fading out) holds each size a few frames; each would otherwise
+// rasterise its picture anew (on a slow phone each a long frame); the step picture drawn scaled
+// looks right there meanwhile.
+constexpr std::uint64_t kGpuFramesToHold = 30;
 // Turned pictures on the software renderer are cached by angle in steps of this many degrees.
 constexpr float kAngleStep = 0.5f;
 
@@ -65,10 +71,21 @@ std::string keyOf(const Values&... values) {
     return key;
 }
 
+// A key written into a string kept for it (no allocation once it has grown), for lookups made
+// every frame.
+template <class... Values>
+void writeKey(std::string& key, const Values&... values) {
+    static_assert((std::is_trivially_copyable_v<Values> && ...));
+    key.clear();
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
 template <class Map, class Free>
-void evict(Map& map, std::uint64_t frame, std::uint64_t unusedFrames, Free free) {
+void evict(Map& map, std::uint64_t frame, std::uint64_t unusedFrames, Free free, bool keepPrepared = false) {
     for (auto it = map.begin(); it != map.end();) {
-        if (frame - it->second.lastUsed > unusedFrames) {
+        bool kept = false;
+        if constexpr (requires { it->second.prepared; }) kept = keepPrepared && it->second.prepared;
+        if (!kept && frame - it->second.lastUsed > unusedFrames) {
             free(it->second);
             it = map.erase(it);
         } else {
@@ -168,11 +185,22 @@ void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
         resized_ = true;
     }
     viewport_ = viewport;
+    textsRenderedThisFrame_ = 0;
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     pixels_ = software_ && canWriteRows(pixels) && scaleX == 1 && scaleY == 1 ? pixels : nullptr;
     ++frame_;
 }
+
+void Painter::clipToArea() {
+    const Viewport& v = viewport_;
+    const SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
+                        static_cast<int>(std::ceil(v.width * v.scale)),
+                        static_cast<int>(std::ceil(v.height * v.scale))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void Painter::clipToOutput() { SDL_RenderSetClipRect(renderer_, nullptr); }
 
 void Painter::endFrame() {
     if (cachedBytes_ > cacheBudget()) trimToBudget();
@@ -182,17 +210,19 @@ void Painter::endFrame() {
         // fro passes through a new size every frame or two, and what each size left behind would
         // otherwise stay for kUnusedFrames. Going back and forth between two sizes keeps both.
         resized_ = false;
-        dropUnused(frame_ - previousSizeSince_);
+        dropUnused(frame_ - previousSizeSince_, false);
     } else if (frame_ % 60 == 0) {
-        dropUnused(kUnusedFrames);
+        dropUnused(kUnusedFrames, true);
     }
     if (frame_ == sizeSince_ + kSettledFrames) giveBackFreedMemory();
 }
 
-void Painter::dropUnused(std::uint64_t unusedFrames) {
+void Painter::dropUnused(std::uint64_t unusedFrames, bool keepPrepared) {
     evict(turned_, frame_, std::min(unusedFrames, kUnusedTurnedFrames),
           [this](CachedTexture& e) { destroyTexture(e.texture); });
-    evict(sprites_, frame_, unusedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); });
+    evict(
+        sprites_, frame_, unusedFrames, [this](CachedTexture& e) { destroyTexture(e.texture); },
+        keepPrepared);
     evict(texts_, frame_, unusedFrames, [this](CachedText& e) {
         destroyTexture(e.picture.fill);
         destroyTexture(e.picture.outline);
@@ -204,6 +234,8 @@ void Painter::dropUnused(std::uint64_t unusedFrames) {
     });
     for (auto it = shapes_.begin(); it != shapes_.end();)
         it = frame_ - it->second.lastUsed > unusedFrames ? shapes_.erase(it) : std::next(it);
+    for (auto it = textStandIns_.begin(); it != textStandIns_.end();)
+        it = texts_.count(it->second) == 0 ? textStandIns_.erase(it) : std::next(it);
     for (auto it = sizeLastAsked_.begin(); it != sizeLastAsked_.end();)
         it = frame_ - it->second.last > unusedFrames ? sizeLastAsked_.erase(it) : std::next(it);
 }
@@ -452,6 +484,8 @@ void Painter::sortIntoBands(PreparedShape& shape) {
             band.bottom = std::max(band.bottom, bottom);
         }
     }
+    float reach = std::numeric_limits<float>::lowest();
+    for (PreparedShape::Band& band : shape.bands) band.reach = reach = std::max(reach, band.bottom);
 }
 
 void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 offset) {
@@ -462,9 +496,24 @@ void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 
     const auto shown = [&](const PreparedShape::Band& band) {
         return !known || (band.bottom >= from && band.top <= to);
     };
+    // A road is many bands long and a frame shows a few: only those from the first that reaches the
+    // output's top (their reach only grows) to the last whose triangles can begin above its bottom.
+    const auto bandsShown = [&](const PreparedShape& shape) -> std::span<const PreparedShape::Band> {
+        const std::span<const PreparedShape::Band> all(shape.bands);
+        if (!known) return all;
+        const auto first =
+            std::lower_bound(all.begin(), all.end(), from,
+                             [](const PreparedShape::Band& b, float row) { return b.reach < row; });
+        const std::ptrdiff_t last = std::clamp<std::ptrdiff_t>(
+            bandOf(static_cast<int>(std::floor(to)) + 1) - shape.firstBand + 1, 0, std::ssize(all));
+        const std::ptrdiff_t begin = first - all.begin();
+        return begin < last
+                   ? all.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(last - begin))
+                   : std::span<const PreparedShape::Band>{};
+    };
     std::size_t count = 0;
     for (const PreparedShape* shape : shapes)
-        for (const PreparedShape::Band& band : shape->bands)
+        for (const PreparedShape::Band& band : bandsShown(*shape))
             if (shown(band)) count += 3 * (core ? band.coreTriangles : band.edgeTriangles).size();
     if (count == 0) return;
     std::vector<SDL_Vertex>& out = scratch_.vertices;
@@ -474,7 +523,7 @@ void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 
         const Mesh& mesh = core ? shape->core : shape->edges;
         const SDL_Vertex* vertices = mesh.vertices.data();
         const int* indices = mesh.indices.data();
-        for (const PreparedShape::Band& band : shape->bands) {
+        for (const PreparedShape::Band& band : bandsShown(*shape)) {
             if (!shown(band)) continue;
             for (const int first : core ? band.coreTriangles : band.edgeTriangles)
                 for (int k = first; k < first + 3; ++k, ++next) {
@@ -609,13 +658,14 @@ void Painter::polyline(const std::vector<Vec2>& points, float width, Color color
 PreparedShape& Painter::cachedShape(const Affine& toOutput, const char* kind,
                                     std::initializer_list<float> values, bool& fresh) {
     // The map's move is left out of the key: the shape is drawn moved by it.
-    std::string key = kind;
-    key += '\0';
-    key += keyOf(toOutput.a, toOutput.b, toOutput.c, toOutput.d);
-    for (float v : values) key += keyOf(v);
-    auto [it, inserted] = shapes_.try_emplace(std::move(key));
+    std::string& key = lookupKey_;
+    writeKey(key, toOutput.a, toOutput.b, toOutput.c, toOutput.d);
+    for (float v : values) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    key += kind;
+    auto it = shapes_.find(key);
+    fresh = it == shapes_.end();
+    if (fresh) it = shapes_.try_emplace(key).first;
     it->second.lastUsed = frame_;
-    fresh = inserted;
     return it->second.shape;
 }
 
@@ -856,6 +906,40 @@ SDL_Texture* Painter::rasterised(const Sprite& sprite, int w, int h) {
     return it->second.texture;
 }
 
+Painter::SizeStreak Painter::askedFor(const std::string& pictureKey, const std::string& exactKey) {
+    const bool firstTime = sizeLastAsked_.find(pictureKey) == sizeLastAsked_.end();
+    sizeLastAsked_[pictureKey] = {frame_, frame_};
+    auto [asked, fresh] = sizeLastAsked_.try_emplace(exactKey, SizeAsked{frame_, frame_});
+    if (!fresh && asked->second.last + 1 < frame_) asked->second.since = frame_;  // the streak broke
+    asked->second.last = frame_;
+    const std::uint64_t hold = software_ ? kFramesToHold : kGpuFramesToHold;
+    return {firstTime, frame_ - asked->second.since >= hold - 1};
+}
+
+std::pair<int, int> Painter::changingSize(int width, int height) const {
+    const float factor = stepUpFactor(width, height);
+    return {std::clamp(static_cast<int>(std::ceil(static_cast<float>(width) * factor)), 1, kLargestPicture),
+            std::clamp(static_cast<int>(std::ceil(static_cast<float>(height) * factor)), 1, kLargestPicture)};
+}
+
+float Painter::stepUpFactor(int width, int height) const {
+    const float longest = static_cast<float>(std::max(width, height));
+    const float steps = software_ ? kStepsPerOctave : kGpuStepsPerOctave;
+    const float step = std::ceil(std::log2(longest) * steps - 1e-3f);
+    return std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
+}
+
+SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height) {
+    for (int dh = -1; dh <= 1; ++dh)
+        for (int dw = -1; dw <= 1; ++dw)
+            if (auto hit = sprites_.find(keyOf(sprite.id(), width + dw, height + dh));
+                hit != sprites_.end()) {
+                hit->second.lastUsed = frame_;
+                return hit->second.texture;
+            }
+    return nullptr;
+}
+
 SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float height) {
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
     const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
@@ -865,24 +949,39 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
         hit->second.lastUsed = frame_;
         return hit->second.texture;
     }
-    // The first time a sprite is drawn, and once its size has held for a few frames: this size.
-    const std::string spriteKey = keyOf(sprite.id());
-    const bool firstTime = sizeLastAsked_.find(spriteKey) == sizeLastAsked_.end();
-    sizeLastAsked_[spriteKey] = {frame_, frame_};
-    auto [asked, fresh] = sizeLastAsked_.try_emplace(exact, SizeAsked{frame_, frame_});
-    if (!fresh && asked->second.last + 1 < frame_) asked->second.since = frame_;  // the streak broke
-    asked->second.last = frame_;
-    const bool held = frame_ - asked->second.since >= kFramesToHold - 1;
-    if (firstTime || held) return rasterised(sprite, w, h);
-    // Changing size: the next step up, drawn scaled.
-    const float longest = static_cast<float>(std::max(w, h));
-    const float steps = software_ ? kStepsPerOctave : kGpuStepsPerOctave;
-    const float step = std::ceil(std::log2(longest) * steps - 1e-3f);
-    const float factor =
-        std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
-    return rasterised(
-        sprite, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * factor)), 1, kLargestPicture),
-        std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * factor)), 1, kLargestPicture));
+    // A GPU draws a picture a pixel larger or smaller than it was made as well as at its size (a
+    // turned picture's size wavers by a pixel as it turns, and one made ahead was measured upright).
+    if (!software_)
+        if (SDL_Texture* near = nearlyThisSize(sprite, w, h)) return near;
+    // The first time a sprite is drawn, and once its size has held for a few frames: this size;
+    // else, changing size, the next step up, drawn scaled. On a GPU the step up serves a first draw
+    // too when it was made ahead (an effect that grows from its first frame).
+    const SizeStreak streak = askedFor(keyOf(sprite.id()), exact);
+    const auto [stepWidth, stepHeight] = changingSize(w, h);
+    if (streak.first && !software_)
+        if (auto step = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); step != sprites_.end()) {
+            step->second.lastUsed = frame_;
+            return step->second.texture;
+        }
+    if (streak.first || streak.held) return rasterised(sprite, w, h);
+    if (!software_)  // a step's size wavers by a pixel with the size asked
+        if (SDL_Texture* near = nearlyThisSize(sprite, stepWidth, stepHeight)) return near;
+    return rasterised(sprite, stepWidth, stepHeight);
+}
+
+bool Painter::prepareSprite(const Sprite& sprite, float width, float height) {
+    const int w =
+        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture) : 0;
+    const int h =
+        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture) : 0;
+    const int before = stats_.spritesRasterised;
+    rasterised(sprite, w, h);
+    sprites_[keyOf(sprite.id(), w, h)].prepared = true;
+    return stats_.spritesRasterised != before;
+}
+
+void Painter::releasePrepared() {
+    for (auto& [key, entry] : sprites_) entry.prepared = false;
 }
 
 TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
@@ -901,14 +1000,70 @@ TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
     return it->second.handle;
 }
 
-const TextPicture* Painter::text(const Font& font, int pixelSize, const std::string& text, int outlineWidth,
-                                 int wrapWidth, TextAlign align) {
-    if (text.empty() || pixelSize <= 0) return nullptr;
+std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const std::string& text,
+                                         int outlineWidth, int wrapWidth, TextAlign align) {
+    if (text.empty() || pixelSize <= 0) return std::nullopt;
     pixelSize = std::min(pixelSize, 512);
-    auto [it, added] = texts_.try_emplace(keyOf(font.id(), pixelSize, outlineWidth, wrapWidth, align) + text);
+    const int asked = pixelSize;
+    // On a GPU a text whose size keeps changing is rendered at the next step up and drawn scaled
+    // down, its outline and wrapping scaled alike: each size would open the font anew and render
+    // the whole string, a long frame on a slow phone for every frame of a label popping in.
+    std::string& key = lookupKey_;
+    writeKey(key, font.id(), pixelSize, outlineWidth, wrapWidth, align);
+    key += text;
+    auto it = texts_.find(key);
+    float drawScale = 1;
+    if (it == texts_.end() && !software_) {
+        const std::string textKey = keyOf(font.id(), align, outlineWidth > 0, wrapWidth > 0) + text;
+        const SizeStreak streak = askedFor(textKey, keyOf(pixelSize, outlineWidth, wrapWidth) + textKey);
+        if (!streak.first && !streak.held) {
+            const int stepped = std::min(static_cast<int>(std::ceil(static_cast<float>(pixelSize) *
+                                                                    stepUpFactor(pixelSize, pixelSize))),
+                                         512);
+            const float grow = static_cast<float>(stepped) / static_cast<float>(pixelSize);
+            auto scaled = [grow](int value) {
+                return value > 0
+                           ? std::max(1, static_cast<int>(std::lround(static_cast<float>(value) * grow)))
+                           : 0;
+            };
+            drawScale = 1 / grow;
+            pixelSize = stepped;
+            outlineWidth = scaled(outlineWidth);
+            wrapWidth = scaled(wrapWidth);
+            writeKey(key, font.id(), pixelSize, outlineWidth, wrapWidth, align);
+            key += text;
+            it = texts_.find(key);
+        }
+        if (it == texts_.end()) {
+            // A label popping in asks for a few sizes in a few frames: after one text rendered in
+            // a frame, one with another size at hand is drawn from that, and rendered the next.
+            if (textsRenderedThisFrame_ > 0)
+                if (auto standIn = textStandIns_.find(textKey); standIn != textStandIns_.end())
+                    if (auto cached = texts_.find(standIn->second); cached != texts_.end() &&
+                                                                    cached->second.picture.fill &&
+                                                                    cached->second.pixelSize > 0) {
+                        cached->second.lastUsed = frame_;
+                        TextPicture picture = cached->second.picture;
+                        picture.drawScale =
+                            static_cast<float>(asked) / static_cast<float>(cached->second.pixelSize);
+                        return picture;
+                    }
+            textStandIns_[textKey] = key;
+        }
+    }
+    auto drawn = [drawScale](TextPicture picture) -> std::optional<TextPicture> {
+        if (!picture.fill) return std::nullopt;
+        picture.drawScale = drawScale;
+        return picture;
+    };
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return drawn(it->second.picture);
+    }
+    it = texts_.try_emplace(key).first;
     it->second.lastUsed = frame_;
-    if (!added) return it->second.picture.fill ? &it->second.picture : nullptr;
-
+    it->second.pixelSize = pixelSize;
+    ++textsRenderedThisFrame_;
     const int wrapAlign = align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                           : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_CENTER;
@@ -924,7 +1079,7 @@ const TextPicture* Painter::text(const Font& font, int pixelSize, const std::str
     SDL_Surface* fill = render(fontAt(font, pixelSize, 0));
     if (!fill) {
         Log::error("text '" + text + "' cannot be drawn: " + TTF_GetError());
-        return nullptr;
+        return std::nullopt;
     }
     TextPicture& picture = it->second.picture;
     picture.width = fill->w;
@@ -937,7 +1092,7 @@ const TextPicture* Painter::text(const Font& font, int pixelSize, const std::str
         }
     }
     ++stats_.textsRendered;
-    return picture.fill ? &picture : nullptr;
+    return drawn(picture);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -30,13 +31,17 @@ class Font;
 class Sprite;
 
 // A string rendered in white: tint it when drawing. The outline picture, when there is one, is
-// larger by `outline` pixels on every side.
+// larger by `outline` pixels on every side. On a GPU a text whose size keeps changing (a label
+// popping in) is rendered at a step above the size asked and drawn scaled down: `drawScale` is the
+// size asked over the size rendered (1 for a text rendered at the size asked), by which width,
+// height and outlineWidth are multiplied to give output pixels.
 struct TextPicture {
     SDL_Texture* fill = nullptr;
     SDL_Texture* outline = nullptr;
     int width = 0;
     int height = 0;
     int outlineWidth = 0;
+    float drawScale = 1;
 };
 
 // The rows of whole pixels whose centres lie inside a triangle (output pixels), for solid fills;
@@ -88,6 +93,7 @@ struct PreparedShape {
         std::vector<int> edgeTriangles;
         float top = 0;
         float bottom = 0;
+        float reach = 0;  // the lowest that a triangle of this band or of one above it reaches
     };
     bool measured = false;  // the bands and colours below are known
     bool sorted = false;    // GPU: the triangles are in their bands
@@ -113,6 +119,10 @@ class Painter {
     void endFrame();
     const Viewport& viewport() const { return viewport_; }
     std::uint64_t frame() const { return frame_; }
+    // Where drawing may land: the frame's area (the bands beside it keep the ground's colour), or
+    // the whole output, for what covers the screen (the pause screen, a backdrop over the bands).
+    void clipToArea();
+    void clipToOutput();
 
     // ---- shapes, in output pixels
     void fillRect(float x, float y, float width, float height, Color color);
@@ -143,10 +153,20 @@ class Painter {
     // The sprite as a texture for drawing at about width x height output pixels; nullptr if it
     // cannot be rasterised (logged once).
     SDL_Texture* spriteTexture(const Sprite& sprite, float width, float height);
-    // A string rendered at a pixel size; nullptr for an empty string or a failure (logged once).
+    // A string rendered at a pixel size; nothing for an empty string or a failure (logged once).
     // wrapWidth > 0 breaks lines to that many pixels; line breaks in the text always break.
-    const TextPicture* text(const Font& font, int pixelSize, const std::string& text, int outlineWidth = 0,
-                            int wrapWidth = 0, TextAlign align = TextAlign::center);
+    std::optional<TextPicture> text(const Font& font, int pixelSize, const std::string& text,
+                                    int outlineWidth = 0, int wrapWidth = 0,
+                                    TextAlign align = TextAlign::center);
+    // A picture a scene will draw later (a car kind that comes later, a marker's sizes), rasterised
+    // now at the size spriteTexture would make it, unless it is cached; it is kept until the output
+    // changes size or it is released, drawn or not. Returns whether it rasterised.
+    bool prepareSprite(const Sprite& sprite, float width, float height);
+    // Prepared pictures are kept no longer than any other from now on (a new scene opened).
+    void releasePrepared();
+    // The size a sprite is made at while its size keeps changing, asked for at width x height: on a
+    // GPU the next half-octave step up, on the software renderer the next eighth.
+    std::pair<int, int> changingSize(int width, int height) const;
 
     struct Stats {
         int spritesRasterised = 0;  // since the painter was made
@@ -162,10 +182,12 @@ class Painter {
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
+        bool prepared = false;  // made ahead for the scene: kept while unused (prepareSprite)
     };
     struct CachedText {
         TextPicture picture;
         std::uint64_t lastUsed = 0;
+        int pixelSize = 0;  // rendered at
     };
     struct OpenFont {
         std::shared_ptr<const Font> font;  // keeps the bytes the font library reads from
@@ -184,8 +206,22 @@ class Painter {
     std::size_t cacheBudget() const;
     // Closes the fonts least recently drawn with, none of this frame's, down to kMostOpenFonts.
     void closeOldestFonts();
-    // Frees every cached picture, font and shape not drawn within that many frames.
-    void dropUnused(std::uint64_t unusedFrames);
+    // Frees every cached picture, font and shape not drawn within that many frames (prepared
+    // pictures too, when keepPrepared is false).
+    void dropUnused(std::uint64_t unusedFrames, bool keepPrepared);
+    // The size to make a picture at whose size keeps changing: the next step up (by the renderer's
+    // steps per octave) of the longer side, held to the largest picture; the factor multiplies
+    // both sides.
+    float stepUpFactor(int width, int height) const;
+    // Whether a picture of this key (without its size) is first asked for now, or has been asked
+    // for at this exact size for enough frames in a row to be made at it.
+    struct SizeStreak {
+        bool first = false;  // no size of the picture was asked for before
+        bool held = false;   // this size has been asked for enough frames in a row
+    };
+    SizeStreak askedFor(const std::string& pictureKey, const std::string& exactKey);
+    // GPU: a cached picture of the sprite within a pixel of the size asked, drawn scaled.
+    SDL_Texture* nearlyThisSize(const Sprite& sprite, int width, int height);
     // Hands the memory that the C library keeps for later allocations back to the system.
     static void giveBackFreedMemory();
     SDL_Texture* rasterised(const Sprite& sprite, int width, int height);
@@ -248,7 +284,12 @@ class Painter {
     PreparedShape& cachedShape(const Affine& toOutput, const char* kind, std::initializer_list<float> values,
                                bool& fresh);
     std::unordered_map<std::string, CachedShape> shapes_;
-    std::vector<SDL_Rect> rows_;   // a shape's rows before they are cut to the output
+    // GPU: by a text's font, alignment and string, the key of its picture rendered last, at whatever
+    // size: a frame renders one text when another size of it is at hand, drawing that one meanwhile.
+    std::unordered_map<std::string, std::string> textStandIns_;
+    int textsRenderedThisFrame_ = 0;
+    std::string lookupKey_;       // the key of this frame's lookups, kept so as not to be made anew each time
+    std::vector<SDL_Rect> rows_;  // a shape's rows before they are cut to the output
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL
     RimPixels rim_;                // a shape's soft edges drawn once (lines)
     Stats stats_;

@@ -2,18 +2,23 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Painter.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {
 
 const Color kNoCamera{0.08f, 0.09f, 0.11f, 1};
+// Pictures made ahead that are found made already cost a lookup each; a frame looks at no more.
+constexpr int kPreparedLookupsPerFrame = 64;
 
 }  // namespace
 
@@ -46,57 +51,198 @@ const Font* RenderSystem::defaultFont(World& world) {
 
 void RenderSystem::draw(World& world) {
     drawn_ = 0;
+    const bool newScene = world.scenesOpened() != drawnScene_;
+    drawnScene_ = world.scenesOpened();
     if (!target_) return;
     Painter& painter = target_->painter();
     const Viewport v = viewport();
     painter.beginFrame(v, target_->softwareSurface());
+    // Pictures made ahead for the scene before are kept no longer than others once another opens.
+    if (newScene) painter.releasePrepared();
+    const Painter::Stats before = painter.stats();
 
-    SDL_Renderer* sdl = painter.sdl();
-    SDL_RenderSetClipRect(sdl, nullptr);
+    painter.clipToOutput();
     const Camera* camera = Camera::main(world);
     // The whole output in the camera's background, the bands beside the area included (a phone held
     // sideways): they show the level's ground around the game rather than black bars.
     const float w = static_cast<float>(v.outputWidth);
     const float h = static_cast<float>(v.outputHeight);
     painter.fillRect(0, 0, w, h, camera ? camera->background : kNoCamera);
-    // Nothing drawn may spill onto the bands.
-    SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)),
-                  static_cast<int>(std::ceil(v.width * v.scale)),
-                  static_cast<int>(std::ceil(v.height * v.scale))};
-    SDL_RenderSetClipRect(sdl, &clip);
+    // Nothing drawn may spill onto the bands, but what is laid out to cover them.
+    painter.clipToArea();
 
     const Affine referenceToOutput = v.referenceToOutput();
     const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference(v.area()) : Affine{};
 
     found_.clear();
+    world.keepListOf<Drawable>();
     for (Drawable* d : world.findAll<Drawable>())
         if (d->enabled() && (camera || d->drawsOnScreen())) found_.push_back(d);
-    list_ = found_;
-    sortForDrawing(list_);
-    const DrawContext context{
+    DrawContext context{
         world,         painter,           v,      camera,
         worldToOutput, referenceToOutput, found_, [this, &world] { return defaultFont(world); }};
+    if (camera) {
+        // The output's corners in the world, and a margin of a few output pixels besides.
+        const Affine outputToWorld = worldToOutput.inverse();
+        const Vec2 corners[4] = {outputToWorld.apply({0, 0}), outputToWorld.apply({w, 0}),
+                                 outputToWorld.apply({0, h}), outputToWorld.apply({w, h})};
+        DrawContext::Box& box = context.worldShown;
+        box = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const Vec2& p : corners) {
+            box.left = std::min(box.left, p.x);
+            box.right = std::max(box.right, p.x);
+            box.bottom = std::min(box.bottom, p.y);
+            box.top = std::max(box.top, p.y);
+        }
+        const float margin = 4 / std::max(worldToOutput.uniformScale(), 1e-6f);
+        box.left -= margin;
+        box.bottom -= margin;
+        box.right += margin;
+        box.top += margin;
+    }
+    list_.clear();
+    for (Drawable* d : found_)
+        if (d->mayShow(context)) list_.push_back(d);
+    sortForDrawing(list_);
     for (Drawable* d : list_) d->draw(context);
     drawn_ = static_cast<int>(list_.size());
+    const Painter::Stats after = painter.stats();
+    if (after.spritesRasterised == before.spritesRasterised && after.textsRendered == before.textsRendered)
+        prepareNext(context);
 
     if (!overlay_.empty()) {
-        SDL_RenderSetClipRect(sdl, nullptr);
+        painter.clipToOutput();
         painter.fillRect(0, 0, w, h, {0, 0, 0, 0.55f});
         if (const Font* font = context.defaultFont()) {
-            if (const TextPicture* text =
-                    painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
+            if (auto text = painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
                 const Affine at = referenceToOutput * Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
                                   Affine::scaling({1.0f / v.scale, -1.0f / v.scale});
                 painter.image(text->fill, at,
-                              {static_cast<float>(text->width), static_cast<float>(text->height)},
+                              {static_cast<float>(text->width) * text->drawScale,
+                               static_cast<float>(text->height) * text->drawScale},
                               {1, 1, 1, 1});
             }
         }
     }
 
-    SDL_RenderSetClipRect(sdl, nullptr);
+    painter.clipToOutput();
     target_->present();
     painter.endFrame();
+}
+
+void RenderSystem::forgetOtherScenes(const World& world) {
+    if (world.scenesOpened() == askedForScene_) return;
+    askedForScene_ = world.scenesOpened();
+    copiesAsked_.clear();
+    copiesToPrepare_.clear();
+    copiesPrepared_ = 0;
+    copyScale_ = 0;
+    copyMade_ = {0, 0};
+    sceneToPrepare_.clear();
+}
+
+void RenderSystem::prepare(SpriteRenderer& renderer) {
+    if (!target_ || renderer.world().scenesOpened() == drawnScene_) return;  // drawn as it starts
+    forgetOtherScenes(renderer.world());
+    sceneToPrepare_.push_back(refTo(renderer));
+    sceneSorted_ = false;
+}
+
+void RenderSystem::prepare(const World& world, const Object& tree, float scale) {
+    if (!target_) return;
+    // The tree drawn upright at the scale, as a copy of it is made (its root's turn and scale kept).
+    auto walk = [this, &world](auto& self, const Object& object, const Placement& parent) -> void {
+        const Placement placement = compose(parent, object.localPlacement());
+        for (const auto& component : object.components())
+            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get());
+                sprite && sprite->sprite) {
+                const Vec2 size = sprite->drawnSize();
+                prepare(world, sprite->sprite,
+                        {size.x * std::fabs(placement.scale.x), size.y * std::fabs(placement.scale.y)}, 1, 1);
+            }
+        for (const auto& child : object.children()) self(self, *child, placement);
+    };
+    Placement root;
+    root.scale = {scale, scale};
+    walk(walk, tree, root);
+}
+
+void RenderSystem::prepare(const World& world, std::shared_ptr<const Sprite> sprite, Vec2 worldSize,
+                           float least, float most) {
+    if (!target_ || !sprite || least <= 0 || most < least) return;
+    forgetOtherScenes(world);
+    // Many spawners copy the same cars: each picture is asked for once a scene.
+    CopyPicture copy{std::move(sprite), worldSize, least, most};
+    if (std::find(copiesAsked_.begin(), copiesAsked_.end(), copy) != copiesAsked_.end()) return;
+    copiesAsked_.push_back(copy);
+    copiesToPrepare_.push_back(std::move(copy));
+}
+
+bool RenderSystem::prepareCopy(const DrawContext& context, CopyPicture& copy, float& scale, int& lookups) {
+    Painter& painter = context.painter;
+    const float width = context.worldToOutput.applyVector({copy.worldSize.x, 0}).length();
+    const float height = context.worldToOutput.applyVector({0, copy.worldSize.y}).length();
+    if (copy.least == copy.most) {
+        ++lookups;
+        painter.prepareSprite(*copy.sprite, width * copy.least, height * copy.least);
+        return false;
+    }
+    if (painter.software()) return false;
+    // Each size the painter would make it at on the way, a few per cent of scale apart; one a pixel
+    // from the last serves for it (Painter::spriteTexture).
+    if (scale < copy.least) scale = copy.least;
+    for (; scale <= copy.most * 1.02f && lookups < kPreparedLookupsPerFrame; scale *= 1.02f) {
+        ++lookups;
+        const auto [w, h] = painter.changingSize(std::max(1, static_cast<int>(std::lround(width * scale))),
+                                                 std::max(1, static_cast<int>(std::lround(height * scale))));
+        if (std::abs(w - copyMade_.first) <= 1 && std::abs(h - copyMade_.second) <= 1) continue;
+        copyMade_ = {w, h};
+        if (painter.prepareSprite(*copy.sprite, static_cast<float>(w), static_cast<float>(h))) {
+            scale *= 1.02f;
+            return true;
+        }
+    }
+    return scale <= copy.most * 1.02f;  // the frame's lookups ran out
+}
+
+void RenderSystem::prepareNext(const DrawContext& context) {
+    if (!context.camera) return;
+    Painter& painter = context.painter;
+    int lookups = 0;
+    while (copiesPrepared_ < copiesToPrepare_.size() && lookups < kPreparedLookupsPerFrame) {
+        const int before = painter.stats().spritesRasterised;
+        const bool more = prepareCopy(context, copiesToPrepare_[copiesPrepared_], copyScale_, lookups);
+        if (!more) {
+            ++copiesPrepared_;
+            copyScale_ = 0;
+            copyMade_ = {0, 0};
+        }
+        if (painter.stats().spritesRasterised != before) return;
+    }
+    if (copiesPrepared_ == copiesToPrepare_.size()) {
+        copiesToPrepare_.clear();
+        copiesPrepared_ = 0;
+    }
+    if (!sceneSorted_) {
+        // Taken from the back: the nearest last.
+        const Vec3 at = context.camera->object().position();
+        auto distance = [at](const Ref<SpriteRenderer>& r) {
+            const SpriteRenderer* sprite = r.get();
+            if (!sprite) return 0.0f;
+            const Vec3 p = sprite->object().position();
+            return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y);
+        };
+        std::stable_sort(sceneToPrepare_.begin(), sceneToPrepare_.end(),
+                         [&](const auto& a, const auto& b) { return distance(a) > distance(b); });
+        sceneSorted_ = true;
+    }
+    while (!sceneToPrepare_.empty() && lookups++ < kPreparedLookupsPerFrame) {
+        SpriteRenderer* renderer = sceneToPrepare_.back().get();
+        sceneToPrepare_.pop_back();
+        if (!renderer || !renderer->sprite) continue;
+        const Vec2 size = renderer->outputSize(context.worldToOutput);
+        if (painter.prepareSprite(*renderer->sprite, size.x, size.y)) return;
+    }
 }
 
 }  // namespace engine

@@ -6,14 +6,19 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Viewport.h"
 
 namespace engine {
+
+class Sprite;
+class SpriteRenderer;
 
 class RenderSystem : public WorldSystem {
   public:
@@ -40,6 +45,22 @@ class RenderSystem : public WorldSystem {
 
     void draw(World& world) override;
 
+    // Pictures the scene will draw later, made ahead one a frame after the frame's drawing (none in a
+    // frame that made one to draw it), so that no picture's first draw lengthens a frame while the
+    // player drives: every sprite renderer that starts before the scene's first drawing, at its size
+    // where it stands, nearest the camera first (later ones, a copy or a panel shown, are drawn as
+    // they start); and before those, the sprites of copies the scene will make (a car
+    // kind that comes later, a marker at its sizes), upright, at a scale. They are kept while the
+    // scene is open, drawn or not.
+    void prepare(SpriteRenderer& renderer);
+    void prepare(const World& world, const Object& tree, float scale = 1);
+    // A copy's sprite of this size in world units (its object's scale in it), drawn upright at
+    // scales from least to most; when those differ (it grows or shrinks as it shows, as a crash's
+    // burst does), on a GPU at each size the painter makes it at while its size changes, and not at
+    // all on the software renderer, whose frames no display waits for.
+    void prepare(const World& world, std::shared_ptr<const Sprite> sprite, Vec2 worldSize, float least,
+                 float most);
+
     int drawnLastFrame() const { return drawn_; }
 
   private:
@@ -49,6 +70,30 @@ class RenderSystem : public WorldSystem {
     std::string overlay_;
     std::shared_ptr<const Font> defaultFont_;
     bool defaultFontMissing_ = false;
+    // The next picture made ahead, if one is waiting.
+    void prepareNext(const struct DrawContext& context);
+    struct CopyPicture {
+        std::shared_ptr<const Sprite> sprite;
+        Vec2 worldSize;  // drawn upright at this size, times scales from least to most
+        float least = 1;
+        float most = 1;
+        friend bool operator==(const CopyPicture&, const CopyPicture&) = default;
+    };
+    // Makes the copy's next picture not yet made; false when it has none left. `scale` runs from
+    // least to most, where it stopped.
+    bool prepareCopy(const struct DrawContext& context, CopyPicture& copy, float& scale, int& lookups);
+    // What was asked for another scene than the world's open one goes.
+    void forgetOtherScenes(const World& world);
+    std::vector<CopyPicture> copiesAsked_;             // for the open scene, so that each is asked once
+    std::uint64_t askedForScene_ = ~std::uint64_t{0};  // the opening they were asked for
+    float copyScale_ = 0;                              // where the copy being made stands
+    std::pair<int, int> copyMade_{0, 0};               // and the size it was last made at
+    std::vector<CopyPicture> copiesToPrepare_;
+    std::vector<Ref<SpriteRenderer>> sceneToPrepare_;
+    std::size_t copiesPrepared_ = 0;  // how many of copiesToPrepare_ are done
+    bool sceneSorted_ = true;         // sceneToPrepare_ is ordered farthest from the camera first
+    // The opening of the scene last drawn (World::scenesOpened); none before the first drawing.
+    std::uint64_t drawnScene_ = ~std::uint64_t{0};
     std::vector<class Drawable*> found_;  // this frame's, in creation order
     std::vector<class Drawable*> list_;   // in drawing order
     int drawn_ = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/render/Painter.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -21,18 +23,46 @@ Vec2 SpriteRenderer::drawnSize() const {
     return sprite ? sprite->worldSize() : Vec2{0, 0};
 }
 
+Vec2 SpriteRenderer::outputSize(const Affine& worldToOutput) const {
+    const Vec2 s = drawnSize();
+    const Affine toOutput = worldToOutput * Affine::of(object().worldPlacement());
+    return {toOutput.applyVector({s.x, 0}).length(), toOutput.applyVector({0, s.y}).length()};
+}
+
+void SpriteRenderer::onStart() {
+    if (auto* render = world().system<RenderSystem>()) render->prepare(*this);
+}
+
+namespace {
+
+// Whether a picture of that size in its frame lies wholly off the output: its bounding circle misses
+// the output's rectangle.
+bool offTheOutput(const Affine& toOutput, Vec2 s, const Viewport& v) {
+    const Vec2 centre = toOutput.apply({0, 0});
+    const float radius =
+        0.5f * std::hypot(toOutput.applyVector({s.x, 0}).length(), toOutput.applyVector({0, s.y}).length());
+    return centre.x + radius < v.x || centre.y + radius < v.y ||
+           centre.x - radius > v.x + v.width * v.scale || centre.y - radius > v.y + v.height * v.scale;
+}
+
+}  // namespace
+
+bool SpriteRenderer::mayShow(const DrawContext& context) const {
+    if (!sprite || !context.camera) return false;
+    // A looser test than draw's, in world units (no map composed, no turn worked out), that never
+    // leaves out what draw would draw: its bounding circle, a hundredth larger, misses the box
+    // around what the output shows.
+    const Placement p = object().worldPlacement();
+    const Vec2 s = drawnSize();
+    const float w = s.x * p.scale.x, h = s.y * p.scale.y;
+    return !context.worldShown.misses(p.position.xy(), 0.505f * std::sqrt(w * w + h * h));
+}
+
 void SpriteRenderer::draw(const DrawContext& context) {
     if (!sprite || !context.camera) return;
     const Vec2 s = drawnSize();
     const Affine toOutput = context.worldToOutput * Affine::of(object().worldPlacement());
-    // Skip what lies wholly off the output: its bounding circle misses the output rectangle.
-    const Vec2 centre = toOutput.apply({0, 0});
-    const float radius =
-        0.5f * std::hypot(toOutput.applyVector({s.x, 0}).length(), toOutput.applyVector({0, s.y}).length());
-    const Viewport& v = context.viewport;
-    if (centre.x + radius < v.x || centre.y + radius < v.y || centre.x - radius > v.x + v.width * v.scale ||
-        centre.y - radius > v.y + v.height * v.scale)
-        return;
+    if (offTheOutput(toOutput, s, context.viewport)) return;
     Color tint = color;
     tint.a *= inheritedOpacity(object());
     if (tint.a <= 0) return;

@@ -24,9 +24,16 @@ class SpriteRenderer : public Drawable {
 
     // The drawn size in world units, before the object's scale.
     Vec2 drawnSize() const;
+    // The size of its picture in output pixels, where it stands, through the camera's map.
+    Vec2 outputSize(const Affine& worldToOutput) const;
 
     int drawSortingOrder() const override { return sortingOrder; }
     void draw(const DrawContext& context) override;
+    bool mayShow(const DrawContext& context) const override;
+
+  protected:
+    // Asks the render system to make its picture ahead (RenderSystem::prepare).
+    void onStart() override;
 };
 
 }  // namespace engine

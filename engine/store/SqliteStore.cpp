@@ -203,6 +203,10 @@ SqliteStore::Reading SqliteStore::readOnly(std::string& why) {
 }
 
 SqliteStore::Reading SqliteStore::connectAndRead(std::string& why) {
+    // A file made by this open (a first launch, or after an unreadable one was set aside) holds
+    // nothing to check or read; checking it anyway costs a phone's first visit some 10 ms.
+    std::error_code missing;
+    const bool fresh = !fs::exists(file_, missing) && !missing;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file_.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
         why = database_ ? sqlite3_errmsg(database_) : "out of memory";
@@ -221,7 +225,7 @@ SqliteStore::Reading SqliteStore::connectAndRead(std::string& why) {
     }
     // A file that cannot be locked for writing (read-only) can still be read.
     if (rc != SQLITE_DONE && !meansBrokenFile(rc)) rc = runConstant(database_, "BEGIN");
-    if (rc == SQLITE_DONE) {
+    if (rc == SQLITE_DONE && !fresh) {
         std::string verdict;
         rc = runConstant(database_, "PRAGMA integrity_check", &verdict);
         if (rc == SQLITE_DONE && verdict != "ok") {
@@ -233,7 +237,7 @@ SqliteStore::Reading SqliteStore::connectAndRead(std::string& why) {
         why = sqlite3_errmsg(database_);
         return meansBrokenFile(rc) ? Reading::broken : Reading::failed;
     }
-    const Reading read = loadAll(why);
+    const Reading read = fresh ? Reading::done : loadAll(why);
     if (read != Reading::done) return read;
     rc = runConstant(database_, "COMMIT");
     if (rc != SQLITE_DONE) {

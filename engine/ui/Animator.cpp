@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {
@@ -188,6 +190,44 @@ bool Animator::playing() const {
 const std::string& Animator::currentClip() const {
     static const std::string none;
     return clip() ? clip()->name : none;
+}
+
+std::pair<float, float> Animator::scaleRange() const {
+    float least = 1, most = 1;
+    bool scaled = false, overshoots = false;
+    for (const AnimationClip& clip : clips)
+        for (const AnimationKey& key : clip.keys) {
+            if (!key.scale) continue;
+            const float low = std::min(key.scale->x, key.scale->y),
+                        high = std::max(key.scale->x, key.scale->y);
+            least = scaled ? std::min(least, low) : low;
+            most = scaled ? std::max(most, high) : high;
+            scaled = true;
+            overshoots = overshoots || key.ease == Ease::backOut;
+        }
+    if (overshoots) most *= 1.1f;
+    return {std::max(least, 0.0f), std::max(most, 0.0f)};
+}
+
+void prepareAnimatedPictures(World& world, const Object& tree) {
+    auto* render = world.system<RenderSystem>();
+    if (!render) return;
+    auto walk = [render, &world](auto& self, const Object& object, float least, float most) -> void {
+        const Vec2 scale = object.localPlacement().scale;
+        least *= std::min(std::fabs(scale.x), std::fabs(scale.y));
+        most *= std::max(std::fabs(scale.x), std::fabs(scale.y));
+        if (const auto* animator = object.getComponent<Animator>()) {
+            const auto [low, high] = animator->scaleRange();
+            least *= low;
+            most *= high;
+        }
+        for (const auto& component : object.components())
+            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get());
+                sprite && sprite->sprite)
+                render->prepare(world, sprite->sprite, sprite->drawnSize(), least, most);
+        for (const auto& child : object.children()) self(self, *child, least, most);
+    };
+    walk(walk, tree, 1, 1);
 }
 
 bool Animator::setTrigger(std::string_view name) {

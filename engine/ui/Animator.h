@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -80,6 +81,9 @@ class Animator : public Component, public OpacitySource {
     void SetTrigger(std::string name) { setTrigger(name); }  // for bindings
     bool playing() const;
     const std::string& currentClip() const;
+    // The least and the most scale factor its clips give (1 and 1 when none scales), an ease that
+    // overshoots taken a tenth beyond its key.
+    std::pair<float, float> scaleRange() const;
 
     float opacity() const override { return pose_.opacity; }
 
@@ -99,5 +103,11 @@ class Animator : public Component, public OpacitySource {
     Placement rest_;               // the placement without them
     bool holdsPlacement_ = false;  // rest_ is valid and the object carries pose_
 };
+
+// Makes a tree's pictures (a template's) ahead as its animators will scale them while a copy shows
+// (RenderSystem::prepare): each sprite between the least and the most scale that its object's and
+// its parents' animators give it.
+// Nothing where the world has no render system.
+void prepareAnimatedPictures(World& world, const Object& tree);
 
 }  // namespace engine

@@ -42,16 +42,26 @@ bool Canvas::frameToOutput(const Viewport& v, Affine& out) const {
     return true;
 }
 
-UiNode placeElement(Object& o, const Affine& parentFrame, Vec2 parentSize, float parentOpacity) {
+Vec2 Canvas::bandsOf(const Viewport& v) const {
+    if (mode != CanvasMode::screen) return {0, 0};
+    return {v.outputWidth / v.scale - v.width, v.outputHeight / v.scale - v.height};
+}
+
+UiNode placeElement(Object& o, const Affine& parentFrame, Vec2 parentSize, float parentOpacity, Vec2 bands) {
     UiRect rect{{0, 0}, parentSize};
-    if (const auto* layout = o.getComponent<RectLayout>(); layout && layout->enabled())
-        rect = layout->place(parentSize);
+    bool overBands = false;
+    if (const auto* layout = o.getComponent<RectLayout>(); layout && layout->enabled()) {
+        rect = layout->place(parentSize, bands);
+        overBands = layout->stretch == Stretch::screen;
+    }
     const Placement& local = o.localPlacement();
     Vec2 scale = local.scale;
     if (const auto* button = o.getComponent<Button>()) scale = scale * button->visualScale();
     UiNode node;
     node.object = &o;
     node.size = rect.size;
+    node.overBands = overBands;
+    node.childSize = overBands ? parentSize : rect.size;
     node.toOutput = parentFrame * Affine::translation(rect.centre + local.position.xy()) *
                     Affine::rotation(local.rotation) * Affine::scaling(scale);
     node.opacity = parentOpacity * ownOpacity(o);
@@ -62,9 +72,11 @@ void Canvas::draw(const DrawContext& context) {
     const UiDrawContext ui{context.painter, context.defaultFont};
     walk(context.viewport, [&](const UiNode& node) {
         if (node.opacity <= 0) return;
+        if (node.overBands) context.painter.clipToOutput();
         for (const auto& c : node.object->components())
             if (auto* graphic = dynamic_cast<UiGraphic*>(c.get()); graphic && graphic->enabled())
                 graphic->drawUi(ui, node);
+        if (node.overBands) context.painter.clipToArea();
     });
 }
 

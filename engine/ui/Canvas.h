@@ -56,22 +56,28 @@ class Canvas : public Drawable {
   private:
     template <class Visit>
     void walkObject(Object& object, const Affine& parentFrame, Vec2 parentSize, float parentOpacity,
-                    bool root, Visit& visit) const;
+                    bool root, Vec2 bands, Visit& visit) const;
+    // How much wider and taller than the area the output is, reference pixels: a screen canvas's
+    // bands; none for a world canvas.
+    Vec2 bandsOf(const Viewport& viewport) const;
 };
 
 // The frame of one element inside its parent's: its rectangle from its layout (or the parent's
 // whole rectangle), then its own local position, rotation and scale about that rectangle's centre.
-UiNode placeElement(Object& object, const Affine& parentFrame, Vec2 parentSize, float parentOpacity);
+// `bands`: how much wider and taller than the area the screen is (for Stretch::screen).
+UiNode placeElement(Object& object, const Affine& parentFrame, Vec2 parentSize, float parentOpacity,
+                    Vec2 bands = {0, 0});
 
 template <class Visit>
 void Canvas::walk(const Viewport& viewport, Visit&& visit) const {
     Affine frame;
-    if (frameToOutput(viewport, frame)) walkObject(object(), frame, rectSize(viewport), 1.0f, true, visit);
+    if (frameToOutput(viewport, frame))
+        walkObject(object(), frame, rectSize(viewport), 1.0f, true, bandsOf(viewport), visit);
 }
 
 template <class Visit>
 void Canvas::walkObject(Object& o, const Affine& parentFrame, Vec2 parentSize, float parentOpacity, bool root,
-                        Visit& visit) const {
+                        Vec2 bands, Visit& visit) const {
     if (!o.activeInHierarchy()) return;
     if (!root && o.getComponent<Canvas>()) return;  // a nested canvas draws itself
     UiNode node;
@@ -80,12 +86,13 @@ void Canvas::walkObject(Object& o, const Affine& parentFrame, Vec2 parentSize, f
         node.toOutput = parentFrame;
         node.size = parentSize;
         node.opacity = ownOpacity(o);
+        node.childSize = parentSize;
     } else {
-        node = placeElement(o, parentFrame, parentSize, parentOpacity);
+        node = placeElement(o, parentFrame, parentSize, parentOpacity, bands);
     }
     visit(static_cast<const UiNode&>(node));
     for (const auto& child : o.children())
-        walkObject(*child, node.toOutput, node.size, node.opacity, false, visit);
+        walkObject(*child, node.toOutput, node.childSize, node.opacity, false, bands, visit);
 }
 
 }  // namespace engine

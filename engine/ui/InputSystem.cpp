@@ -15,7 +15,8 @@ Viewport InputSystem::viewport(World& world) const {
 
 UiControl* InputSystem::controlAt(World& world, Vec2 output) const {
     const Viewport v = viewport(world);
-    if (!v.shows(output)) return nullptr;
+    // On a band beside the area only what is laid out over the bands is there to press.
+    const bool onBand = !v.shows(output);
     std::vector<Drawable*> canvases;
     for (Canvas* c : world.findAll<Canvas>())
         if (c->enabled()) canvases.push_back(c);
@@ -24,6 +25,7 @@ UiControl* InputSystem::controlAt(World& world, Vec2 output) const {
         const auto* canvas = static_cast<const Canvas*>(*it);
         Object* hit = nullptr;
         canvas->walk(v, [&](const UiNode& node) {
+            if (onBand && !node.overBands) return;
             bool candidate = false;
             for (const auto& c : node.object->components()) {
                 if (!c->enabled()) continue;

@@ -45,21 +45,23 @@ void Label::drawUi(const UiDrawContext& context, const UiNode& node) {
         outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(node.size.x * scale))) : 0;
     int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
-    const TextPicture* picture = painter.text(*face, pixelSize, text, outline, wrapWidth, align);
+    std::optional<TextPicture> picture = painter.text(*face, pixelSize, text, outline, wrapWidth, align);
     if (!picture) return;
+    // The picture's size in output pixels (a GPU may draw a text rendered larger, scaled down).
+    auto outputWidth = [](const TextPicture& p) { return static_cast<float>(p.width) * p.drawScale; };
+    auto outputHeight = [](const TextPicture& p) { return static_cast<float>(p.height) * p.drawScale; };
     if (shrinkToFit && node.size.x > 0 && node.size.y > 0) {
-        const float fit = std::min(node.size.x * scale / static_cast<float>(picture->width),
-                                   node.size.y * scale / static_cast<float>(picture->height));
+        const float fit = std::min(node.size.x * scale / outputWidth(*picture),
+                                   node.size.y * scale / outputHeight(*picture));
         if (fit < 1) {
             pixelSize = std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * fit)));
-            if (const TextPicture* smaller = painter.text(*face, pixelSize, text, outline, wrapWidth, align))
+            if (auto smaller = painter.text(*face, pixelSize, text, outline, wrapWidth, align))
                 picture = smaller;
         }
     }
 
     // The text's extent in the element's frame, placed in the rectangle.
-    const Vec2 extent{static_cast<float>(picture->width) / scale,
-                      static_cast<float>(picture->height) / scale};
+    const Vec2 extent{outputWidth(*picture) / scale, outputHeight(*picture) / scale};
     Vec2 centre{0, 0};
     if (align == TextAlign::left) centre.x = (extent.x - node.size.x) * 0.5f;
     if (align == TextAlign::right) centre.x = (node.size.x - extent.x) * 0.5f;
@@ -72,6 +74,7 @@ void Label::drawUi(const UiDrawContext& context, const UiNode& node) {
         at.tx += std::round(topLeft.x) - topLeft.x;
         at.ty += std::round(topLeft.y) - topLeft.y;
     }
+    const float grow = 2.0f * static_cast<float>(picture->outlineWidth) * picture->drawScale / scale;
 
     auto faded = [&](Color c) {
         c.a *= node.opacity;
@@ -80,14 +83,12 @@ void Label::drawUi(const UiDrawContext& context, const UiNode& node) {
     if (shadowOffset.x != 0 || shadowOffset.y != 0) {
         const Affine shadow = at * Affine::translation(shadowOffset);
         if (picture->outline) {
-            const float grow = 2.0f * static_cast<float>(picture->outlineWidth) / scale;
             painter.image(picture->outline, shadow, {extent.x + grow, extent.y + grow}, faded(shadowColor));
         } else {
             painter.image(picture->fill, shadow, extent, faded(shadowColor));
         }
     }
     if (picture->outline) {
-        const float grow = 2.0f * static_cast<float>(picture->outlineWidth) / scale;
         painter.image(picture->outline, at, {extent.x + grow, extent.y + grow}, faded(outlineColor));
     }
     painter.image(picture->fill, at, extent, faded(color));

@@ -21,7 +21,8 @@ const std::vector<std::pair<const char*, Stretch>>& EnumNames<Stretch>::names() 
     static const std::vector<std::pair<const char*, Stretch>> list{{"none", Stretch::none},
                                                                    {"width", Stretch::width},
                                                                    {"height", Stretch::height},
-                                                                   {"both", Stretch::both}};
+                                                                   {"both", Stretch::both},
+                                                                   {"screen", Stretch::screen}};
     return list;
 }
 
@@ -33,7 +34,8 @@ void RectLayout::describe(TypeBuilder<RectLayout>& type) {
         .field("inset", &RectLayout::inset);
 }
 
-UiRect RectLayout::place(Vec2 parent) const {
+UiRect RectLayout::place(Vec2 parent, Vec2 bands) const {
+    if (stretch == Stretch::screen) return {offset, parent + bands};
     // -1, 0 or +1: which side of the parent (and of the element) the anchor is on.
     float sx = 0, sy = 0;
     switch (anchor) {

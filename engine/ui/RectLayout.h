@@ -4,6 +4,11 @@
 // The element's anchor point (one of its corners, edge middles or its centre) sits on the same
 // point of the parent's rectangle, moved by `offset` (+x right, +y up). A stretched side spans the
 // parent's, less `inset` at each end. An element without a layout fills its parent's rectangle.
+// `screen` stretches both ways and on over the bands beside the area, where a screen of another
+// shape has them (a phone held sideways): a backdrop that dims the game dims them too, and a press
+// surface takes presses there. It is meant for an element whose parent covers the area (a screen
+// canvas, or an element stretched both ways under one); its children lay out on the area, as under
+// an element stretched both ways.
 // On top of the layout, the object's local position (reference pixels), rotation and scale apply
 // about the rectangle's centre: the animator moves and pops elements through them.
 
@@ -15,7 +20,7 @@
 namespace engine {
 
 enum class Anchor { center, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight };
-enum class Stretch { none, width, height, both };
+enum class Stretch { none, width, height, both, screen };
 
 template <>
 struct EnumNames<Anchor> {
@@ -42,7 +47,8 @@ class RectLayout : public Component {
 
     static void describe(TypeBuilder<RectLayout>& type);
 
-    UiRect place(Vec2 parentSize) const;
+    // `bands`: how much wider and taller than the area the whole screen is, reference pixels.
+    UiRect place(Vec2 parentSize, Vec2 bands = {0, 0}) const;
 };
 
 }  // namespace engine

@@ -19,6 +19,10 @@ struct UiNode {
     Affine toOutput;    // the element's frame (origin at its centre, y up, reference pixels) to output pixels
     Vec2 size;          // its rectangle, centred on the frame's origin, reference pixels
     float opacity = 1;  // product of the opacities of it and its parents
+    // Laid out over the whole screen, the bands beside the area included (Stretch::screen); its
+    // children lay out on the area's rectangle, childSize.
+    bool overBands = false;
+    Vec2 childSize;
 };
 
 struct UiDrawContext {

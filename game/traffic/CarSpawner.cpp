@@ -2,7 +2,10 @@
 
 #include "engine/core/World.h"
 #include "engine/paths/PathFollower.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/ui/Animator.h"
+#include "game/traffic/DisableFollowerOnCrash.h"
 #include "game/traffic/TrafficWarnings.h"
 
 namespace moltrip {
@@ -13,7 +16,19 @@ void CarSpawner::describe(engine::TypeBuilder<CarSpawner>& type) {
         .field("path", &CarSpawner::path, engine::required);
 }
 
-void CarSpawner::onStart() { warnings_ = engine::refTo(world().findFirst<TrafficWarnings>()); }
+void CarSpawner::onStart() {
+    warnings_ = engine::refTo(world().findFirst<TrafficWarnings>());
+    // The first car of a kind would otherwise make its picture in the frame it drives into view,
+    // and its first crash the pictures of the burst in the frames it grows.
+    if (auto* render = world().system<engine::RenderSystem>())
+        for (const auto& car : carTemplates) {
+            if (!car) continue;
+            render->prepare(world(), car->root());
+            if (const auto* crash = car->root().getComponent<DisableFollowerOnCrash>();
+                crash && crash->collisionEffect)
+                engine::prepareAnimatedPictures(world(), crash->collisionEffect->root());
+        }
+}
 
 void CarSpawner::onUpdate() {
     timer += world().deltaTime();

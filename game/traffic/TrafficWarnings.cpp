@@ -105,6 +105,13 @@ const engine::Camera* TrafficWarnings::findCamera() {
     return camera_.get();
 }
 
+void TrafficWarnings::onStart() {
+    // A marker first shown at a size would make its picture in that frame, while the player drives.
+    if (auto* render = world().system<engine::RenderSystem>(); render && marker)
+        for (int step = 0; step <= static_cast<int>(kSizeSteps); ++step)
+            render->prepare(world(), marker->root(), scaleOfStep(static_cast<float>(step)));
+}
+
 void TrafficWarnings::onLateUpdate() {
     warnings_.clear();
     rotations_.clear();
@@ -211,8 +218,7 @@ void TrafficWarnings::showMarkers() {
         const TrafficWarning& w = warnings_[i];
         // In a few steps rather than smoothly: each size's picture is drawn once and kept.
         const float nearness = 1.0f - std::clamp(w.secondsToRoute / kHorizon, 0.0f, 1.0f);
-        const float scale =
-            engine::lerp(kFarScale, kNearScale, std::round(nearness * kSizeSteps) / kSizeSteps);
+        const float scale = scaleOfStep(std::round(nearness * kSizeSteps));
         // Drawn whole just inside the edge: its centre half its size in from the border.
         const float half = 0.5f * markerSize_ * scale * camera->pixelsPerUnit();
         const Vec2 at = fromView_.apply(view_.shrunk(half).clamp(toView_.apply(w.edgePoint)));

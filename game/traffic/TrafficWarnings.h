@@ -89,6 +89,8 @@ class TrafficWarnings : public engine::Component {
     // The marker's scale at the horizon and as the car reaches the road.
     static constexpr float kFarScale = 0.7f;
     static constexpr float kNearScale = 1.25f;
+    // The marker's scale at a step from the horizon (0) to the road (kSizeSteps).
+    static float scaleOfStep(float step) { return engine::lerp(kFarScale, kNearScale, step / kSizeSteps); }
     static constexpr float kSizeSteps = 6;  // steps from the one size to the other
 
     // A rectangle of the view in reference pixels (origin top left, y down).
@@ -104,6 +106,8 @@ class TrafficWarnings : public engine::Component {
     };
 
   protected:
+    // Makes the marker's picture ahead at each of its sizes.
+    void onStart() override;
     void onLateUpdate() override;
 
   private:

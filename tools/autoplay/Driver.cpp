@@ -281,31 +281,7 @@ Driver::Outcome Driver::predict(const Plan& plan) const {
 bool Driver::wantsHold() {
     if (!findTaxi()) return false;
     gatherTraffic();
-    // The safe plan that gets furthest; with none safe, the one whose danger comes latest. Plans
-    // earlier in the list win ties, so the taxi holds whenever holding costs nothing.
-    const Plan* best = nullptr;
-    Outcome bestOutcome;
-    bool bestSafe = false;
-    for (const Plan& plan : plans_) {
-        const Outcome outcome = predict(plan);
-        const bool safe = outcome.firstDanger > kHorizon;
-        // Holding now goes furthest of all plans: when it is safe, nothing can beat it.
-        if (&plan == &plans_.front() && safe) return true;
-        bool better = false;
-        if (!best) {
-            better = true;
-        } else if (safe != bestSafe) {
-            better = safe;
-        } else if (safe) {
-            better = outcome.progress > bestOutcome.progress + 0.05f;
-        } else if (outcome.firstDanger != bestOutcome.firstDanger) {
-            better = outcome.firstDanger > bestOutcome.firstDanger;
-        } else {
-            better = outcome.closest > bestOutcome.closest + 0.01f;
-        }
-        if (better) best = &plan, bestOutcome = outcome, bestSafe = safe;
-    }
-    return best->holdFrom <= 0 && best->holdUntil > 0;
+    return bestPlanHolds(plans_, kHorizon, [&](const Plan& plan) { return predict(plan); });
 }
 
 float Driver::closestGapNow() {

@@ -55,6 +55,48 @@ struct StationStop {
 std::vector<StationStop> stationStops(const engine::World& world, const engine::PathFollower& taxi,
                                       engine::Vec2 taxiHalf);
 
+// A plan for the seconds ahead: hold from one moment to another (seconds from now), and what it
+// leads to. Both drivers score their plans the same way (bestPlanHolds).
+struct HoldPlan {
+    double holdFrom = 0;
+    double holdUntil = 0;
+};
+struct PlanOutcome {
+    float progress = 0;        // distance along the road at the horizon
+    double firstDanger = 1e9;  // seconds until the gap first falls below the safety gap
+    float closest = 1e9f;      // the smallest gap over the horizon
+};
+
+// Whether to hold now, by the plan that gets furthest while safe (its first danger beyond the
+// horizon); with none safe, the one whose danger comes latest, then the one that comes least close.
+// Plans earlier in the list win ties; the first is "hold now", so when it is safe nothing beats it
+// and the rest are not predicted.
+template <class Predict>
+bool bestPlanHolds(const std::vector<HoldPlan>& plans, double horizon, Predict&& predict) {
+    const HoldPlan* best = nullptr;
+    PlanOutcome bestOutcome;
+    bool bestSafe = false;
+    for (const HoldPlan& plan : plans) {
+        const PlanOutcome outcome = predict(plan);
+        const bool safe = outcome.firstDanger > horizon;
+        if (&plan == &plans.front() && safe) return true;
+        bool better = false;
+        if (!best) {
+            better = true;
+        } else if (safe != bestSafe) {
+            better = safe;
+        } else if (safe) {
+            better = outcome.progress > bestOutcome.progress + 0.05f;
+        } else if (outcome.firstDanger != bestOutcome.firstDanger) {
+            better = outcome.firstDanger > bestOutcome.firstDanger;
+        } else {
+            better = outcome.closest > bestOutcome.closest + 0.01f;
+        }
+        if (better) best = &plan, bestOutcome = outcome, bestSafe = safe;
+    }
+    return best && best->holdFrom <= 0 && best->holdUntil > 0;
+}
+
 class Driver {
   public:
     explicit Driver(engine::World& world, double frameSeconds = 1.0 / 60);
@@ -70,15 +112,8 @@ class Driver {
     static constexpr double kHorizon = 4.0;     // seconds looked ahead
 
   private:
-    struct Plan {
-        double holdFrom = 0;          // seconds from now at which the hold starts
-        double holdUntil = kHorizon;  // and at which it ends
-    };
-    struct Outcome {
-        float progress = 0;        // distance along the road at the horizon
-        double firstDanger = 1e9;  // seconds until the gap first falls below the safety gap
-        float closest = 1e9f;      // the smallest gap over the horizon
-    };
+    using Plan = HoldPlan;
+    using Outcome = PlanOutcome;
     struct TrafficCar {
         const engine::Object* object = nullptr;
         Box box;  // now

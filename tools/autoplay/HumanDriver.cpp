@@ -237,14 +237,9 @@ bool HumanDriver::fingerAt(double time) const {
 }
 
 bool HumanDriver::plannedHold() const {
-    struct Plan {
-        double holdFrom, holdUntil;  // seconds after the decision reaches the finger
-    };
-    struct Outcome {
-        float progress = 0;
-        double firstDanger = 1e9;
-        float closest = 1e9f;
-    };
+    // Hold times are seconds after the decision reaches the finger.
+    using Plan = HoldPlan;
+    using Outcome = PlanOutcome;
     const double horizon = profile_.lookAhead, lands = profile_.reaction;
     std::vector<Plan> plans{{0, 1e9}};
     const int tenths = static_cast<int>(std::lround(horizon * 10));
@@ -292,28 +287,7 @@ bool HumanDriver::plannedHold() const {
         return outcome;
     };
 
-    const Plan* best = nullptr;
-    Outcome bestOutcome;
-    bool bestSafe = false;
-    for (const Plan& plan : plans) {
-        const Outcome outcome = predict(plan);
-        const bool safe = outcome.firstDanger > horizon;
-        if (&plan == &plans.front() && safe) return true;  // nothing goes further than holding
-        bool better = false;
-        if (!best) {
-            better = true;
-        } else if (safe != bestSafe) {
-            better = safe;
-        } else if (safe) {
-            better = outcome.progress > bestOutcome.progress + 0.05f;
-        } else if (outcome.firstDanger != bestOutcome.firstDanger) {
-            better = outcome.firstDanger > bestOutcome.firstDanger;
-        } else {
-            better = outcome.closest > bestOutcome.closest + 0.01f;
-        }
-        if (better) best = &plan, bestOutcome = outcome, bestSafe = safe;
-    }
-    return best->holdFrom <= 0 && best->holdUntil > 0;
+    return bestPlanHolds(plans, horizon, predict);
 }
 
 bool HumanDriver::decide() {

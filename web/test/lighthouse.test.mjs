@@ -3,7 +3,8 @@
 // whether the browser would let the player install the game.
 // Lighthouse 11 is the last with the installability audit; it comes pinned from
 // web/package-lock.json and runs on Debian's Chromium (nothing downloads a browser).
-// Run: scripts/test web (after scripts/build web), or node --test web/test/ from the checkout.
+// Run: scripts/test web (after scripts/build web), or node --test --test-concurrency=1 web/test/ from the
+// checkout (alone: beside the other browser tests the score measures their load too).
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -35,20 +36,31 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
     served?.server.close();
   });
 
-  // Not met yet: the total blocking time is the game's start. The simulated phone counts its CPU
-  // four times over, and every task's time beyond 50 ms adds to the total. The start takes about
-  // 0.6 s of this machine's main thread: the saved store, the type tables, the WebGL context with
-  // SDL's shaders, the Web Audio context, the level's opening, and its first drawing, which
-  // rasterises every sprite (the largest piece, about 0.17 s). It runs in steps, one per animation
-  // frame, so no task is much over 0.2 s any more, but the steps are still long and their sum is
-  // what counts: less work in the first drawing and the context set-up is what is left.
-  it('scores performance 90 or more', { todo: 'the start blocks the page too long (issue 23)' }, (t) => {
+  // Not met yet (performance 77-79 run alone: every other figure is green, so the score is the total
+  // blocking time, 0.9-1.15 s against the 0.35 s that 90 needs). Lighthouse counts 4x each
+  // main-thread task of this unthrottled run, so every task over 12.5 ms adds to it, and what counts
+  // is the work between the first paint and the page going quiet, not how it is sliced. In real ms:
+  // - main(), 100-115 (simulated 190-200): about 40 % of it is V8 compiling the wasm's functions as
+  //   each is first called (Chromium compiles WebAssembly lazily; with --no-wasm-lazy-compilation
+  //   main() takes some 60 % as long); the rest the saved store (SQLite's first statements), the
+  //   type registry, the boot scene's templates and the WebGL context with SDL's shaders. The sound
+  //   device, its audio context and WebGL's extensions no longer open here.
+  // - the level's opening and first drawing, one animation frame of 175-190 (simulated 660-780): its
+  //   templates, the sounds' headers, every picture rasterised and every text laid out (again with
+  //   their first-call compiling), then the commit that uploads them.
+  // - the menu's frames, 12-16 each (simulated 50-65): the game's part is about 1.2 ms; the rest is
+  //   the commit waiting for SwiftShader to draw the frame and hand the canvas back to a compositor
+  //   without a GPU. The menu always animates (START breathes, the hold hint pulses).
+  // The check stays, to show the score and the longest tasks.
+  it('scores performance 90 or more', { todo: 'the start and the menu frames block the page too long (issue 23)' }, (t) => {
     const metric = (id) => report.audits[id].displayValue;
-    const longest = (report.audits['long-tasks'].details?.items ?? []).map((task) => Math.round(task.duration));
     t.diagnostic(`performance ${Math.round(report.categories.performance.score * 100)}: first contentful paint ` +
                  `${metric('first-contentful-paint')}, largest ${metric('largest-contentful-paint')}, total blocking ` +
                  `${metric('total-blocking-time')}, speed index ${metric('speed-index')}, layout shift ` +
-                 `${metric('cumulative-layout-shift')}; longest tasks (simulated) ${longest.slice(0, 5).join(', ')} ms`);
+                 `${metric('cumulative-layout-shift')}`);
+    const tasks = report.audits['long-tasks']?.details?.items ?? [];
+    t.diagnostic(`long tasks (simulated ms @ start s): ${tasks.slice(0, 12).map((task) =>
+      `${Math.round(task.duration)} @${(task.startTime / 1000).toFixed(2)}`).join(', ')}`);
     assert.equal(report.runtimeError, undefined, `Lighthouse ran (${JSON.stringify(report.runtimeError)})`);
     assert.ok(report.categories.performance.score >= 0.9, `performance ${report.categories.performance.score}`);
   });

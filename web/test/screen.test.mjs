@@ -5,39 +5,11 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchBrowser, loadGame, openPhonePage, phoneViewport, servePage, sleep } from '../browser.mjs';
+import { launchBrowser, loadGame, openPhonePage, phoneViewport, readCanvas, servePage, sleep } from '../browser.mjs';
 
 const GRASS = [124, 203, 98];  // the level kit's camera background (#7CCB62)
-
-// The canvas against the window, and the colours [r, g, b] of canvas pixels given as fractions of
-// its width and height, read in an animation frame right after the game's own.
-async function look(page, points) {
-  return page.evaluate(
-    (points) =>
-      new Promise((resolve) =>
-        requestAnimationFrame(() => {
-          const canvas = document.getElementById('canvas');
-          const copy = document.createElement('canvas');
-          copy.width = canvas.width;
-          copy.height = canvas.height;
-          const context = copy.getContext('2d', { willReadFrequently: true });
-          context.drawImage(canvas, 0, 0);
-          const at = ([fx, fy]) => {
-            const x = Math.min(canvas.width - 1, Math.floor(fx * canvas.width));
-            const y = Math.min(canvas.height - 1, Math.floor(fy * canvas.height));
-            return Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
-          };
-          const box = canvas.getBoundingClientRect();
-          resolve({
-            window: [innerWidth, innerHeight, devicePixelRatio],
-            box: [box.left, box.top, box.width, box.height],
-            canvas: [canvas.width, canvas.height],
-            colours: points.map(at),
-          });
-        })),
-    points,
-  );
-}
+// ...as the menu shows it, under its backdrop (#1B1F3B at 0x55), which covers the bands too.
+const MENU_GRASS = GRASS.map((channel, c) => Math.round(channel + ([27, 31, 59][c] - channel) * (0x55 / 255)));
 
 // Points along the four edges of the screen, one in from the edge.
 const EDGES = Array.from({ length: 21 }, (_, i) => 0.025 + i * 0.0475).flatMap((f) => [
@@ -81,7 +53,7 @@ describe('the picture on screens of every shape', { timeout: 120_000 }, () => {
         // anchored 325 reference pixels (of 720 across) above the bottom of the screen, where on a
         // picture letterboxed at 9:16 there would be road.
         const startY = 1 - (325 / 720) * (screen.width / screen.height);
-        const seen = await look(page, [...EDGES, [215 / 720, startY], [505 / 720, startY]]);
+        const seen = await readCanvas(page, [...EDGES, [215 / 720, startY], [505 / 720, startY]]);
         assertFills(seen);
         const edges = seen.colours.slice(0, EDGES.length);
         assert.equal(edges.filter(black).length, 0, `no black band at any edge (${JSON.stringify(edges)})`);
@@ -101,12 +73,12 @@ describe('the picture on screens of every shape', { timeout: 120_000 }, () => {
       await page.setViewport(phoneViewport({ width: 915, height: 412, deviceScaleFactor: 2 }));
       await sleep(500);
       // The middle 3:4 of the height's width is the game (309 of 915 CSS pixels); the rest, grass.
-      const seen = await look(page, [[0.05, 0.5], [0.95, 0.5], [0.2, 0.02], [0.8, 0.98], [0.5, 0.97]]);
+      const seen = await readCanvas(page, [[0.05, 0.5], [0.95, 0.5], [0.2, 0.02], [0.8, 0.98], [0.5, 0.97]]);
       assertFills(seen);
       const [left, right, top, bottom, banner] = seen.colours;
       for (const band of [left, right, top, bottom])
-        assert.ok(near(GRASS, 6)(band), `the bands are the ground's colour (${JSON.stringify(seen.colours)})`);
-      assert.ok(!near(GRASS, 6)(banner), 'the game is drawn in the middle');
+        assert.ok(near(MENU_GRASS, 6)(band), `the bands are the ground's colour under the menu (${JSON.stringify(seen.colours)})`);
+      assert.ok(!near(MENU_GRASS, 6)(banner), 'the game is drawn in the middle');
       assert.deepEqual(problems, []);
     } finally {
       await page.close();

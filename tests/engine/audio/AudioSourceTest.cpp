@@ -208,6 +208,36 @@ TEST(AudioSource, ASoundSwitchedOffWhileTheDeviceOpensStaysOff) {
     EXPECT_GT(level(render(f.audio, 0.05), 400), 0.1);
 }
 
+// A browser page allows sound only after the player's first touch: until then the system plays
+// silent, and the voices that are still going when it is allowed are heard from there on.
+TEST(AudioSource, ADeviceAllowedLaterPicksUpTheVoicesStillPlaying) {
+    bool allowed = false;
+    Fixture f(AudioSystem::loopback(kRate, [&] { return allowed; }));
+    f.source.clip = tone(400, 40);  // 0.1 s, looping
+    f.source.loop = true;
+    f.source.play();
+    f.source.playOneShot(tone(1000, 50));   // 0.05 s: over before sound is allowed
+    f.source.playOneShot(tone(1500, 600));  // 0.4 s: still going
+    for (int i = 0; i < 5; ++i) f.world.frame(0.02);
+    EXPECT_FALSE(f.audio.hasDevice());
+    std::vector<float> out(64);
+    EXPECT_FALSE(f.audio.render(out));
+    EXPECT_TRUE(f.source.isPlaying());
+
+    allowed = true;
+    f.world.frame(0.02);
+    ASSERT_TRUE(f.audio.hasDevice());
+    EXPECT_TRUE(f.source.isPlaying());
+    EXPECT_EQ(f.source.oneShotsPlaying(), 1);
+    render(f.audio, 0.02);
+    const auto heard = render(f.audio, 0.1);
+    EXPECT_GT(level(heard, 400), 0.05);
+    EXPECT_GT(level(heard, 1500), 0.05);  // the rest of the long one-shot, not its start again
+    EXPECT_LT(level(heard, 1000), 0.01);
+    render(f.audio, 0.2);  // 0.12 s in and 0.3 s of it heard: 0.4 s in all, so it is over
+    EXPECT_LT(level(render(f.audio, 0.1), 1500), 0.01);
+}
+
 TEST(AudioSource, WithoutASoundDeviceEverythingIsAcceptedAndRunsSilentlyOnGameTime) {
     engine::LogCapture log;
     Fixture f(std::make_unique<AudioSystem>(AudioSystem::Options{.deviceName = "no such sound device"}));

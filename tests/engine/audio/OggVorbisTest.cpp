@@ -35,6 +35,7 @@ Bytes readAll(const fs::path& file) {
 
 // The engine loop is exactly one second that the game repeats: every sample must be there, at the
 // loudness soundgen normalised it to (0.6 of full scale), give or take what the encoding changes.
+// The asset knows its length before it is decoded (silent voices run on it), and decodes to as many.
 TEST(OggVorbis, TheShippedEngineLoopDecodesWhole) {
     engine::Assets assets(content());
     engine::registerAudioAssets(assets);
@@ -42,10 +43,32 @@ TEST(OggVorbis, TheShippedEngineLoopDecodesWhole) {
     ASSERT_TRUE(loop);
     EXPECT_EQ(loop->sampleRate, 44100);
     EXPECT_EQ(loop->channels, 1);
+    EXPECT_TRUE(loop->samples.empty());  // not decoded until a device needs it
     EXPECT_EQ(loop->frameCount(), 44100u);
-    const auto [low, high] = std::minmax_element(loop->samples.begin(), loop->samples.end());
+    const std::vector<std::int16_t>& samples = loop->pcm();
+    EXPECT_EQ(samples.size(), 44100u);
+    EXPECT_EQ(loop->frameCount(), 44100u);
+    EXPECT_EQ(samples,
+              engine::decodeOggVorbis(readAll(content() / "Sounds" / "engine_loop.ogg"), "loop").samples);
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
     const double peak = std::max(-static_cast<double>(*low), static_cast<double>(*high)) / 32767.0;
     EXPECT_NEAR(peak, 0.6, 0.08);
+}
+
+// Voices run on a clip's length before it is decoded (headless runs never decode it): for every
+// shipped sound the length read from the stream is what decoding gives.
+TEST(OggVorbis, EveryShippedSoundIsAsLongUndecodedAsDecoded) {
+    int sounds = 0;
+    for (const auto& entry : fs::directory_iterator(content() / "Sounds")) {
+        if (entry.path().extension() != ".ogg") continue;
+        ++sounds;
+        const Bytes file = readAll(entry.path());
+        const AudioClip read = engine::readOggVorbis(file, entry.path().filename().string());
+        const AudioClip decoded = engine::decodeOggVorbis(file, entry.path().filename().string());
+        EXPECT_EQ(read.frameCount(), decoded.frameCount()) << entry.path();
+        EXPECT_EQ(read.pcm(), decoded.samples) << entry.path();
+    }
+    EXPECT_GT(sounds, 0);
 }
 
 TEST(OggVorbis, BrokenFilesAreRefusedByName) {
@@ -64,14 +87,17 @@ TEST(OggVorbis, BrokenFilesAreRefusedByName) {
          "not a readable Ogg Vorbis stream"},
         {"garbled", garbled, "not a readable Ogg Vorbis stream"},
     };
-    for (const auto& c : cases) {
-        try {
-            engine::decodeOggVorbis(c.file, "Sounds/broken.ogg");
-            ADD_FAILURE() << c.name << " was accepted";
-        } catch (const AssetError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find("Sounds/broken.ogg"), std::string::npos) << c.name << ": " << message;
-            EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+    // Decoded at once, or read to decode when first played (as the game's assets are): refused alike.
+    for (const auto read : {&engine::decodeOggVorbis, &engine::readOggVorbis}) {
+        for (const auto& c : cases) {
+            try {
+                read(c.file, "Sounds/broken.ogg");
+                ADD_FAILURE() << c.name << " was accepted";
+            } catch (const AssetError& e) {
+                const std::string message = e.what();
+                EXPECT_NE(message.find("Sounds/broken.ogg"), std::string::npos) << c.name << ": " << message;
+                EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+            }
         }
     }
 }

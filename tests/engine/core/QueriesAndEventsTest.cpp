@@ -54,6 +54,32 @@ TEST(Queries, FindActiveComponentsInCreationOrder) {
     EXPECT_EQ(world.findFirst<Thing>()->id, 2);
 }
 
+// A kind the world keeps a list of is found from that list: the same components in the same order
+// as a walk over every component, through additions, removals and activation.
+TEST(Queries, AKeptListOfAKindFindsWhatAWalkOverEveryComponentFinds) {
+    World kept, walked;
+    kept.adopt({thing(1), thing(2)});
+    kept.keepListOf<Thing>();  // after some were made
+    for (World* world : {&kept, &walked}) {
+        if (world == &walked) world->adopt({thing(1), thing(2)});
+        auto special = std::make_shared<Object>("special");
+        special->addComponent<SpecialThing>().id = 3;
+        world->adopt({special, thing(4), thing(5, "", false)});
+        world->frame(0.01);
+        world->remove(*world->findByName("thing2"));
+        world->frame(0.01);  // removed at the end of the frame, the lists compacted in the next
+        world->frame(0.01);
+        world->adopt({thing(6)});
+        world->findByName("thing5")->setActive(true);
+        world->findByName("thing4")->setActive(false);
+    }
+    EXPECT_EQ(ids(kept.findAll<Thing>()), (std::vector<int>{1, 3, 5, 6}));
+    EXPECT_EQ(ids(kept.findAll<Thing>()), ids(walked.findAll<Thing>()));
+    std::vector<SpecialThing*> special = kept.findAll<SpecialThing>();  // a kind without a list
+    ASSERT_EQ(special.size(), 1u);
+    EXPECT_EQ(special[0]->id, 3);
+}
+
 TEST(Queries, FindWithTagReturnsTheFirstActiveTaggedObject) {
     World world;
     world.adopt({thing(1, "Main Road", false), thing(2, "Main Road"), thing(3, "Main Road")});

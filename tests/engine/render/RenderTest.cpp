@@ -324,6 +324,44 @@ TEST(SpriteDrawing, VectorSpritesAreRasterisedOnceAtTheirDrawnSize) {
     EXPECT_LE(scene.target.painter().stats().spritesRasterised, 3 + 5);
 }
 
+// A picture first drawn while the player drives would make that frame long: the scene's sprites
+// and the copies it will make are rasterised ahead, one a frame, and kept until they are drawn.
+TEST(SpriteDrawing, PicturesAreMadeAheadOneAFrameAndKeptUntilDrawn) {
+    Scene scene;
+    scene.sprite(solid("#ff0000"), {0, 0, 0});               // on the output
+    auto& far = scene.sprite(solid("#00ff00"), {0, 60, 0});  // far up the road
+    auto& farther = scene.sprite(solid("#0000ff"), {0, 90, 0});
+    farther.object().setLocalScale({2, 2});
+    // A copy to come: a tree of its own, detached from the world.
+    auto copy = std::make_shared<Object>("copy");
+    copy->addComponent<SpriteRenderer>().sprite = solid("#ffff00");
+    scene.render->prepare(scene.world, *copy, 1.5f);
+    const Painter& painter = scene.target.painter();
+
+    scene.frame();  // the first frame draws what it shows, and makes nothing ahead
+    EXPECT_EQ(painter.stats().spritesRasterised, 1);
+    for (int expected = 2; expected <= 4; ++expected) {  // then one picture a frame
+        scene.frame();
+        EXPECT_EQ(painter.stats().spritesRasterised, expected);
+    }
+    // Long after, far beyond the frames an unused picture is kept for, each shows at no cost.
+    for (int i = 0; i < 400; ++i) scene.frame();
+    EXPECT_EQ(painter.stats().spritesRasterised, 4);
+    scene.camera->object().setLocalPosition({0, 60, 0});
+    scene.frame();
+    EXPECT_TRUE(near(scene.at({0, 60}), kGreen));
+    scene.camera->object().setLocalPosition({0, 90, 0});
+    scene.frame();
+    Object& made = scene.world.createObject("made");
+    made.setLocalPosition({0, 95, 0});
+    made.setLocalScale({1.5f, 1.5f});
+    made.addComponent<SpriteRenderer>().sprite = copy->getComponent<SpriteRenderer>()->sprite;
+    scene.frame();
+    EXPECT_EQ(painter.stats().spritesRasterised, 4);
+    EXPECT_TRUE(near(scene.at({0, 95}), Color{1, 1, 0, 1}));
+    (void)far;
+}
+
 // Text is drawn at pixel sizes that follow the window's size, and each size opens the font anew: a
 // window resized to a thousand sizes must not keep a thousand fonts open.
 TEST(TextDrawing, FontsOfSizesNoLongerDrawnAreClosed) {
@@ -335,7 +373,7 @@ TEST(TextDrawing, FontsOfSizesNoLongerDrawnAreClosed) {
     Painter& painter = target.painter();
     const auto frameAt = [&](int pixelSize, const std::string& text) {
         painter.beginFrame(Viewport::fit(200, 200));
-        EXPECT_NE(painter.text(*font, pixelSize, text, 2), nullptr);
+        EXPECT_TRUE(painter.text(*font, pixelSize, text, 2).has_value());
         painter.endFrame();
     };
     for (int size = 10; size < 610; ++size) frameAt(size, "$120");

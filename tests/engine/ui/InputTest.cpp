@@ -13,9 +13,10 @@ namespace {
 
 // A full-screen press surface with a button over its middle.
 struct Controls : Ui {
-    explicit Controls(int width = 720, int height = 1280) : Ui(width, height) {
+    explicit Controls(int width = 720, int height = 1280, Stretch surfaceStretch = Stretch::both)
+        : Ui(width, height) {
         Object& surfaceObject = element(root(), Anchor::center, {0, 0}, {0, 0}, "surface");
-        surfaceObject.getComponent<RectLayout>()->stretch = Stretch::both;
+        surfaceObject.getComponent<RectLayout>()->stretch = surfaceStretch;
         surface = &surfaceObject.addComponent<PressSurface>();
         surface->onPress.push_back(recorder->bind("press"));
         surface->onRelease.push_back(recorder->bind("release"));
@@ -55,12 +56,21 @@ TEST(Input, APressReachesTheControlUnderItBesideBands) {
     ui.tap({360, 300});
     EXPECT_EQ(ui.calls(), (Calls{"press", "release"}));
 
-    // On the bands nothing is pressed.
+    // On the bands nothing is pressed...
     ui.calls().clear();
     ui.input->push(InputEvent::down({100, 500}));
     ui.input->push(InputEvent::up({100, 500}));
     ui.frame();
     EXPECT_TRUE(ui.calls().empty());
+
+    // ...but a surface laid out over the whole screen.
+    Controls screen(1000, 1000, Stretch::screen);
+    for (const Vec2 band : {Vec2{100, 500}, Vec2{990, 10}}) {
+        screen.input->push(InputEvent::down(band));
+        screen.input->push(InputEvent::up(band));
+        screen.frame();
+    }
+    EXPECT_EQ(screen.calls(), (Calls{"press", "release", "press", "release"}));
 }
 
 TEST(Input, AClickNeedsTheReleaseOverTheButton) {

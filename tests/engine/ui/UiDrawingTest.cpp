@@ -58,6 +58,20 @@ TEST(ScreenCanvas, PanelsSitWhereTheirLayoutPutsThemBesideBands) {
     EXPECT_TRUE(near(ui.target.pixel(5, 640), kBackground));  // the band shows the camera's ground
 }
 
+TEST(ScreenCanvas, ABackdropOverTheScreenCoversTheBandsItsChildrenTheArea) {
+    Ui ui(1200, 1280);  // the area 960 wide, 1200 output pixels: bands of 120 left and right
+    const Color shade{0, 0, 0.5f, 1};
+    const Color red{1, 0, 0, 1};
+    Object& backdrop = ui.panel(ui.root(), Anchor::center, {0, 0}, {0, 0}, shade);
+    backdrop.getComponent<RectLayout>()->stretch = Stretch::screen;
+    ui.panel(backdrop, Anchor::topLeft, {0, 0}, {100, 100}, red);  // in the area's corner, not the band's
+    ui.frame();
+    EXPECT_TRUE(near(ui.target.pixel(5, 640), shade));
+    EXPECT_TRUE(near(ui.target.pixel(1195, 5), shade));
+    EXPECT_TRUE(near(ui.at({50, 50}), red));
+    EXPECT_TRUE(near(ui.target.pixel(118, 50), shade));
+}
+
 TEST(ScreenCanvas, TheInterfaceAnchorsToTheEdgesOfAnyPhoneOrTablet) {
     // A top bar, a bottom button and a panel in the middle, as the level's interface has them, on
     // screens of 9:16, 9:20 and 3:4.
