@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <future>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -104,6 +105,10 @@ void openFirstScene(moltrip::GameRuntime& game, const moltrip::Options& options,
 // piece of the start holds the page up for long, and then runs a frame per animation frame.
 class WindowedGame {
   public:
+    // How long a browser's step of a scene's opening builds (seconds): a task of under about 12 ms
+    // on this machine is no long task even for a phone four times slower.
+    static constexpr double kBrowserStepSeconds = 0.006;
+
     WindowedGame(const moltrip::Options& options, const char* argv0)
         :
 #ifndef __EMSCRIPTEN__
@@ -137,9 +142,22 @@ class WindowedGame {
                 }
                 return false;
             case 3:
-                openFirstScene(*game_, options_);
+                // The scene asked for here opens in the next steps, a piece at a time.
+                if (options_.sceneFile.empty()) {
+                    if (!game_->world().loadScene(options_.scene))
+                        throw std::runtime_error("there is no scene " + std::to_string(options_.scene));
+                } else {
+                    openFirstScene(*game_, options_);
+                }
                 return false;
             case 4:
+                if (game_->world().applyPendingSceneInSteps(stepSeconds())) {
+                    --started_;
+                } else if (game_->world().scenesOpened() == 0) {
+                    throw std::runtime_error("the first scene could not be opened");
+                }
+                return false;
+            case 5:
                 openWindow();
                 return false;
             default:
@@ -149,12 +167,19 @@ class WindowedGame {
 
     bool open() const { return loop_ && loop_->open(); }
     bool vsync() const { return options_.vsync; }
-    // Opens a scene asked for in the last frame, if any: true when one was opened.
-    bool openPendingScene() {
-        if (!game_->world().sceneLoadPending()) return false;
-        game_->world().applyPendingScene();
-        return true;
+    // Readies a scene for its first frame, a piece a call: opens the scene the last frame asked
+    // for, then makes the pictures its first frame draws. True while there is more to do.
+    bool readyScene() {
+        engine::World& world = game_->world();
+        if (world.sceneLoadPending()) {
+            world.applyPendingSceneInSteps(stepSeconds());
+            return true;
+        }
+        auto* render = world.system<engine::RenderSystem>();
+        return render && render->rehearseFirstFrame(world);
     }
+    // Whether the game shows what the player came for: no scene waits to open after the last frame.
+    bool settled() { return !game_->world().sceneLoadPending(); }
     // One frame; false once the window has closed.
     bool frame() { return loop_->frame(); }
     // The desktop: frames until the window closes. Returns the process's exit status.
@@ -165,6 +190,14 @@ class WindowedGame {
     }
 
   private:
+    double stepSeconds() const {
+#ifdef __EMSCRIPTEN__
+        return kBrowserStepSeconds;
+#else
+        return std::numeric_limits<double>::infinity();
+#endif
+    }
+
     void openWindow() {
         engine::WindowOptions window;
         window.title = moltrip::kGameTitle;
@@ -318,18 +351,20 @@ void browserFrame(void* game) {
             return;
         }
         moltrip::tellPage(moltrip::PageEvent::started);
-        // A frame per display frame; without vsync as fast as they go, as on the desktop.
-        if (running->vsync()) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
         return;
     }
-    // A scene opens in a turn of its own, and the game's frame follows in the next.
-    if (running->openPendingScene()) return;
-    static bool first = true;
+    // A scene asked for opens a piece a turn, and its pictures are made one a turn, before the
+    // frame that first draws it.
+    if (running->readyScene()) return;
+    static bool shown = false;
     const bool goesOn = running->frame();
     moltrip::tellPage(moltrip::PageEvent::frameRan);
-    if (first) {
-        first = false;
+    // The boot scene's frame asks for the level: the loading screen stays until the level is drawn.
+    if (!shown && running->settled()) {
+        shown = true;
         moltrip::tellPage(moltrip::PageEvent::firstFrame);
+        // A frame per display frame from now on; without vsync as fast as they go, as on the desktop.
+        if (running->vsync()) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     }
     if (goesOn) return;
     emscripten_cancel_main_loop();
