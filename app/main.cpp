@@ -42,15 +42,20 @@
 namespace {
 
 // The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
-// tests and tools never touch the player's progress.
-std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options) {
+// tests and tools never touch the player's progress. Given `writesLater`, the file is read now and
+// made ready for writing when that store's readyWrites() is called (a browser's start, a task later).
+std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options,
+                                                      engine::SqliteStore** writesLater = nullptr) {
     const bool namedFolder = !options.dataDir.empty() || std::getenv(moltrip::kDataFolderVariable);
     if (options.headless && !namedFolder) return nullptr;
     auto folder =
         engine::chooseDataFolder(options.dataDir, {moltrip::kDataFolderName, moltrip::kDataFolderVariable});
     if (folder.empty() && !options.headless)
         folder = engine::platformDataFolder(moltrip::kMakerName, moltrip::kDataFolderName);
-    auto saved = std::make_unique<engine::SqliteStore>(folder);
+    auto saved = writesLater
+                     ? std::make_unique<engine::SqliteStore>(folder, engine::SqliteStore::WritesLater{})
+                     : std::make_unique<engine::SqliteStore>(folder);
+    if (writesLater) *writesLater = saved.get();
 #ifdef __EMSCRIPTEN__
     return std::make_unique<moltrip::BrowserStore>(std::move(saved));
 #else
@@ -123,15 +128,28 @@ class WindowedGame {
     bool startStep() {
         switch (started_++) {
             case 0:
-                saved_ = openSavedStore(options_);
-                seed_ = runSeed(options_, nullptr);
+                // The saved file is read, then made ready for writing a step later.
+                if (!savedWritesLater_) {
+                    saved_ = openSavedStore(options_, &savedWritesLater_);
+                    seed_ = runSeed(options_, nullptr);
+                    if (savedWritesLater_) --started_;
+                } else {
+                    savedWritesLater_->readyWrites();
+                }
                 return false;
             case 1:
-                game_.emplace(runtimeOptions(options_, argv0_, saved_.get(), seed_));
-                if (!options_.record.empty()) recorder_.emplace(seed_, options_.scene, game_->store());
+                // The runtime a piece a step.
+                if (!game_)
+                    game_.emplace(runtimeOptions(options_, argv0_, saved_.get(), seed_),
+                                  moltrip::GameRuntime::InSteps{});
+                if (game_->makeStep()) {
+                    --started_;
+                } else {
+                    if (!options_.record.empty()) recorder_.emplace(seed_, options_.scene, game_->store());
 #ifdef __EMSCRIPTEN__
-                preload_ = game_->preloadList();
+                    preload_ = game_->preloadList();
 #endif
+                }
                 return false;
             case 2:
                 // A sound or a template a step, while there are any (only a browser has a list).
@@ -253,6 +271,7 @@ class WindowedGame {
     int started_ = 0;                   // the steps of the start taken
     std::vector<std::string> preload_;  // what the browser's start loads before the first scene
     std::unique_ptr<engine::KeyValueStore> saved_;
+    engine::SqliteStore* savedWritesLater_ = nullptr;  // saved_'s file, until it is ready for writing
     std::uint64_t seed_ = 0;
     std::optional<moltrip::GameRuntime> game_;
     std::optional<moltrip::ReplayRecorder> recorder_;  // with --record

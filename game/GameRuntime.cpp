@@ -26,14 +26,46 @@ namespace moltrip {
 
 namespace fs = std::filesystem;
 
-GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
-    for (const fs::path& folder : options.moreContent) assets_.addRoot(folder);
-    engine::registerEngineTypes(registry_);
-    registerGameTypes(registry_);
-    engine::setCopyRegistry(&registry_);
-    engine::registerRenderAssets(assets_);
-    engine::registerAudioAssets(assets_);
+GameRuntime::GameRuntime(RuntimeOptions options) : GameRuntime(std::move(options), InSteps{}) {
+    while (makeStep()) {
+    }
+}
 
+GameRuntime::GameRuntime(RuntimeOptions options, InSteps)
+    : options_(std::move(options)), assets_(options_.contentDir) {}
+
+bool GameRuntime::makeStep() {
+    switch (stepsTaken_++) {
+        case 0:
+            for (const fs::path& folder : options_.moreContent) assets_.addRoot(folder);
+            engine::registerEngineTypes(registry_);
+            return true;
+        case 1:
+            registerGameTypes(registry_);
+            engine::setCopyRegistry(&registry_);
+            engine::registerRenderAssets(assets_);
+            engine::registerAudioAssets(assets_);
+            return true;
+        case 2:
+            makeWorld();
+            return true;
+        case 3:
+            // The scene library's loader also gives the assets their template loader.
+            scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);
+            world_->setSceneSource(scenes_);
+            return true;
+        case 4:
+            // The banner strip and full-screen ad cards, drawn over every scene.
+            engine::instantiate(*world_, *assets_.load<engine::Template>("Templates/AdOverlay"), nullptr);
+            options_ = {};
+            return false;
+        default:
+            return false;
+    }
+}
+
+void GameRuntime::makeWorld() {
+    const RuntimeOptions& options = options_;
     if (options.store) {
         store_ = options.store;
     } else {
@@ -68,13 +100,6 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);
     world_->setService<engine::InterstitialPacing>(&adPacing_);
-
-    // The scene library's loader also gives the assets their template loader.
-    scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);
-    world_->setSceneSource(scenes_);
-
-    // The banner strip and full-screen ad cards, drawn over every scene.
-    engine::instantiate(*world_, *assets_.load<engine::Template>("Templates/AdOverlay"), nullptr);
 }
 
 GameRuntime::~GameRuntime() {

@@ -53,6 +53,14 @@ struct RuntimeOptions {
 class GameRuntime {
   public:
     explicit GameRuntime(RuntimeOptions options);
+    // The same made in steps: the engine's type table, the game's, the world with its systems and
+    // services, the scene list, the ad overlay. The constructor above takes them all at once; this
+    // one takes none, and makeStep() the next one a call, true while some are left: a browser's start
+    // takes one a task, so that making the runtime does not hold the page up. Nothing else of the
+    // runtime may be used before the last step.
+    struct InSteps {};
+    GameRuntime(RuntimeOptions options, InSteps);
+    bool makeStep();
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
@@ -87,6 +95,10 @@ class GameRuntime {
     }
 
   private:
+    void makeWorld();
+
+    RuntimeOptions options_;  // until the last step
+    int stepsTaken_ = 0;
     engine::FallbackPath fallbackPath_{tags::kMainRoad};
     engine::DefaultFont defaultFont_{kDefaultFont};
     AdPacing adPacing_;

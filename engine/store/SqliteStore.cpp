@@ -92,7 +92,17 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const fs::path& folder) { open(folder); }
+SqliteStore::SqliteStore(const fs::path& folder) {
+    if (open(folder)) prepareWrites();
+}
+
+SqliteStore::SqliteStore(const fs::path& folder, WritesLater) { writesWait_ = open(folder); }
+
+void SqliteStore::readyWrites() {
+    if (!writesWait_) return;
+    writesWait_ = false;
+    prepareWrites();
+}
 
 SqliteStore::~SqliteStore() {
     commit();
@@ -112,17 +122,17 @@ void SqliteStore::reportFailure(std::string_view what) {
     Log::warning("saved values: " + std::string(what) + "; this run keeps them in memory only");
 }
 
-void SqliteStore::open(const fs::path& folder) {
+bool SqliteStore::open(const fs::path& folder) {
     if (folder.empty()) {
         reportFailure("no data folder is known (set MOLTRIP_DATA_DIR or HOME)");
-        return;
+        return false;
     }
     file_ = folder / kFileName;
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
         reportFailure("the folder " + folder.string() + " cannot be created: " + error.message());
-        return;
+        return false;
     }
     std::string why;
     Reading reading = connectAndRead(why);
@@ -132,7 +142,7 @@ void SqliteStore::open(const fs::path& folder) {
         const fs::path aside = setAside();
         if (aside.empty()) {
             reportFailure(file_.string() + " cannot be read (" + why + ") and cannot be moved aside");
-            return;
+            return false;
         }
         Log::warning("saved values: " + file_.string() + " cannot be read (" + why + "); it is kept as " +
                      aside.string() + " and the game starts afresh");
@@ -150,15 +160,15 @@ void SqliteStore::open(const fs::path& folder) {
                 file_.string() + " cannot be written (" + writeFailure +
                 "), so progress cannot be saved; the saved values were read and are kept as they are");
             close();
-            return;
+            return false;
         }
     }
     if (reading != Reading::done) {
         reportFailure(file_.string() + " cannot be read: " + why);
         close();
-        return;
+        return false;
     }
-    prepareWrites();
+    return true;
 }
 
 SqliteStore::Reading SqliteStore::readOnly(std::string& why) {
@@ -364,7 +374,9 @@ void SqliteStore::endBatch() {
 void SqliteStore::flush() { commit(); }
 
 void SqliteStore::commit() {
-    if (!upsert_ || unsaved_.empty()) return;
+    if (unsaved_.empty()) return;
+    readyWrites();
+    if (!upsert_) return;
     // One transaction for every value not yet on the disk: those of this batch, and any that an
     // earlier commit failed to write (a disk that was full may have room by now), so the file
     // always holds one moment of the game's values, never half of an action.

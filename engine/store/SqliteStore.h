@@ -47,6 +47,13 @@ class SqliteStore : public KeyValueStore {
     // Opens, creating when needed, the folder and the file folder/saved.db. Throws DataFolderInUse
     // when another copy of the game has the file open; never throws otherwise.
     explicit SqliteStore(const std::filesystem::path& folder);
+    // The same, but making the file ready for writing (its journal, its table and the write
+    // statement: about half the opening) waits for readyWrites(), so that a browser's start can take
+    // it in a task of its own; the first write readies them if nothing has. Until then the store
+    // reads what it read and persistent() is false.
+    struct WritesLater {};
+    SqliteStore(const std::filesystem::path& folder, WritesLater);
+    void readyWrites();
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -65,7 +72,8 @@ class SqliteStore : public KeyValueStore {
   private:
     enum class Reading { done, broken, failed };
 
-    void open(const std::filesystem::path& folder);
+    // Reads the file; true when it is to be made ready for writing.
+    bool open(const std::filesystem::path& folder);
     // Opens the connection, takes the lock and reads every entry; on broken, why is set.
     Reading connectAndRead(std::string& why);
     Reading loadAll(std::string& why);
@@ -90,6 +98,7 @@ class SqliteStore : public KeyValueStore {
     std::set<std::string, std::less<>> unsaved_;
     int batchDepth_ = 0;
     bool reported_ = false;
+    bool writesWait_ = false;  // WritesLater, until readyWrites
 };
 
 }  // namespace engine
