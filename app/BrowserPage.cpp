@@ -52,7 +52,8 @@ void BrowserStore::committed() {
 
 void tellPage(PageEvent event) {
     if (event == PageEvent::frameRan) return countGameFrame();
-    notifyGameEvent(event == PageEvent::started       ? "started"
+    notifyGameEvent(event == PageEvent::step          ? "step"
+                    : event == PageEvent::started     ? "started"
                     : event == PageEvent::firstFrame  ? "first-frame"
                     : event == PageEvent::startFailed ? "start-failed"
                                                       : "stopped");

@@ -349,14 +349,32 @@ int runHeadlessGame(const moltrip::Options& options, const char* argv0) {
 }
 
 #ifdef __EMSCRIPTEN__
-// One turn of the browser's main loop: a step of the start, until the game has started, then a
-// frame of the game.
+// The pace of the browser's main loop: its turns one after another, each a task of its own, or one
+// per display frame. SDL sets the loop's timing itself as it opens a renderer with vsync, so every
+// turn puts back the pace it wants.
+void paceTurns(bool perDisplayFrame) {
+    int mode = 0, value = 0;
+    emscripten_get_main_loop_timing(&mode, &value);
+    const int wanted = perDisplayFrame ? EM_TIMING_RAF : EM_TIMING_SETIMMEDIATE;
+    if (mode != wanted || (perDisplayFrame && value != 1))
+        emscripten_set_main_loop_timing(wanted, perDisplayFrame ? 1 : 0);
+}
+
+// One turn of the browser's main loop: a step of the start, until the game has started; a piece of
+// readying a scene asked for (its opening, then the pictures its first frame draws), until there is
+// none; else a frame of the game. Until the game shows the turns follow each other at once, and so
+// do a later scene's readying turns; the game's frames come one per display frame (without vsync as
+// fast as they go, as on the desktop).
 void browserFrame(void* game) {
     auto* running = static_cast<WindowedGame*>(game);
     static bool starting = true;
+    static bool shown = false;  // the loading screen has gone
     if (starting) {
         try {
-            if (!running->startStep()) return;
+            const bool started = running->startStep();
+            moltrip::tellPage(moltrip::PageEvent::step);
+            paceTurns(false);
+            if (!started) return;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "moltrip: %s\n", e.what());
             emscripten_cancel_main_loop();
@@ -372,19 +390,19 @@ void browserFrame(void* game) {
         moltrip::tellPage(moltrip::PageEvent::started);
         return;
     }
-    // A scene asked for opens a piece a turn, and its pictures are made one a turn, before the
-    // frame that first draws it.
-    if (running->readyScene()) return;
-    static bool shown = false;
+    if (running->readyScene()) {
+        if (!shown) moltrip::tellPage(moltrip::PageEvent::step);
+        paceTurns(false);
+        return;
+    }
     const bool goesOn = running->frame();
     moltrip::tellPage(moltrip::PageEvent::frameRan);
     // The boot scene's frame asks for the level: the loading screen stays until the level is drawn.
     if (!shown && running->settled()) {
         shown = true;
         moltrip::tellPage(moltrip::PageEvent::firstFrame);
-        // A frame per display frame from now on; without vsync as fast as they go, as on the desktop.
-        if (running->vsync()) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     }
+    paceTurns(shown && running->vsync());
     if (goesOn) return;
     emscripten_cancel_main_loop();
     delete running;
