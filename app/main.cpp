@@ -144,20 +144,22 @@ class WindowedGame {
                                   moltrip::GameRuntime::InSteps{});
                 if (game_->makeStep()) {
                     --started_;
-                } else {
-                    if (!options_.record.empty()) recorder_.emplace(seed_, options_.scene, game_->store());
-#ifdef __EMSCRIPTEN__
-                    preload_ = game_->preloadList();
-#endif
+                } else if (!options_.record.empty()) {
+                    recorder_.emplace(seed_, options_.scene, game_->store());
                 }
                 return false;
             case 2:
-                // A sound or a template a step, while there are any (only a browser has a list).
-                if (!preload_.empty()) {
-                    game_->preload(preload_.back());
-                    preload_.pop_back();
-                    if (!preload_.empty()) --started_;
+#ifdef __EMSCRIPTEN__
+                // The list, then a sound or a template a step, while there are any.
+                if (!preload_) {
+                    preload_ = game_->preloadList();
+                    --started_;
+                } else if (!preload_->empty()) {
+                    game_->preload(preload_->back());
+                    preload_->pop_back();
+                    if (!preload_->empty()) --started_;
                 }
+#endif
                 return false;
             case 3:
                 // The scene asked for here opens in the next steps, a piece at a time.
@@ -171,7 +173,7 @@ class WindowedGame {
             case 4:
                 if (game_->world().applyPendingSceneInSteps(stepSeconds())) {
                     --started_;
-                } else if (game_->world().scenesOpened() == 0) {
+                } else if (options_.sceneFile.empty() && game_->world().scenesOpened() == 0) {
                     throw std::runtime_error("the first scene could not be opened");
                 }
                 return false;
@@ -268,8 +270,9 @@ class WindowedGame {
 #endif
     moltrip::Options options_;
     const char* argv0_;
-    int started_ = 0;                   // the steps of the start taken
-    std::vector<std::string> preload_;  // what the browser's start loads before the first scene
+    int started_ = 0;  // the steps of the start taken
+    // What the browser's start loads before the first scene.
+    std::optional<std::vector<std::string>> preload_;
     std::unique_ptr<engine::KeyValueStore> saved_;
     engine::SqliteStore* savedWritesLater_ = nullptr;  // saved_'s file, until it is ready for writing
     std::uint64_t seed_ = 0;

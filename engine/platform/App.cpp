@@ -257,9 +257,13 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
             height = width * kReferenceHeight / kReferenceWidth;
         }
     }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // A browser draws with WebGL alone: a window made without it, SDL's renderer would make again.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     OwnedWindow window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        std::max(width, 90), std::max(height, 160),
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                        std::max(width, 90), std::max(height, 160), flags));
     if (!window) {
         Log::error(std::string("no window can be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
