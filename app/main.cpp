@@ -180,6 +180,9 @@ class WindowedGame {
             case 5:
                 openWindow();
                 return false;
+            case 6:
+                loop_->finishOpening();  // the renderer: in a browser the WebGL context and SDL's shaders
+                return false;
             default:
                 return true;
         }
@@ -253,7 +256,7 @@ class WindowedGame {
             game_->ads().setPauseHandler([&life](bool showing) { life.pause().setAdShowing(showing); });
         };
         if (recorder_) window.beforeFrame = [this](double seconds) { recorder_->frame(seconds); };
-        loop_.emplace(game_->world(), window);
+        loop_.emplace(game_->world(), window, engine::WindowLoop::InSteps{});
     }
 
     void saveReplay(const std::string& file) const {

@@ -228,7 +228,17 @@ struct WindowLoop::State {
     std::uint64_t frames = 0;
 };
 
-WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
+struct WindowLoop::Opening {
+    World& world;
+    OwnedWindow window;
+    WindowOptions options;
+};
+
+WindowLoop::WindowLoop(World& world, const WindowOptions& options) : WindowLoop(world, options, InSteps{}) {
+    finishOpening();
+}
+
+WindowLoop::WindowLoop(World& world, const WindowOptions& options, InSteps) {
 #ifdef MOLTRIP_HAVE_X11
     // The game reads no typed text, so the X input method that SDL opens with its video needs no
     // compose table: without this Xlib parses the locale's (half a megabyte) every time the window
@@ -271,8 +281,16 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
     }
     SDL_SetWindowMinimumSize(window.get(), 90, 160);
     watchX11Window(window.get());
+    opening_ = std::make_unique<Opening>(Opening{world, std::move(window), options});
+}
+
+void WindowLoop::finishOpening() {
+    if (!opening_) return;
+    const std::unique_ptr<Opening> opening = std::move(opening_);
+    World& world = opening->world;
+    const WindowOptions& options = opening->options;
     try {
-        state_ = std::make_unique<State>(world, std::move(window), options);
+        state_ = std::make_unique<State>(world, std::move(opening->window), options);
         Log::info(std::string("drawing with the ") + state_->target.rendererName() + " renderer" +
                   (state_->target.vsync() ? ", vsync" : ""));
         if (state_->onLifecycle) state_->onLifecycle(state_->app, true);
