@@ -43,7 +43,7 @@ namespace {
 
 // The saved store of a run. Headless runs keep saved data in memory unless a folder is named, so
 // tests and tools never touch the player's progress. Given `writesLater`, the file is read now and
-// made ready for writing when that store's readyWrites() is called (a browser's start, a task later).
+// made ready for writing by that store's readyWrites() (a browser's start, in the tasks after).
 std::unique_ptr<engine::KeyValueStore> openSavedStore(const moltrip::Options& options,
                                                       engine::SqliteStore** writesLater = nullptr) {
     const bool namedFolder = !options.dataDir.empty() || std::getenv(moltrip::kDataFolderVariable);
@@ -128,13 +128,13 @@ class WindowedGame {
     bool startStep() {
         switch (started_++) {
             case 0:
-                // The saved file is read, then made ready for writing a step later.
-                if (!savedWritesLater_) {
+                // The saved file is read, then made ready for writing in the steps after.
+                if (!saved_) {
                     saved_ = openSavedStore(options_, &savedWritesLater_);
                     seed_ = runSeed(options_, nullptr);
                     if (savedWritesLater_) --started_;
-                } else {
-                    savedWritesLater_->readyWrites();
+                } else if (savedWritesLater_->readyWrites()) {
+                    --started_;
                 }
                 return false;
             case 1:

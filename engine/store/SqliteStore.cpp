@@ -93,15 +93,19 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
 }  // namespace
 
 SqliteStore::SqliteStore(const fs::path& folder) {
-    if (open(folder)) prepareWrites();
+    if (open(folder) && prepareJournal()) prepareTable();
 }
 
-SqliteStore::SqliteStore(const fs::path& folder, WritesLater) { writesWait_ = open(folder); }
+SqliteStore::SqliteStore(const fs::path& folder, WritesLater) { writePiecesLeft_ = open(folder) ? 2 : 0; }
 
-void SqliteStore::readyWrites() {
-    if (!writesWait_) return;
-    writesWait_ = false;
-    prepareWrites();
+bool SqliteStore::readyWrites() {
+    if (writePiecesLeft_ == 2) {
+        writePiecesLeft_ = prepareJournal() ? 1 : 0;
+    } else if (writePiecesLeft_ == 1) {
+        writePiecesLeft_ = 0;
+        prepareTable();
+    }
+    return writePiecesLeft_ > 0;
 }
 
 SqliteStore::~SqliteStore() {
@@ -329,18 +333,25 @@ fs::path SqliteStore::setAside() {
     return error ? fs::path() : aside;
 }
 
-void SqliteStore::prepareWrites() {
+bool SqliteStore::prepareJournal() {
     // On failure the connection stays open: it keeps the lock, so no second copy starts meanwhile.
     std::string journal;
     const bool ready = runConstant(database_, "PRAGMA journal_mode=WAL", &journal) == SQLITE_DONE &&
-                       runConstant(database_, "PRAGMA synchronous=FULL") == SQLITE_DONE &&
-                       runConstant(database_, kCreateTable) == SQLITE_DONE;
+                       runConstant(database_, "PRAGMA synchronous=FULL") == SQLITE_DONE;
     if (!ready) {
         reportFailure(file_.string() + " cannot be written: " + sqlite3_errmsg(database_));
-        return;
+        return false;
     }
     // A file system that cannot hold the WAL keeps the rollback journal; that is just as safe, only slower.
     if (journal != "wal") Log::debug("saved values: " + file_.string() + " uses journal mode " + journal);
+    return true;
+}
+
+void SqliteStore::prepareTable() {
+    if (runConstant(database_, kCreateTable) != SQLITE_DONE) {
+        reportFailure(file_.string() + " cannot be written: " + sqlite3_errmsg(database_));
+        return;
+    }
     if (sqlite3_db_readonly(database_, "main") == 1) {
         reportFailure(file_.string() + " is read-only");
         return;
@@ -375,7 +386,8 @@ void SqliteStore::flush() { commit(); }
 
 void SqliteStore::commit() {
     if (unsaved_.empty()) return;
-    readyWrites();
+    while (readyWrites()) {
+    }
     if (!upsert_) return;
     // One transaction for every value not yet on the disk: those of this batch, and any that an
     // earlier commit failed to write (a disk that was full may have room by now), so the file

@@ -47,13 +47,14 @@ class SqliteStore : public KeyValueStore {
     // Opens, creating when needed, the folder and the file folder/saved.db. Throws DataFolderInUse
     // when another copy of the game has the file open; never throws otherwise.
     explicit SqliteStore(const std::filesystem::path& folder);
-    // The same, but making the file ready for writing (its journal, its table and the write
-    // statement: about half the opening) waits for readyWrites(), so that a browser's start can take
-    // it in a task of its own; the first write readies them if nothing has. Until then the store
-    // reads what it read and persistent() is false.
+    // The same, but making the file ready for writing (its journal, then its table and the write
+    // statement: about half the opening) waits for readyWrites(), which takes one of those two
+    // pieces a call and says whether one is left, so that a browser's start can take each in a
+    // task of its own; the first write takes what is left. Until the last the store reads what it
+    // read and persistent() is false.
     struct WritesLater {};
     SqliteStore(const std::filesystem::path& folder, WritesLater);
-    void readyWrites();
+    bool readyWrites();
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -81,7 +82,9 @@ class SqliteStore : public KeyValueStore {
     Reading readOnly(std::string& why);
     // Moves a broken file (and its journal files) aside; returns the new name, or empty on failure.
     std::filesystem::path setAside();
-    void prepareWrites();
+    // The pieces of making the file ready for writing; false when it cannot be written (logged).
+    bool prepareJournal();
+    void prepareTable();
     // Writes every value not yet on the disk, in one transaction.
     void commit();
     // Logs the first failure of this store; later ones are silent so a broken disk cannot flood the log.
@@ -98,7 +101,7 @@ class SqliteStore : public KeyValueStore {
     std::set<std::string, std::less<>> unsaved_;
     int batchDepth_ = 0;
     bool reported_ = false;
-    bool writesWait_ = false;  // WritesLater, until readyWrites
+    int writePiecesLeft_ = 0;  // of prepareJournal and prepareTable, with WritesLater
 };
 
 }  // namespace engine

@@ -94,8 +94,8 @@ TEST(SqliteStore, ValuesRoundTripAndSurviveReopening) {
     EXPECT_EQ(queryText(folder / SqliteStore::kFileName, "PRAGMA journal_mode"), "wal");
 }
 
-// A browser's start opens the store in two tasks: the file read in one, made ready for writing in
-// the next. Its values read at once; readied or not, the first write reaches the file in WAL mode.
+// A browser's start opens the store in three tasks: the file read in one, made ready for writing in
+// the next two. Its values read at once; readied or not, the first write reaches the file in WAL mode.
 TEST(SqliteStore, AStoreReadyForWritesLaterReadsAtOnceAndItsFirstWriteIsSaved) {
     for (const bool readied : {true, false}) {
         SCOPED_TRACE(readied ? "readied" : "readied by the write");
@@ -106,7 +106,9 @@ TEST(SqliteStore, AStoreReadyForWritesLaterReadsAtOnceAndItsFirstWriteIsSaved) {
             EXPECT_EQ(store.readInt("Money", 0), 40);
             EXPECT_FALSE(store.persistent());
             if (readied) {
-                store.readyWrites();
+                EXPECT_TRUE(store.readyWrites()) << "the journal first";
+                EXPECT_FALSE(store.persistent());
+                EXPECT_FALSE(store.readyWrites()) << "then the table";
                 EXPECT_TRUE(store.persistent());
             }
             store.writeInt("Money", 75);
