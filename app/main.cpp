@@ -112,7 +112,11 @@ class WindowedGame {
   public:
     // How long a browser's step of a scene's opening builds (seconds): a task of under about 12 ms
     // on this machine is no long task even for a phone four times slower.
-    static constexpr double kBrowserStepSeconds = 0.006;
+    static constexpr double kBrowserSceneStepSeconds = 0.006;
+    // A turn of the browser's loop takes another step only while it has spent less than this
+    // (seconds), so that very short steps share a task rather than each waiting for one, and no
+    // task grows by more than this.
+    static constexpr double kBrowserTurnSeconds = 0.002;
 
     WindowedGame(const moltrip::Options& options, const char* argv0)
         :
@@ -124,8 +128,8 @@ class WindowedGame {
     }
 
     // Takes the next step of the start; true once the game is started (the window may still have
-    // failed to open: open() says).
-    bool startStep() {
+    // failed to open: open() says). A scene's opening builds for at most `seconds` a step.
+    bool startStep(double seconds = std::numeric_limits<double>::infinity()) {
         switch (started_++) {
             case 0:
                 // The saved file is read, then made ready for writing in the steps after.
@@ -171,7 +175,7 @@ class WindowedGame {
                 }
                 return false;
             case 4:
-                if (game_->world().applyPendingSceneInSteps(stepSeconds())) {
+                if (game_->world().applyPendingSceneInSteps(seconds)) {
                     --started_;
                 } else if (options_.sceneFile.empty() && game_->world().scenesOpened() == 0) {
                     throw std::runtime_error("the first scene could not be opened");
@@ -191,11 +195,12 @@ class WindowedGame {
     bool open() const { return loop_ && loop_->open(); }
     bool vsync() const { return options_.vsync; }
     // Readies a scene for its first frame, a piece a call: opens the scene the last frame asked
-    // for, then makes the pictures its first frame draws. True while there is more to do.
-    bool readyScene() {
+    // for (building for at most `seconds` a call), then makes the pictures its first frame draws.
+    // True while there is more to do.
+    bool readyScene(double seconds) {
         engine::World& world = game_->world();
         if (world.sceneLoadPending()) {
-            world.applyPendingSceneInSteps(stepSeconds());
+            world.applyPendingSceneInSteps(seconds);
             return true;
         }
         auto* render = world.system<engine::RenderSystem>();
@@ -213,14 +218,6 @@ class WindowedGame {
     }
 
   private:
-    double stepSeconds() const {
-#ifdef __EMSCRIPTEN__
-        return kBrowserStepSeconds;
-#else
-        return std::numeric_limits<double>::infinity();
-#endif
-    }
-
     void openWindow() {
         engine::WindowOptions window;
         window.title = moltrip::kGameTitle;
@@ -375,9 +372,17 @@ void browserFrame(void* game) {
     auto* running = static_cast<WindowedGame*>(game);
     static bool starting = true;
     static bool shown = false;  // the loading screen has gone
+    const double began = emscripten_get_now();
+    const auto anotherStep = [began] {
+        return emscripten_get_now() - began < WindowedGame::kBrowserTurnSeconds * 1000;
+    };
+    constexpr double kBuild = WindowedGame::kBrowserSceneStepSeconds;
     if (starting) {
         try {
-            const bool started = running->startStep();
+            bool started = false;
+            do {
+                started = running->startStep(kBuild);
+            } while (!started && anotherStep());
             moltrip::tellPage(moltrip::PageEvent::step);
             paceTurns(false);
             if (!started) return;
@@ -396,7 +401,9 @@ void browserFrame(void* game) {
         moltrip::tellPage(moltrip::PageEvent::started);
         return;
     }
-    if (running->readyScene()) {
+    if (running->readyScene(kBuild)) {
+        while (anotherStep() && running->readyScene(kBuild)) {
+        }
         if (!shown) moltrip::tellPage(moltrip::PageEvent::step);
         paceTurns(false);
         return;
