@@ -57,8 +57,17 @@
   var stepsTaken = 0;
   var DOWNLOADS = 0.8;
   Object.keys(build.files).forEach(function (name) { total += build.files[name].size; });
+  // At most ten times a second: the start's steps come several a display frame, and each change of
+  // the bar costs the page a style pass and a commit on the thread the game starts on.
+  var nextFraction = null;
   function showProgress(fraction) {
-    progress.style.width = Math.min(100, 100 * fraction) + '%';
+    if (nextFraction === null) {
+      setTimeout(function () {
+        progress.style.transform = 'scaleX(' + nextFraction + ')';
+        nextFraction = null;
+      }, 100);
+    }
+    nextFraction = Math.min(1, fraction);
   }
   function arrived(bytes) {
     received += bytes;
