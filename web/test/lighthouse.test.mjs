@@ -36,8 +36,8 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
     served?.server.close();
   });
 
-  // Not met yet (performance 77-79 run alone: every other figure is green, so the score is the total
-  // blocking time, 0.9-1.15 s against the 0.35 s that 90 needs). Lighthouse counts 4x each
+  // Met only just (performance 89-95 run alone, median 91; total blocking time 0.25-0.45 s against
+  // the 0.35 s that 90 needs; every other figure is green). Lighthouse counts 4x each
   // main-thread task of this unthrottled run, so every task over 12.5 ms adds to it, and what counts
   // is the work between the first paint and the page going quiet, not how it is sliced. In real ms:
   // - the start, main() to the menu's first frame: a sequence of steps, each a task of its own that
