@@ -929,6 +929,23 @@ float Painter::stepUpFactor(int width, int height) const {
     return std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
 }
 
+std::pair<int, int> Painter::pictureSize(const Sprite& sprite, float width, float height) {
+    if (const float most = static_cast<float>(sprite.maxPixels()); most > 0) {
+        const float longest = std::max(width, height);
+        if (longest > most) {
+            width *= most / longest;
+            height *= most / longest;
+        }
+    }
+    return {std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture),
+            std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture)};
+}
+
+std::pair<int, int> Painter::pictureSize(const Sprite& sprite, std::pair<int, int> size) {
+    if (sprite.maxPixels() <= 0 || std::max(size.first, size.second) <= sprite.maxPixels()) return size;
+    return pictureSize(sprite, static_cast<float>(size.first), static_cast<float>(size.second));
+}
+
 SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height) {
     for (int dh = -1; dh <= 1; ++dh)
         for (int dw = -1; dw <= 1; ++dw)
@@ -942,8 +959,7 @@ SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height
 
 SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float height) {
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
-    const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
-    const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture);
+    const auto [w, h] = pictureSize(sprite, width, height);
     const std::string exact = keyOf(sprite.id(), w, h);
     if (auto hit = sprites_.find(exact); hit != sprites_.end()) {
         hit->second.lastUsed = frame_;
@@ -957,7 +973,7 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     // else, changing size, the next step up, drawn scaled. On a GPU the step up serves a first draw
     // too when it was made ahead (an effect that grows from its first frame).
     const SizeStreak streak = askedFor(keyOf(sprite.id()), exact);
-    const auto [stepWidth, stepHeight] = changingSize(w, h);
+    const auto [stepWidth, stepHeight] = pictureSize(sprite, changingSize(w, h));
     if (streak.first && !software_)
         if (auto step = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); step != sprites_.end()) {
             step->second.lastUsed = frame_;
@@ -970,10 +986,7 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
 }
 
 bool Painter::prepareSprite(const Sprite& sprite, float width, float height) {
-    const int w =
-        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture) : 0;
-    const int h =
-        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture) : 0;
+    const auto [w, h] = sprite.isVector() ? pictureSize(sprite, width, height) : std::pair{0, 0};
     const int before = stats_.spritesRasterised;
     rasterised(sprite, w, h);
     sprites_[keyOf(sprite.id(), w, h)].prepared = true;

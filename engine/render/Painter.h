@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -220,6 +221,11 @@ class Painter {
         bool held = false;   // this size has been asked for enough frames in a row
     };
     SizeStreak askedFor(const std::string& pictureKey, const std::string& exactKey);
+    // The size, in whole pixels, a picture of the sprite is made at to be drawn at about width x
+    // height: within the largest picture, and for a soft picture within its own bound
+    // (Sprite::maxPixels), drawn scaled up beyond it.
+    static std::pair<int, int> pictureSize(const Sprite& sprite, float width, float height);
+    static std::pair<int, int> pictureSize(const Sprite& sprite, std::pair<int, int> size);
     // GPU: a cached picture of the sprite within a pixel of the size asked, drawn scaled.
     SDL_Texture* nearlyThisSize(const Sprite& sprite, int width, int height);
     // Hands the memory that the C library keeps for later allocations back to the system.
