@@ -186,6 +186,7 @@ void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
     }
     viewport_ = viewport;
     textsRenderedThisFrame_ = 0;
+    madeForHeldSizeThisFrame_ = 0;
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     pixels_ = software_ && canWriteRows(pixels) && scaleX == 1 && scaleY == 1 ? pixels : nullptr;
@@ -973,15 +974,35 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     // else, changing size, the next step up, drawn scaled. On a GPU the step up serves a first draw
     // too when it was made ahead (an effect that grows from its first frame).
     const SizeStreak streak = askedFor(keyOf(sprite.id()), exact);
-    const auto [stepWidth, stepHeight] = pictureSize(sprite, changingSize(w, h));
+    const std::pair<int, int> step = pictureSize(sprite, changingSize(w, h));
+    const int stepWidth = step.first, stepHeight = step.second;  // named apart: lambdas capture them
     if (streak.first && !software_)
-        if (auto step = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); step != sprites_.end()) {
-            step->second.lastUsed = frame_;
-            return step->second.texture;
+        if (auto hit = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); hit != sprites_.end()) {
+            hit->second.lastUsed = frame_;
+            return hit->second.texture;
         }
-    if (streak.first || streak.held) return rasterised(sprite, w, h);
-    if (!software_)  // a step's size wavers by a pixel with the size asked
-        if (SDL_Texture* near = nearlyThisSize(sprite, stepWidth, stepHeight)) return near;
+    if (streak.first) return rasterised(sprite, w, h);
+    // A step picture a pixel from the size it stands for serves for it too (a step's size wavers by
+    // a pixel with the size asked).
+    auto stepAtHand = [&]() -> SDL_Texture* {
+        if (auto hit = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); hit != sprites_.end()) {
+            hit->second.lastUsed = frame_;
+            return hit->second.texture;
+        }
+        return software_ ? nullptr : nearlyThisSize(sprite, stepWidth, stepHeight);
+    };
+    if (streak.held) {
+        // Sizes that settle together (the copies of a sprite at their sizes, drawn from steps while
+        // a level opens) would all be made exactly in one frame: one a frame is, and the others are
+        // drawn from their steps until their turn.
+        if (madeForHeldSizeThisFrame_ == 0) {
+            ++madeForHeldSizeThisFrame_;
+            return rasterised(sprite, w, h);
+        }
+        if (SDL_Texture* stepPicture = stepAtHand()) return stepPicture;
+        return rasterised(sprite, w, h);
+    }
+    if (SDL_Texture* stepPicture = stepAtHand()) return stepPicture;
     return rasterised(sprite, stepWidth, stepHeight);
 }
 
@@ -1011,6 +1032,15 @@ TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
     TTF_SetFontHinting(it->second.handle, TTF_HINTING_LIGHT);
     if (outlineWidth > 0) TTF_SetFontOutline(it->second.handle, outlineWidth);
     return it->second.handle;
+}
+
+std::optional<std::pair<int, int>> Painter::measureLine(const Font& font, int pixelSize,
+                                                        const std::string& text) {
+    if (text.empty() || pixelSize <= 0) return std::nullopt;
+    TTF_Font* handle = fontAt(font, std::min(pixelSize, 512), 0);
+    int width = 0, height = 0;
+    if (!handle || TTF_SizeUTF8(handle, text.c_str(), &width, &height) != 0) return std::nullopt;
+    return std::pair{width, height};
 }
 
 std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const std::string& text,

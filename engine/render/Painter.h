@@ -159,6 +159,9 @@ class Painter {
     std::optional<TextPicture> text(const Font& font, int pixelSize, const std::string& text,
                                     int outlineWidth = 0, int wrapWidth = 0,
                                     TextAlign align = TextAlign::center);
+    // The size in pixels of one line of text at a pixel size, as text() renders it (its fill), found
+    // without rendering it; nothing for an empty string or a failure.
+    std::optional<std::pair<int, int>> measureLine(const Font& font, int pixelSize, const std::string& text);
     // A picture a scene will draw later (a car kind that comes later, a marker's sizes), rasterised
     // now at the size spriteTexture would make it, unless it is cached; it is kept until the output
     // changes size or it is released, drawn or not. Returns whether it rasterised.
@@ -294,6 +297,7 @@ class Painter {
     // size: a frame renders one text when another size of it is at hand, drawing that one meanwhile.
     std::unordered_map<std::string, std::string> textStandIns_;
     int textsRenderedThisFrame_ = 0;
+    int madeForHeldSizeThisFrame_ = 0;  // sprites made exactly this frame once their size held
     std::string lookupKey_;       // the key of this frame's lookups, kept so as not to be made anew each time
     std::vector<SDL_Rect> rows_;  // a shape's rows before they are cut to the output
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL

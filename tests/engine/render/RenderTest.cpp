@@ -324,6 +324,31 @@ TEST(SpriteDrawing, VectorSpritesAreRasterisedOnceAtTheirDrawnSize) {
     EXPECT_LE(scene.target.painter().stats().spritesRasterised, 3 + 5);
 }
 
+// Copies of one sprite at several sizes are first drawn from pictures a step larger; once the sizes
+// hold, each is made at its own size, one a frame rather than all in the same frame.
+TEST(SpriteDrawing, SizesThatSettleTogetherAreMadeOneAFrame) {
+    Scene scene;
+    const auto picture = solid("#ff0000");
+    for (int i = 0; i < 4; ++i) {
+        const float scale = 1 + 0.3f * static_cast<float>(i);
+        scene.sprite(picture, {-6.0f + 4.0f * static_cast<float>(i), 0, 0})
+            .object()
+            .setLocalScale({scale, scale});
+    }
+    const Painter& painter = scene.target.painter();
+    scene.frame();
+    const int first = painter.stats().spritesRasterised;
+    int made = first, most = 0;
+    for (int i = 0; i < 20; ++i) {
+        scene.frame();
+        most = std::max(most, painter.stats().spritesRasterised - made);
+        made = painter.stats().spritesRasterised;
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(made, first + 3);  // the three drawn from steps, each once at its own size
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(scene.at({-6.0f + 4.0f * static_cast<float>(i), 0}), kRed));
+}
+
 // A soft picture bounded to a size is rasterised no larger, however large it is drawn, and still
 // covers all it is drawn over, in its shape; growing beyond the bound makes no more pictures.
 TEST(SpriteDrawing, ABoundedPictureIsDrawnScaledUpBeyondItsBound) {
