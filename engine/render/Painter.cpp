@@ -347,6 +347,12 @@ bool Painter::writeRim(const RimPixels& rim, SDL_Color color, int dx, int dy) {
     return true;
 }
 
+void Painter::clear(Color color) {
+    const SDL_Color c = toSdlColor(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
 void Painter::fillRect(float x, float y, float width, float height, Color color) {
     const SDL_Color c = toSdlColor(color);
     // Whole pixels, as SDL's software renderer takes them.

@@ -125,6 +125,8 @@ class Painter {
     void clipToArea();
     void clipToOutput();
 
+    // The whole output in one colour, whatever the clip.
+    void clear(Color color);
     // ---- shapes, in output pixels
     void fillRect(float x, float y, float width, float height, Color color);
     void drawMesh(const Mesh& mesh, SDL_Texture* texture = nullptr);
