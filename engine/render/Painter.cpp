@@ -1046,6 +1046,7 @@ std::optional<std::pair<int, int>> Painter::measureLine(const Font& font, int pi
     TTF_Font* handle = fontAt(font, std::min(pixelSize, 512), 0);
     int width = 0, height = 0;
     if (!handle || TTF_SizeUTF8(handle, text.c_str(), &width, &height) != 0) return std::nullopt;
+    ++stats_.linesMeasured;
     return std::pair{width, height};
 }
 

@@ -177,6 +177,7 @@ class Painter {
     struct Stats {
         int spritesRasterised = 0;  // since the painter was made
         int textsRendered = 0;
+        int linesMeasured = 0;   // measureLine
         int picturesTurned = 0;  // software renderer: turned copies made
         int cachedPictures = 0;
         int openFonts = 0;            // a font at one pixel size and outline

@@ -55,9 +55,15 @@ void Label::drawUi(const UiDrawContext& context, const UiNode& node) {
     // rectangle is then rendered once, at the size it fits, rather than at both (and, on a GPU, at
     // a step between them while the painter takes the two sizes for a size that keeps changing).
     const bool oneLine = wrapWidth == 0 && text.find('\n') == std::string::npos;
-    if (fits && oneLine)
-        if (const auto natural = painter.measureLine(*face, pixelSize, text))
-            pixelSize = fitted(static_cast<float>(natural->first), static_cast<float>(natural->second));
+    if (fits && oneLine) {
+        if (measured_.font != face->id() || measured_.pixelSize != pixelSize || measured_.text != text) {
+            const auto natural = painter.measureLine(*face, pixelSize, text);
+            measured_ = {face->id(), pixelSize, text, natural ? natural->first : 0,
+                         natural ? natural->second : 0};
+        }
+        if (measured_.width > 0 && measured_.height > 0)
+            pixelSize = fitted(static_cast<float>(measured_.width), static_cast<float>(measured_.height));
+    }
     std::optional<TextPicture> picture = painter.text(*face, pixelSize, text, outline, wrapWidth, align);
     if (!picture) return;
     // The picture's size in output pixels (a GPU may draw a text rendered larger, scaled down).

@@ -176,10 +176,14 @@ TEST(Label, AlignsAndShrinksToFit) {
     EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 0, 0, 58, 1280), 0);  // shrunk within the rectangle
     EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 662, 0, 720, 1280), 0);
     EXPECT_GT(ui.countNear({1, 1, 1, 1}, 60, 590, 660, 690), 500);
-    // One line is measured at its own size, not rendered: only the size that fits is.
+    // One line is measured at its own size, not rendered: only the size that fits is; and it is
+    // measured again only when it changes.
     EXPECT_EQ(ui.target.painter().stats().textsRendered, rendered + 1);
+    const int measured = ui.target.painter().stats().linesMeasured;
+    ui.frame();
     ui.frame();
     EXPECT_EQ(ui.target.painter().stats().textsRendered, rendered + 1);
+    EXPECT_EQ(ui.target.painter().stats().linesMeasured, measured);
 
     // Wrapped lines are still fitted by their picture.
     label.wrap = true;
