@@ -186,6 +186,7 @@ void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
     }
     viewport_ = viewport;
     textsRenderedThisFrame_ = 0;
+    madeForHeldSizeThisFrame_ = 0;
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     pixels_ = software_ && canWriteRows(pixels) && scaleX == 1 && scaleY == 1 ? pixels : nullptr;
@@ -357,6 +358,13 @@ bool Painter::writeRim(const RimPixels& rim, SDL_Color color, int dx, int dy) {
     if (!directArea(area)) return false;
     rim.blend(*pixels_, area, color, dx, dy);
     return true;
+}
+
+void Painter::clear(Color color) {
+    if (rehearsing_) return;
+    const SDL_Color c = toSdlColor(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
 }
 
 void Painter::fillRect(float x, float y, float width, float height, Color color) {
@@ -951,6 +959,23 @@ float Painter::stepUpFactor(int width, int height) const {
     return std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
 }
 
+std::pair<int, int> Painter::pictureSize(const Sprite& sprite, float width, float height) {
+    if (const float most = static_cast<float>(sprite.maxPixels()); most > 0) {
+        const float longest = std::max(width, height);
+        if (longest > most) {
+            width *= most / longest;
+            height *= most / longest;
+        }
+    }
+    return {std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture),
+            std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture)};
+}
+
+std::pair<int, int> Painter::pictureSize(const Sprite& sprite, std::pair<int, int> size) {
+    if (sprite.maxPixels() <= 0 || std::max(size.first, size.second) <= sprite.maxPixels()) return size;
+    return pictureSize(sprite, static_cast<float>(size.first), static_cast<float>(size.second));
+}
+
 SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height) {
     for (int dh = -1; dh <= 1; ++dh)
         for (int dw = -1; dw <= 1; ++dw)
@@ -964,8 +989,7 @@ SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height
 
 SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float height) {
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
-    const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
-    const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture);
+    const auto [w, h] = pictureSize(sprite, width, height);
     const std::string exact = keyOf(sprite.id(), w, h);
     if (auto hit = sprites_.find(exact); hit != sprites_.end()) {
         hit->second.lastUsed = frame_;
@@ -980,23 +1004,40 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     // too when it was made ahead (an effect that grows from its first frame).
     if (!mayMake()) return nullptr;
     const SizeStreak streak = askedFor(keyOf(sprite.id()), exact);
-    const auto [stepWidth, stepHeight] = changingSize(w, h);
+    const std::pair<int, int> step = pictureSize(sprite, changingSize(w, h));
+    const int stepWidth = step.first, stepHeight = step.second;  // named apart: lambdas capture them
     if (streak.first && !software_)
-        if (auto step = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); step != sprites_.end()) {
-            step->second.lastUsed = frame_;
-            return step->second.texture;
+        if (auto hit = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); hit != sprites_.end()) {
+            hit->second.lastUsed = frame_;
+            return hit->second.texture;
         }
-    if (streak.first || streak.held) return rasterised(sprite, w, h);
-    if (!software_)  // a step's size wavers by a pixel with the size asked
-        if (SDL_Texture* near = nearlyThisSize(sprite, stepWidth, stepHeight)) return near;
+    if (streak.first) return rasterised(sprite, w, h);
+    // A step picture a pixel from the size it stands for serves for it too (a step's size wavers by
+    // a pixel with the size asked).
+    auto stepAtHand = [&]() -> SDL_Texture* {
+        if (auto hit = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); hit != sprites_.end()) {
+            hit->second.lastUsed = frame_;
+            return hit->second.texture;
+        }
+        return software_ ? nullptr : nearlyThisSize(sprite, stepWidth, stepHeight);
+    };
+    if (streak.held) {
+        // Sizes that settle together (the copies of a sprite at their sizes, drawn from steps while
+        // a level opens) would all be made exactly in one frame: one a frame is, and the others are
+        // drawn from their steps until their turn.
+        if (madeForHeldSizeThisFrame_ == 0) {
+            ++madeForHeldSizeThisFrame_;
+            return rasterised(sprite, w, h);
+        }
+        if (SDL_Texture* stepPicture = stepAtHand()) return stepPicture;
+        return rasterised(sprite, w, h);
+    }
+    if (SDL_Texture* stepPicture = stepAtHand()) return stepPicture;
     return rasterised(sprite, stepWidth, stepHeight);
 }
 
 bool Painter::prepareSprite(const Sprite& sprite, float width, float height) {
-    const int w =
-        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture) : 0;
-    const int h =
-        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture) : 0;
+    const auto [w, h] = sprite.isVector() ? pictureSize(sprite, width, height) : std::pair{0, 0};
     const int before = stats_.spritesRasterised;
     rasterised(sprite, w, h);
     sprites_[keyOf(sprite.id(), w, h)].prepared = true;
@@ -1021,6 +1062,16 @@ TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
     TTF_SetFontHinting(it->second.handle, TTF_HINTING_LIGHT);
     if (outlineWidth > 0) TTF_SetFontOutline(it->second.handle, outlineWidth);
     return it->second.handle;
+}
+
+std::optional<std::pair<int, int>> Painter::measureLine(const Font& font, int pixelSize,
+                                                        const std::string& text) {
+    if (text.empty() || pixelSize <= 0) return std::nullopt;
+    TTF_Font* handle = fontAt(font, std::min(pixelSize, 512), 0);
+    int width = 0, height = 0;
+    if (!handle || TTF_SizeUTF8(handle, text.c_str(), &width, &height) != 0) return std::nullopt;
+    ++stats_.linesMeasured;
+    return std::pair{width, height};
 }
 
 std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const std::string& text,

@@ -106,10 +106,11 @@ int RenderSystem::drawWorld(World& world, Painter& painter, bool rehearsal) {
     painter.clipToOutput();
     const Camera* camera = Camera::main(world);
     // The whole output in the camera's background, the bands beside the area included (a phone held
-    // sideways): they show the level's ground around the game rather than black bars.
+    // sideways): they show the level's ground around the game rather than black bars. A clear, not
+    // a filled rectangle: a GPU clears a screen of pixels for much less than it fills one.
     const float w = static_cast<float>(v.outputWidth);
     const float h = static_cast<float>(v.outputHeight);
-    painter.fillRect(0, 0, w, h, camera ? camera->background : kNoCamera);
+    painter.clear(camera ? camera->background : kNoCamera);
     // Nothing drawn may spill onto the bands, but what is laid out to cover them.
     painter.clipToArea();
 

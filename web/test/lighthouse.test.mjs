@@ -48,9 +48,12 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
   //   on its first call (the first SQLite statements, the type tables), the window (the WebGL
   //   context and SDL's shaders) and the level's first frame, where every component starts and
   //   updates for the first time: real 15-30 ms each (simulated 60-120).
-  // - the menu's frames, 12-16 each (simulated 50-65): the game's part is about 1.2 ms; the rest is
-  //   the commit waiting for SwiftShader to draw the frame and hand the canvas back to a compositor
-  //   without a GPU. The menu always animates (START breathes, the hold hint pulses).
+  // - the menu's frames, 9-10 each alone on the machine (simulated 36-40, under the 50 that counts),
+  //   12-18 beside other Chromiums and compilers: the game's part is under 1 ms; the rest is the
+  //   commit waiting for SwiftShader to draw the frame and hand the canvas back to a compositor
+  //   without a GPU (5.5-6 of it with nothing drawn but the clear, about 1 the dimming panel). The
+  //   menu always animates (START breathes). The frames that made a picture ahead cost 1-3 more
+  //   (the crash's flash, made at 363 and 512 pixels, 17-39 until it was bounded to 256).
   // The check stays, to show the score and the longest tasks.
   it('scores performance 90 or more', { todo: 'the start and the menu frames block the page too long (issue 23)' }, (t) => {
     const metric = (id) => report.audits[id].displayValue;
