@@ -428,6 +428,7 @@ TEST(SpriteDrawing, ARehearsedFirstFrameFindsItsPicturesMadeOneARehearsal) {
         more = scene.render->rehearseFirstFrame(scene.world);
         made.push_back(painter.stats().spritesRasterised);
         EXPECT_FALSE(near(scene.at({0, 0}), kGreen)) << "a rehearsal shows nothing";
+        EXPECT_FALSE(near(scene.target.pixel(2, 2), kBackground)) << "nor clears the output";
     }
     EXPECT_EQ(made, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(scene.render->rehearseFirstFrame(scene.world)) << "rehearsed to its end";
