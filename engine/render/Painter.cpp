@@ -203,7 +203,20 @@ void Painter::clipToArea() {
 
 void Painter::clipToOutput() { SDL_RenderSetClipRect(renderer_, nullptr); }
 
+void Painter::rehearse(int pictures) {
+    rehearsing_ = true;
+    rehearsalLeft_ = pictures;
+    heldBack_ = false;
+}
+
+bool Painter::mayMake() {
+    if (!rehearsing_ || rehearsalLeft_ > 0) return true;
+    heldBack_ = true;
+    return false;
+}
+
 void Painter::endFrame() {
+    rehearsing_ = false;
     if (cachedBytes_ > cacheBudget()) trimToBudget();
     if (fonts_.size() > kMostOpenFonts) closeOldestFonts();
     if (resized_) {
@@ -348,12 +361,14 @@ bool Painter::writeRim(const RimPixels& rim, SDL_Color color, int dx, int dy) {
 }
 
 void Painter::clear(Color color) {
+    if (rehearsing_) return;
     const SDL_Color c = toSdlColor(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
 }
 
 void Painter::fillRect(float x, float y, float width, float height, Color color) {
+    if (rehearsing_) return;
     const SDL_Color c = toSdlColor(color);
     // Whole pixels, as SDL's software renderer takes them.
     const SDL_Rect rows{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(width), 1),
@@ -368,12 +383,13 @@ void Painter::fillRect(float x, float y, float width, float height, Color color)
 }
 
 void Painter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
-    if (mesh.empty()) return;
+    if (mesh.empty() || rehearsing_) return;
     SDL_RenderGeometry(renderer_, texture, mesh.vertices.data(), static_cast<int>(mesh.vertices.size()),
                        mesh.indices.data(), static_cast<int>(mesh.indices.size()));
 }
 
 void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
+    if (rehearsing_) return;
     if (!software_) {
         if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         drawMesh(core);
@@ -584,6 +600,7 @@ void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
 }
 
 void Painter::drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset) {
+    if (rehearsing_) return;
     if (!software_) {
         // The GPU takes the triangles of the bands on the output as they are, moved by the exact
         // offset: every vertex handed over is uploaded and transformed again each frame, and each
@@ -714,6 +731,7 @@ void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius
 }
 
 void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint) {
+    if (rehearsing_) return;
     const SDL_Color c = toSdlColor(tint);
     // A picture copied at its own size onto whole pixels is blended straight into the output.
     SDL_Rect area;
@@ -740,7 +758,7 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* at
 
 void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Color tint, bool flipX,
                     bool flipY) {
-    if (!texture || tint.a <= 0) return;
+    if (!texture || tint.a <= 0 || rehearsing_) return;
     const float hx = size.x * 0.5f;
     const float hy = size.y * 0.5f;
     const Vec2 corners[4] = {toOutput.apply({-hx, hy}), toOutput.apply({hx, hy}), toOutput.apply({hx, -hy}),
@@ -903,6 +921,11 @@ SDL_Texture* Painter::rasterised(const Sprite& sprite, int w, int h) {
     auto [it, added] = sprites_.try_emplace(keyOf(sprite.id(), w, h));
     it->second.lastUsed = frame_;
     if (!added) return it->second.texture;
+    if (!mayMake()) {
+        sprites_.erase(it);
+        return nullptr;
+    }
+    if (rehearsing_) --rehearsalLeft_;
     SDL_Surface* surface = sprite.rasterise(w, h);
     if (!surface) {
         Log::error("sprite '" + sprite.path() + "' cannot be drawn: " + SDL_GetError());
@@ -979,6 +1002,7 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     // The first time a sprite is drawn, and once its size has held for a few frames: this size;
     // else, changing size, the next step up, drawn scaled. On a GPU the step up serves a first draw
     // too when it was made ahead (an effect that grows from its first frame).
+    if (!mayMake()) return nullptr;
     const SizeStreak streak = askedFor(keyOf(sprite.id()), exact);
     const std::pair<int, int> step = pictureSize(sprite, changingSize(w, h));
     const int stepWidth = step.first, stepHeight = step.second;  // named apart: lambdas capture them
@@ -1062,6 +1086,7 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
     writeKey(key, font.id(), pixelSize, outlineWidth, wrapWidth, align);
     key += text;
     auto it = texts_.find(key);
+    if (it == texts_.end() && !mayMake()) return std::nullopt;
     float drawScale = 1;
     if (it == texts_.end() && !software_) {
         const std::string textKey = keyOf(font.id(), align, outlineWidth > 0, wrapWidth > 0) + text;
@@ -1114,6 +1139,7 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
     it->second.lastUsed = frame_;
     it->second.pixelSize = pixelSize;
     ++textsRenderedThisFrame_;
+    if (rehearsing_) --rehearsalLeft_;
     const int wrapAlign = align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                           : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_CENTER;

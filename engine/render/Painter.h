@@ -152,6 +152,15 @@ class Painter {
 
     bool software() const { return software_; }
 
+    // ---- rehearsals
+    // Makes the frame begun a rehearsal of a drawing, until endFrame: nothing of it reaches the
+    // output, and it makes at most `pictures` of the sprites and texts it asks for that are not
+    // made yet. Those beyond are left undrawn and unasked (a later frame asks for them as for the
+    // first time), and heldBack() says that there were some. A scene's first frame, rehearsed until
+    // none is held back, finds every picture it draws made.
+    void rehearse(int pictures);
+    bool heldBack() const { return heldBack_; }
+
     // ---- pictures
     // The sprite as a texture for drawing at about width x height output pixels; nullptr if it
     // cannot be rasterised (logged once).
@@ -306,6 +315,11 @@ class Painter {
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL
     RimPixels rim_;                // a shape's soft edges drawn once (lines)
     Stats stats_;
+    bool rehearsing_ = false;
+    int rehearsalLeft_ = 0;  // pictures the rehearsal may still make
+    bool heldBack_ = false;  // the last rehearsal left some unmade
+    // Whether a picture may be made now: always, but in a rehearsal whose pictures are spent.
+    bool mayMake();
 };
 
 }  // namespace engine

@@ -413,6 +413,35 @@ TEST(SpriteDrawing, PicturesAreMadeAheadOneAFrameAndKeptUntilDrawn) {
     (void)far;
 }
 
+// A browser readies a scene's first frame across short tasks: each rehearsal of its drawing makes
+// one picture and shows nothing, until one finds nothing left; the frame then draws them all and
+// makes none of them, and the pictures made ahead after the first frame still come.
+TEST(SpriteDrawing, ARehearsedFirstFrameFindsItsPicturesMadeOneARehearsal) {
+    Scene scene;
+    scene.sprite(solid("#ff0000"), {-3, 0, 0});
+    scene.sprite(solid("#00ff00"), {0, 0, 0});
+    scene.sprite(solid("#0000ff"), {3, 0, 0});
+    scene.sprite(solid("#ffff00"), {0, 60, 0});  // off the output: made ahead after the first frame
+    const Painter& painter = scene.target.painter();
+    std::vector<int> made;
+    for (bool more = true; more;) {
+        more = scene.render->rehearseFirstFrame(scene.world);
+        made.push_back(painter.stats().spritesRasterised);
+        EXPECT_FALSE(near(scene.at({0, 0}), kGreen)) << "a rehearsal shows nothing";
+        EXPECT_FALSE(near(scene.target.pixel(2, 2), kBackground)) << "nor clears the output";
+    }
+    EXPECT_EQ(made, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(scene.render->rehearseFirstFrame(scene.world)) << "rehearsed to its end";
+
+    // The frame draws the three and, having made none to draw them, the one off the output ahead.
+    scene.frame();
+    EXPECT_EQ(painter.stats().spritesRasterised, 4);
+    EXPECT_TRUE(near(scene.at({-3, 0}), kRed));
+    EXPECT_TRUE(near(scene.at({0, 0}), kGreen));
+    EXPECT_TRUE(near(scene.at({3, 0}), kBlue));
+    EXPECT_FALSE(scene.render->rehearseFirstFrame(scene.world)) << "the scene has been drawn";
+}
+
 // Text is drawn at pixel sizes that follow the window's size, and each size opens the font anew: a
 // window resized to a thousand sizes must not keep a thousand fonts open.
 TEST(TextDrawing, FontsOfSizesNoLongerDrawnAreClosed) {
