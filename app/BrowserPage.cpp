@@ -13,6 +13,8 @@ EM_JS(void, notifyGameEvent, (const char* name), {
     if (Module['onGameEvent']) Module['onGameEvent'](UTF8ToString(name));
 });
 
+EM_JS(void, countGameFrame, (), { Module['gameFrames'] = (Module['gameFrames'] || 0) + 1; });
+
 // Seen by web/sound.js. Not navigator.userActivation: a page opened from the browser's own controls
 // (or by a test's browser) may count as activated before the player has touched it.
 EM_JS(int, pageWasTouched, (), { return soundGestureSeen ? 1 : 0; });
@@ -49,7 +51,10 @@ void BrowserStore::committed() {
 }
 
 void tellPage(PageEvent event) {
-    notifyGameEvent(event == PageEvent::firstFrame    ? "first-frame"
+    if (event == PageEvent::frameRan) return countGameFrame();
+    notifyGameEvent(event == PageEvent::step          ? "step"
+                    : event == PageEvent::started     ? "started"
+                    : event == PageEvent::firstFrame  ? "first-frame"
                     : event == PageEvent::startFailed ? "start-failed"
                                                       : "stopped");
 }

@@ -36,9 +36,14 @@ class BrowserStore final : public engine::KeyValueStore {
 // start only then, and making the audio context any sooner would only cost the start its time.
 bool pageAllowsSound();
 
-// What the page hears (web/page.js): the game drew its first frame (the loading screen goes), it
-// could not start, or it stopped (the page says so; the log has the reason).
-enum class PageEvent { firstFrame, startFailed, stopped };
+// What the page hears (web/page.js): the game took a step of readying itself (the loading screen's
+// bar moves on), it has taken the steps of its start (its frames come next), it drew the first
+// frame that shows the level (the loading screen goes), it could not start, or it stopped (the page
+// says so; the log has the reason).
+enum class PageEvent { step, started, firstFrame, startFailed, stopped, frameRan };
+// frameRan: a game frame ran in this animation frame (not every animation frame runs one: the
+// start's steps and a scene's opening run none). The page counts them in Module.gameFrames, so
+// that a test replaying input knows which game frame comes next.
 void tellPage(PageEvent event);
 
 }  // namespace moltrip

@@ -1,12 +1,15 @@
 #include "game/GameRuntime.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 #include "engine/EngineTypes.h"
 #include "engine/ads/AdNetworkClient.h"
 #include "engine/ads/AdScreen.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
@@ -23,14 +26,46 @@ namespace moltrip {
 
 namespace fs = std::filesystem;
 
-GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
-    for (const fs::path& folder : options.moreContent) assets_.addRoot(folder);
-    engine::registerEngineTypes(registry_);
-    registerGameTypes(registry_);
-    engine::setCopyRegistry(&registry_);
-    engine::registerRenderAssets(assets_);
-    engine::registerAudioAssets(assets_);
+GameRuntime::GameRuntime(RuntimeOptions options) : GameRuntime(std::move(options), InSteps{}) {
+    while (makeStep()) {
+    }
+}
 
+GameRuntime::GameRuntime(RuntimeOptions options, InSteps)
+    : options_(std::move(options)), assets_(options_.contentDir) {}
+
+bool GameRuntime::makeStep() {
+    switch (stepsTaken_++) {
+        case 0:
+            for (const fs::path& folder : options_.moreContent) assets_.addRoot(folder);
+            engine::registerEngineTypes(registry_);
+            return true;
+        case 1:
+            registerGameTypes(registry_);
+            engine::setCopyRegistry(&registry_);
+            engine::registerRenderAssets(assets_);
+            engine::registerAudioAssets(assets_);
+            return true;
+        case 2:
+            makeWorld();
+            return true;
+        case 3:
+            // The scene library's loader also gives the assets their template loader.
+            scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);
+            world_->setSceneSource(scenes_);
+            return true;
+        case 4:
+            // The banner strip and full-screen ad cards, drawn over every scene.
+            engine::instantiate(*world_, *assets_.load<engine::Template>("Templates/AdOverlay"), nullptr);
+            options_ = {};
+            return false;
+        default:
+            return false;
+    }
+}
+
+void GameRuntime::makeWorld() {
+    const RuntimeOptions& options = options_;
     if (options.store) {
         store_ = options.store;
     } else {
@@ -65,13 +100,6 @@ GameRuntime::GameRuntime(RuntimeOptions options) : assets_(options.contentDir) {
     world_->setService<engine::AdNetworkClient>(ads_);
     world_->setService<engine::AdScreen>(ads_);
     world_->setService<engine::InterstitialPacing>(&adPacing_);
-
-    // The scene library's loader also gives the assets their template loader.
-    scenes_ = engine::SceneLibrary::fromBuildList(registry_, assets_);
-    world_->setSceneSource(scenes_);
-
-    // The banner strip and full-screen ad cards, drawn over every scene.
-    engine::instantiate(*world_, *assets_.load<engine::Template>("Templates/AdOverlay"), nullptr);
 }
 
 GameRuntime::~GameRuntime() {
@@ -80,6 +108,38 @@ GameRuntime::~GameRuntime() {
 }
 
 void GameRuntime::openScene(int buildIndex) { world_->loadSceneNow(buildIndex); }
+
+std::vector<std::string> GameRuntime::preloadList() const {
+    std::vector<std::string> paths;
+    std::error_code error;
+    const fs::path& root = assets_.root();
+    // Sounds by file name ("Sounds/door.ogg"), templates without their extension ("Templates/Station").
+    for (const auto& entry : fs::directory_iterator(root / "Sounds", error))
+        if (entry.path().extension() == ".ogg") paths.push_back("Sounds/" + entry.path().filename().string());
+    std::vector<std::string> templates;
+    for (auto at = fs::recursive_directory_iterator(root / "Templates", error);
+         !error && at != fs::recursive_directory_iterator(); at.increment(error)) {
+        if (at->path().extension() != ".json") continue;
+        fs::path relative = at->path().lexically_relative(root);
+        templates.push_back(relative.replace_extension().generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::sort(templates.begin(), templates.end());
+    paths.insert(paths.end(), templates.begin(), templates.end());
+    return paths;
+}
+
+void GameRuntime::preload(const std::string& path) {
+    try {
+        if (path.starts_with("Sounds/")) {
+            assets_.load<engine::AudioClip>(path);
+        } else {
+            assets_.load<engine::Template>(path);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::debug("not preloaded: " + std::string(e.what()));
+    }
+}
 
 void GameRuntime::run(int frames, double frameSeconds) {
     for (int i = 0; i < frames; ++i) world_->frame(frameSeconds);

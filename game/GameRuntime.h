@@ -53,6 +53,14 @@ struct RuntimeOptions {
 class GameRuntime {
   public:
     explicit GameRuntime(RuntimeOptions options);
+    // The same made in steps: the engine's type table, the game's, the world with its systems and
+    // services, the scene list, the ad overlay. The constructor above takes them all at once; this
+    // one takes none, and makeStep() the next one a call, true while some are left: a browser's start
+    // takes one a task, so that making the runtime does not hold the page up. Nothing else of the
+    // runtime may be used before the last step.
+    struct InSteps {};
+    GameRuntime(RuntimeOptions options, InSteps);
+    bool makeStep();
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
@@ -66,6 +74,14 @@ class GameRuntime {
 
     // Opens a scene now (start-up and tests); throws what the scene loader throws.
     void openScene(int buildIndex);
+    // The content folder's sounds and templates, as the scenes name them: what opening a level
+    // decodes and parses. A browser loads them one per task before the first scene
+    // (preload), so that the level's opening finds them ready instead of doing it all in one long
+    // task that holds the page up.
+    std::vector<std::string> preloadList() const;
+    // Loads one of them into the asset cache. A file that cannot be loaded is left for the scene
+    // that names it to report.
+    void preload(const std::string& path);
     // Runs frames of a fixed duration without drawing.
     void run(int frames, double frameSeconds = 1.0 / 60);
     // Runs until the condition holds or the frames run out; returns whether it held.
@@ -79,6 +95,10 @@ class GameRuntime {
     }
 
   private:
+    void makeWorld();
+
+    RuntimeOptions options_;  // until the last step
+    int stepsTaken_ = 0;
     engine::FallbackPath fallbackPath_{tags::kMainRoad};
     engine::DefaultFont defaultFont_{kDefaultFont};
     AdPacing adPacing_;

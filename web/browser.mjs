@@ -212,7 +212,7 @@ export async function replayOnLoad(page, script, { scene = 1, buttons, paced = f
     (events, scene, buttons, reference, paced) => {
       const frames = paced ? ['--frame-time', '0.0166667'] : ['--no-vsync'];
       window.moltripArguments = [...frames, '--seed', '1', '--scene', String(scene)];
-      const replay = { frame: -1, next: 0, done: false };
+      const replay = { frame: -1, next: 0, done: false, started: false };
       window.moltripReplay = replay;
       const touch = (type, [x, y]) => {
         const canvas = document.getElementById('canvas');
@@ -222,9 +222,18 @@ export async function replayOnLoad(page, script, { scene = 1, buttons, paced = f
         const held = type === 'touchend' ? [] : [finger];
         canvas.dispatchEvent(new TouchEvent(type, { touches: held, targetTouches: held, changedTouches: [finger], bubbles: true, cancelable: true }));
       };
-      // Before each of the game's frames: what the script does at or before that frame's time.
+      // Before each of the game's frames: what the script does at or before that frame's time. Not
+      // every animation frame runs a game frame: the game's start and a scene's opening run none
+      // (the game counts the frames it ran in Module.gameFrames), and touches before the start's end
+      // would find no window.
       const beforeFrame = () => {
-        replay.frame += 1;
+        if (!replay.started) {
+          replay.started = performance.getEntriesByName('moltrip-started').length > 0;
+          if (!replay.started) return;
+        }
+        const next = window.Module.gameFrames || 0;
+        if (next === replay.frame) return;  // the last animation frame ran none: its touches wait
+        replay.frame = next;
         const time = replay.frame / 60;
         while (replay.next < events.length && events[replay.next].at <= time + 1e-9) {
           const event = events[replay.next++];

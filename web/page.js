@@ -48,13 +48,34 @@
   var build = JSON.parse(document.getElementById('build').textContent);
   performance.mark('moltrip-page');
 
-  // One bar over every byte the first frame needs.
+  // One bar over everything before the game shows: every byte the first frame needs fills the bar's
+  // first four fifths, the game's start (its steps, then the level's opening and its pictures, each
+  // a task of its own) the last fifth. How many steps there are is not known ahead, so each takes a
+  // part of what is left of the bar: it keeps moving, and never runs out before the game shows.
   var total = 0;
   var received = 0;
+  var stepsTaken = 0;
+  var DOWNLOADS = 0.8;
   Object.keys(build.files).forEach(function (name) { total += build.files[name].size; });
+  // At most ten times a second: the start's steps come several a display frame, and each change of
+  // the bar costs the page a style pass and a commit on the thread the game starts on.
+  var nextFraction = null;
+  function showProgress(fraction) {
+    if (nextFraction === null) {
+      setTimeout(function () {
+        progress.style.transform = 'scaleX(' + nextFraction + ')';
+        nextFraction = null;
+      }, 100);
+    }
+    nextFraction = Math.min(1, fraction);
+  }
   function arrived(bytes) {
     received += bytes;
-    progress.style.width = Math.min(100, 100 * received / total) + '%';
+    showProgress(DOWNLOADS * received / total);
+  }
+  function stepTaken() {
+    stepsTaken += 1;
+    showProgress(DOWNLOADS + (1 - DOWNLOADS) * (1 - Math.pow(0.97, stepsTaken)));
   }
 
   // Launched from the service worker's cache, the files come from the phone's own storage: they are
@@ -135,7 +156,11 @@
     },
     // What the game tells the page (app/BrowserPage.h).
     onGameEvent: function (event) {
-      if (event === 'first-frame') {
+      if (event === 'step') {
+        stepTaken();
+      } else if (event === 'started') {
+        performance.mark('moltrip-started');
+      } else if (event === 'first-frame') {
         window.moltripFirstFrame = performance.now();
         status.classList.add('hidden');
         keepForOffline();

@@ -487,6 +487,30 @@ void World::compactComponents() {
 
 // ---------------------------------------------------------------- scenes
 
+namespace {
+
+// A source's whole scene, built in one step.
+class WholeSceneBuild final : public SceneBuild {
+  public:
+    WholeSceneBuild(SceneSource& source, int buildIndex) : source_(source), buildIndex_(buildIndex) {}
+    bool step(Clock::time_point) override {
+        roots_ = source_.buildScene(buildIndex_);
+        return false;
+    }
+    std::vector<std::shared_ptr<Object>> takeRoots() override { return std::move(roots_); }
+
+  private:
+    SceneSource& source_;
+    int buildIndex_;
+    std::vector<std::shared_ptr<Object>> roots_;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneBuild> SceneSource::startBuild(int buildIndex) {
+    return std::make_unique<WholeSceneBuild>(*this, buildIndex);
+}
+
 bool World::loadScene(int buildIndex) {
     if (!sceneSource_ || buildIndex < 0 || buildIndex >= sceneSource_->sceneCount()) {
         Log::error("there is no scene with build index " + std::to_string(buildIndex) +
@@ -495,25 +519,46 @@ bool World::loadScene(int buildIndex) {
         return false;
     }
     pendingScene_ = buildIndex;
+    pendingBuild_.reset();  // a scene asked for again, or another, is built afresh
     return true;
 }
 
 void World::applyPendingScene() {
-    if (pendingScene_ < 0) return;
+    while (applyPendingSceneInSteps(std::numeric_limits<double>::infinity())) {
+    }
+}
+
+bool World::applyPendingSceneInSteps(double budget) {
+    if (pendingScene_ < 0) return false;
     const int index = pendingScene_;
-    pendingScene_ = -1;
     try {
-        loadSceneNow(index);
+        const auto deadline =
+            budget == std::numeric_limits<double>::infinity()
+                ? SceneBuild::Clock::time_point::max()
+                : SceneBuild::Clock::now() + std::chrono::duration_cast<SceneBuild::Clock::duration>(
+                                                 std::chrono::duration<double>(budget));
+        if (!pendingBuild_) pendingBuild_ = sceneSource_->startBuild(index);
+        if (pendingBuild_->step(deadline)) return true;
+        auto trees = pendingBuild_->takeRoots();
+        pendingBuild_.reset();
+        pendingScene_ = -1;
+        openBuiltScene(index, std::move(trees));
     } catch (const std::exception& e) {
+        pendingBuild_.reset();
+        pendingScene_ = -1;
         Log::error(std::string("scene ") + std::to_string(index) + " was not opened: " + e.what());
     }
+    return false;
 }
 
 void World::loadSceneNow(int buildIndex) {
     if (!sceneSource_ || buildIndex < 0 || buildIndex >= sceneSource_->sceneCount())
         throw std::out_of_range("there is no scene with build index " + std::to_string(buildIndex));
     // Build first: a scene that fails to build leaves the open scene as it was.
-    auto trees = sceneSource_->buildScene(buildIndex);
+    openBuiltScene(buildIndex, sceneSource_->buildScene(buildIndex));
+}
+
+void World::openBuiltScene(int buildIndex, std::vector<std::shared_ptr<Object>> trees) {
     clearForSceneLoad();
     compactComponents();
     sceneIndex_ = buildIndex;

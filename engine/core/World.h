@@ -14,6 +14,7 @@
 //   9. removals that are due, children included, onDisable first
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -46,6 +47,18 @@ class WorldSystem {
     virtual void endFrame(World&) {}  // after the removals
 };
 
+// A scene's objects built a piece at a time (SceneSource::startBuild), detached from any world.
+class SceneBuild {
+  public:
+    using Clock = std::chrono::steady_clock;
+    virtual ~SceneBuild() = default;
+    // Builds on until the deadline (a piece at least); true while there is more. Throws as
+    // SceneSource::buildScene does.
+    virtual bool step(Clock::time_point deadline) = 0;
+    // The roots, once step has said there is no more.
+    virtual std::vector<std::shared_ptr<Object>> takeRoots() = 0;
+};
+
 // Builds the objects of a scene. The scene module provides it; see engine/scene/SceneLibrary.h.
 class SceneSource {
   public:
@@ -54,6 +67,8 @@ class SceneSource {
     // Builds the scene's objects detached from any world, or throws std::exception with a message
     // naming what is wrong. Nothing of a scene that fails runs.
     virtual std::vector<std::shared_ptr<Object>> buildScene(int buildIndex) = 0;
+    // The same in pieces; a source that cannot split its work builds the whole scene in one step.
+    virtual std::unique_ptr<SceneBuild> startBuild(int buildIndex);
 };
 
 class World {
@@ -159,6 +174,16 @@ class World {
     // How many scenes have been opened: a new number for each opening, a scene opened again included.
     std::uint64_t scenesOpened() const { return scenesOpened_; }
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
+    // Opens the scene that loadScene asked for now, as the next frame would at its start; a scene
+    // that fails to build is logged and the open scene stays.
+    void applyPendingScene();
+    // The same a piece at a time, outside the frame: each call builds for about `budget` seconds and
+    // says whether the opening has more to do; the call that finds the scene built opens it (the
+    // scene before goes, the new one's components are created and enabled), as applyPendingScene
+    // would. A browser takes each piece in a task of its own, so that opening a level never holds the
+    // page up for long. Nothing of the new scene runs before it opens, and a frame that comes first
+    // finishes the opening at its start; a loadScene meanwhile starts the opening over.
+    bool applyPendingSceneInSteps(double budget);
 
     // ---- systems and services
     template <class T>
@@ -252,7 +277,6 @@ class World {
     template <class Call>
     void runMoment(std::uint8_t moment, Call call);
     void clearForSceneLoad();
-    void applyPendingScene();
 
     // Moments, with the bookkeeping that keeps each at most once per change.
     void createAndEnable(const std::vector<Component*>& components);
@@ -300,6 +324,9 @@ class World {
     int sceneIndex_ = -1;
     std::uint64_t scenesOpened_ = 0;
     int pendingScene_ = -1;
+    std::unique_ptr<SceneBuild> pendingBuild_;  // of pendingScene_, begun by applyPendingSceneInSteps
+    // Opens the pending scene once its build has finished: ends the old scene, adopts the new one.
+    void openBuiltScene(int buildIndex, std::vector<std::shared_ptr<Object>> trees);
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     // A handful, looked up many times a frame: a short list is searched faster than the type's

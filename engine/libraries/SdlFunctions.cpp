@@ -88,6 +88,7 @@ MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_QueryTexture,
 MOLTRIP_LATE_FUNCTION(sdl2, void, SDL_QuitSubSystem, (Uint32 flags), (flags))
 MOLTRIP_LATE_FUNCTION(sdl2, SDL_RWops*, SDL_RWFromConstMem, (const void* mem, int size), (mem, size))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_RWclose, (SDL_RWops * context), (context))
+MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_RenderClear, (SDL_Renderer * renderer), (renderer))
 MOLTRIP_LATE_FUNCTION(sdl2, int, SDL_RenderCopy,
                       (SDL_Renderer * renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
                        const SDL_Rect* dstrect),

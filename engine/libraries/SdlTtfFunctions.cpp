@@ -28,5 +28,7 @@ MOLTRIP_LATE_FUNCTION(sdl2Ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped,
                       (font, text, fg, wrapLength))
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontHinting, (TTF_Font * font, int hinting), (font, hinting))
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontOutline, (TTF_Font * font, int outline), (font, outline))
+MOLTRIP_LATE_FUNCTION(sdl2Ttf, int, TTF_SizeUTF8, (TTF_Font * font, const char* text, int* w, int* h),
+                      (font, text, w, h))
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, void, TTF_SetFontWrappedAlign, (TTF_Font * font, int align), (font, align))
 MOLTRIP_LATE_FUNCTION(sdl2Ttf, int, TTF_WasInit, (), ())

@@ -228,7 +228,17 @@ struct WindowLoop::State {
     std::uint64_t frames = 0;
 };
 
-WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
+struct WindowLoop::Opening {
+    World& world;
+    OwnedWindow window;
+    WindowOptions options;
+};
+
+WindowLoop::WindowLoop(World& world, const WindowOptions& options) : WindowLoop(world, options, InSteps{}) {
+    finishOpening();
+}
+
+WindowLoop::WindowLoop(World& world, const WindowOptions& options, InSteps) {
 #ifdef MOLTRIP_HAVE_X11
     // The game reads no typed text, so the X input method that SDL opens with its video needs no
     // compose table: without this Xlib parses the locale's (half a megabyte) every time the window
@@ -257,9 +267,13 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
             height = width * kReferenceHeight / kReferenceWidth;
         }
     }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // A browser draws with WebGL alone: a window made without it, SDL's renderer would make again.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     OwnedWindow window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        std::max(width, 90), std::max(height, 160),
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                        std::max(width, 90), std::max(height, 160), flags));
     if (!window) {
         Log::error(std::string("no window can be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -267,8 +281,16 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options) {
     }
     SDL_SetWindowMinimumSize(window.get(), 90, 160);
     watchX11Window(window.get());
+    opening_ = std::make_unique<Opening>(Opening{world, std::move(window), options});
+}
+
+void WindowLoop::finishOpening() {
+    if (!opening_) return;
+    const std::unique_ptr<Opening> opening = std::move(opening_);
+    World& world = opening->world;
+    const WindowOptions& options = opening->options;
     try {
-        state_ = std::make_unique<State>(world, std::move(window), options);
+        state_ = std::make_unique<State>(world, std::move(opening->window), options);
         Log::info(std::string("drawing with the ") + state_->target.rendererName() + " renderer" +
                   (state_->target.vsync() ? ", vsync" : ""));
         if (state_->onLifecycle) state_->onLifecycle(state_->app, true);

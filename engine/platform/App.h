@@ -79,6 +79,12 @@ class WindowLoop {
   public:
     // Opens the window; open() says whether it could (the reason is logged).
     WindowLoop(World& world, const WindowOptions& options);
+    // The same in two steps: the window now, its renderer and services (the larger part: in a
+    // browser the WebGL context and SDL's shaders) at finishOpening(), which a browser's start takes
+    // in a task of its own. open() is false until then.
+    struct InSteps {};
+    WindowLoop(World& world, const WindowOptions& options, InSteps);
+    void finishOpening();
     // Tells onLifecycle that the window closes (when it was open), then closes it.
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
@@ -97,7 +103,9 @@ class WindowLoop {
 
   private:
     struct State;
+    struct Opening;  // the window made, before finishOpening
     std::unique_ptr<State> state_;
+    std::unique_ptr<Opening> opening_;
     bool failed_ = false;
 };
 

@@ -186,6 +186,7 @@ void Painter::beginFrame(const Viewport& viewport, SDL_Surface* pixels) {
     }
     viewport_ = viewport;
     textsRenderedThisFrame_ = 0;
+    madeForHeldSizeThisFrame_ = 0;
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     pixels_ = software_ && canWriteRows(pixels) && scaleX == 1 && scaleY == 1 ? pixels : nullptr;
@@ -202,7 +203,20 @@ void Painter::clipToArea() {
 
 void Painter::clipToOutput() { SDL_RenderSetClipRect(renderer_, nullptr); }
 
+void Painter::rehearse(int pictures) {
+    rehearsing_ = true;
+    rehearsalLeft_ = pictures;
+    heldBack_ = false;
+}
+
+bool Painter::mayMake() {
+    if (!rehearsing_ || rehearsalLeft_ > 0) return true;
+    heldBack_ = true;
+    return false;
+}
+
 void Painter::endFrame() {
+    rehearsing_ = false;
     if (cachedBytes_ > cacheBudget()) trimToBudget();
     if (fonts_.size() > kMostOpenFonts) closeOldestFonts();
     if (resized_) {
@@ -346,7 +360,15 @@ bool Painter::writeRim(const RimPixels& rim, SDL_Color color, int dx, int dy) {
     return true;
 }
 
+void Painter::clear(Color color) {
+    if (rehearsing_) return;
+    const SDL_Color c = toSdlColor(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
 void Painter::fillRect(float x, float y, float width, float height, Color color) {
+    if (rehearsing_) return;
     const SDL_Color c = toSdlColor(color);
     // Whole pixels, as SDL's software renderer takes them.
     const SDL_Rect rows{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(width), 1),
@@ -364,12 +386,13 @@ void Painter::fillRect(float x, float y, float width, float height, Color color)
 }
 
 void Painter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
-    if (mesh.empty()) return;
+    if (mesh.empty() || rehearsing_) return;
     SDL_RenderGeometry(renderer_, texture, mesh.vertices.data(), static_cast<int>(mesh.vertices.size()),
                        mesh.indices.data(), static_cast<int>(mesh.indices.size()));
 }
 
 void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
+    if (rehearsing_) return;
     if (!software_) {
         drawMesh(core);
         drawMesh(edges);
@@ -576,6 +599,7 @@ void Painter::drawPrepared(PreparedShape& shape, Vec2 offset) {
 }
 
 void Painter::drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset) {
+    if (rehearsing_) return;
     if (!software_) {
         // The GPU takes the triangles of the bands on the output as they are, moved by the exact
         // offset: every vertex handed over is uploaded and transformed again each frame, and each
@@ -706,6 +730,7 @@ void Painter::roundedRectOutline(const Affine& toOutput, Vec2 size, float radius
 }
 
 void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* atF, Color tint) {
+    if (rehearsing_) return;
     const SDL_Color c = toSdlColor(tint);
     // A picture copied at its own size onto whole pixels is blended straight into the output.
     SDL_Rect area;
@@ -732,7 +757,7 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect* at, const SDL_FRect* at
 
 void Painter::image(SDL_Texture* texture, const Affine& toOutput, Vec2 size, Color tint, bool flipX,
                     bool flipY) {
-    if (!texture || tint.a <= 0) return;
+    if (!texture || tint.a <= 0 || rehearsing_) return;
     const float hx = size.x * 0.5f;
     const float hy = size.y * 0.5f;
     const Vec2 corners[4] = {toOutput.apply({-hx, hy}), toOutput.apply({hx, hy}), toOutput.apply({hx, -hy}),
@@ -895,6 +920,11 @@ SDL_Texture* Painter::rasterised(const Sprite& sprite, int w, int h) {
     auto [it, added] = sprites_.try_emplace(keyOf(sprite.id(), w, h));
     it->second.lastUsed = frame_;
     if (!added) return it->second.texture;
+    if (!mayMake()) {
+        sprites_.erase(it);
+        return nullptr;
+    }
+    if (rehearsing_) --rehearsalLeft_;
     SDL_Surface* surface = sprite.rasterise(w, h);
     if (!surface) {
         Log::error("sprite '" + sprite.path() + "' cannot be drawn: " + SDL_GetError());
@@ -928,6 +958,23 @@ float Painter::stepUpFactor(int width, int height) const {
     return std::min(std::ceil(std::exp2(step / steps)), static_cast<float>(kLargestPicture)) / longest;
 }
 
+std::pair<int, int> Painter::pictureSize(const Sprite& sprite, float width, float height) {
+    if (const float most = static_cast<float>(sprite.maxPixels()); most > 0) {
+        const float longest = std::max(width, height);
+        if (longest > most) {
+            width *= most / longest;
+            height *= most / longest;
+        }
+    }
+    return {std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture),
+            std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture)};
+}
+
+std::pair<int, int> Painter::pictureSize(const Sprite& sprite, std::pair<int, int> size) {
+    if (sprite.maxPixels() <= 0 || std::max(size.first, size.second) <= sprite.maxPixels()) return size;
+    return pictureSize(sprite, static_cast<float>(size.first), static_cast<float>(size.second));
+}
+
 SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height) {
     for (int dh = -1; dh <= 1; ++dh)
         for (int dw = -1; dw <= 1; ++dw) {
@@ -942,8 +989,7 @@ SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height
 
 SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float height) {
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
-    const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture);
-    const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture);
+    const auto [w, h] = pictureSize(sprite, width, height);
     // Most frames find the picture: the key is written into one kept for lookups, and only a miss
     // makes a string of its own.
     writeKey(lookupKey_, sprite.id(), w, h);
@@ -959,24 +1005,42 @@ SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float hei
     // The first time a sprite is drawn, and once its size has held for a few frames: this size;
     // else, changing size, the next step up, drawn scaled. On a GPU the step up serves a first draw
     // too when it was made ahead (an effect that grows from its first frame).
+    if (!mayMake()) return nullptr;
     const SizeStreak streak = askedFor(keyOf(sprite.id()), exact);
-    const auto [stepWidth, stepHeight] = changingSize(w, h);
+    const std::pair<int, int> step = pictureSize(sprite, changingSize(w, h));
+    const int stepWidth = step.first, stepHeight = step.second;  // named apart: lambdas capture them
     if (streak.first && !software_)
-        if (auto step = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); step != sprites_.end()) {
-            step->second.lastUsed = frame_;
-            return step->second.texture;
+        if (auto hit = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); hit != sprites_.end()) {
+            hit->second.lastUsed = frame_;
+            return hit->second.texture;
         }
-    if (streak.first || streak.held) return rasterised(sprite, w, h);
-    if (!software_)  // a step's size wavers by a pixel with the size asked
-        if (SDL_Texture* near = nearlyThisSize(sprite, stepWidth, stepHeight)) return near;
+    if (streak.first) return rasterised(sprite, w, h);
+    // A step picture a pixel from the size it stands for serves for it too (a step's size wavers by
+    // a pixel with the size asked).
+    auto stepAtHand = [&]() -> SDL_Texture* {
+        if (auto hit = sprites_.find(keyOf(sprite.id(), stepWidth, stepHeight)); hit != sprites_.end()) {
+            hit->second.lastUsed = frame_;
+            return hit->second.texture;
+        }
+        return software_ ? nullptr : nearlyThisSize(sprite, stepWidth, stepHeight);
+    };
+    if (streak.held) {
+        // Sizes that settle together (the copies of a sprite at their sizes, drawn from steps while
+        // a level opens) would all be made exactly in one frame: one a frame is, and the others are
+        // drawn from their steps until their turn.
+        if (madeForHeldSizeThisFrame_ == 0) {
+            ++madeForHeldSizeThisFrame_;
+            return rasterised(sprite, w, h);
+        }
+        if (SDL_Texture* stepPicture = stepAtHand()) return stepPicture;
+        return rasterised(sprite, w, h);
+    }
+    if (SDL_Texture* stepPicture = stepAtHand()) return stepPicture;
     return rasterised(sprite, stepWidth, stepHeight);
 }
 
 bool Painter::prepareSprite(const Sprite& sprite, float width, float height) {
-    const int w =
-        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(width)), 1, kLargestPicture) : 0;
-    const int h =
-        sprite.isVector() ? std::clamp(static_cast<int>(std::lround(height)), 1, kLargestPicture) : 0;
+    const auto [w, h] = sprite.isVector() ? pictureSize(sprite, width, height) : std::pair{0, 0};
     const int before = stats_.spritesRasterised;
     rasterised(sprite, w, h);
     sprites_[keyOf(sprite.id(), w, h)].prepared = true;
@@ -1003,6 +1067,16 @@ TTF_Font* Painter::fontAt(const Font& font, int pixelSize, int outlineWidth) {
     return it->second.handle;
 }
 
+std::optional<std::pair<int, int>> Painter::measureLine(const Font& font, int pixelSize,
+                                                        const std::string& text) {
+    if (text.empty() || pixelSize <= 0) return std::nullopt;
+    TTF_Font* handle = fontAt(font, std::min(pixelSize, 512), 0);
+    int width = 0, height = 0;
+    if (!handle || TTF_SizeUTF8(handle, text.c_str(), &width, &height) != 0) return std::nullopt;
+    ++stats_.linesMeasured;
+    return std::pair{width, height};
+}
+
 std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const std::string& text,
                                          int outlineWidth, int wrapWidth, TextAlign align) {
     if (text.empty() || pixelSize <= 0) return std::nullopt;
@@ -1015,6 +1089,7 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
     writeKey(key, font.id(), pixelSize, outlineWidth, wrapWidth, align);
     key += text;
     auto it = texts_.find(key);
+    if (it == texts_.end() && !mayMake()) return std::nullopt;
     float drawScale = 1;
     if (it == texts_.end() && !software_) {
         const std::string textKey = keyOf(font.id(), align, outlineWidth > 0, wrapWidth > 0) + text;
@@ -1067,6 +1142,7 @@ std::optional<TextPicture> Painter::text(const Font& font, int pixelSize, const 
     it->second.lastUsed = frame_;
     it->second.pixelSize = pixelSize;
     ++textsRenderedThisFrame_;
+    if (rehearsing_) --rehearsalLeft_;
     const int wrapAlign = align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                           : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_CENTER;

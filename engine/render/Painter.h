@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -125,6 +126,8 @@ class Painter {
     void clipToArea();
     void clipToOutput();
 
+    // The whole output in one colour, whatever the clip.
+    void clear(Color color);
     // ---- shapes, in output pixels
     void fillRect(float x, float y, float width, float height, Color color);
     void drawMesh(const Mesh& mesh, SDL_Texture* texture = nullptr);
@@ -150,6 +153,15 @@ class Painter {
 
     bool software() const { return software_; }
 
+    // ---- rehearsals
+    // Makes the frame begun a rehearsal of a drawing, until endFrame: nothing of it reaches the
+    // output, and it makes at most `pictures` of the sprites and texts it asks for that are not
+    // made yet. Those beyond are left undrawn and unasked (a later frame asks for them as for the
+    // first time), and heldBack() says that there were some. A scene's first frame, rehearsed until
+    // none is held back, finds every picture it draws made.
+    void rehearse(int pictures);
+    bool heldBack() const { return heldBack_; }
+
     // ---- pictures
     // The sprite as a texture for drawing at about width x height output pixels; nullptr if it
     // cannot be rasterised (logged once).
@@ -159,6 +171,9 @@ class Painter {
     std::optional<TextPicture> text(const Font& font, int pixelSize, const std::string& text,
                                     int outlineWidth = 0, int wrapWidth = 0,
                                     TextAlign align = TextAlign::center);
+    // The size in pixels of one line of text at a pixel size, as text() renders it (its fill), found
+    // without rendering it; nothing for an empty string or a failure.
+    std::optional<std::pair<int, int>> measureLine(const Font& font, int pixelSize, const std::string& text);
     // A picture a scene will draw later (a car kind that comes later, a marker's sizes), rasterised
     // now at the size spriteTexture would make it, unless it is cached; it is kept until the output
     // changes size or it is released, drawn or not. Returns whether it rasterised.
@@ -172,6 +187,7 @@ class Painter {
     struct Stats {
         int spritesRasterised = 0;  // since the painter was made
         int textsRendered = 0;
+        int linesMeasured = 0;   // measureLine
         int picturesTurned = 0;  // software renderer: turned copies made
         int cachedPictures = 0;
         int openFonts = 0;            // a font at one pixel size and outline
@@ -221,6 +237,11 @@ class Painter {
         bool held = false;   // this size has been asked for enough frames in a row
     };
     SizeStreak askedFor(const std::string& pictureKey, const std::string& exactKey);
+    // The size, in whole pixels, a picture of the sprite is made at to be drawn at about width x
+    // height: within the largest picture, and for a soft picture within its own bound
+    // (Sprite::maxPixels), drawn scaled up beyond it.
+    static std::pair<int, int> pictureSize(const Sprite& sprite, float width, float height);
+    static std::pair<int, int> pictureSize(const Sprite& sprite, std::pair<int, int> size);
     // GPU: a cached picture of the sprite within a pixel of the size asked, drawn scaled.
     SDL_Texture* nearlyThisSize(const Sprite& sprite, int width, int height);
     // Hands the memory that the C library keeps for later allocations back to the system.
@@ -289,11 +310,17 @@ class Painter {
     // size: a frame renders one text when another size of it is at hand, drawing that one meanwhile.
     std::unordered_map<std::string, std::string> textStandIns_;
     int textsRenderedThisFrame_ = 0;
+    int madeForHeldSizeThisFrame_ = 0;  // sprites made exactly this frame once their size held
     std::string lookupKey_;       // the key of this frame's lookups, kept so as not to be made anew each time
     std::vector<SDL_Rect> rows_;  // a shape's rows before they are cut to the output
     std::vector<SDL_Rect> spans_;  // the rows handed to SDL
     RimPixels rim_;                // a shape's soft edges drawn once (lines)
     Stats stats_;
+    bool rehearsing_ = false;
+    int rehearsalLeft_ = 0;  // pictures the rehearsal may still make
+    bool heldBack_ = false;  // the last rehearsal left some unmade
+    // Whether a picture may be made now: always, but in a rehearsal whose pictures are spent.
+    bool mayMake();
 };
 
 }  // namespace engine

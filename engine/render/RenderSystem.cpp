@@ -19,6 +19,8 @@ namespace {
 const Color kNoCamera{0.08f, 0.09f, 0.11f, 1};
 // Pictures made ahead that are found made already cost a lookup each; a frame looks at no more.
 constexpr int kPreparedLookupsPerFrame = 64;
+// A rehearsal makes this many of the first frame's pictures, each a few milliseconds on a phone.
+constexpr int kPicturesPerRehearsal = 1;
 
 }  // namespace
 
@@ -55,19 +57,60 @@ void RenderSystem::draw(World& world) {
     drawnScene_ = world.scenesOpened();
     if (!target_) return;
     Painter& painter = target_->painter();
-    const Viewport v = viewport();
-    painter.beginFrame(v, target_->softwareSurface());
+    painter.beginFrame(viewport(), target_->softwareSurface());
     // Pictures made ahead for the scene before are kept no longer than others once another opens.
     if (newScene) painter.releasePrepared();
-    const Painter::Stats before = painter.stats();
+    drawn_ = drawWorld(world, painter, false);
 
+    if (!overlay_.empty()) {
+        const Viewport v = viewport();
+        const float w = static_cast<float>(v.outputWidth);
+        const float h = static_cast<float>(v.outputHeight);
+        painter.clipToOutput();
+        painter.fillRect(0, 0, w, h, {0, 0, 0, 0.55f});
+        if (const Font* font = defaultFont(world)) {
+            if (auto text = painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
+                const Affine at = v.referenceToOutput() *
+                                  Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
+                                  Affine::scaling({1.0f / v.scale, -1.0f / v.scale});
+                painter.image(text->fill, at,
+                              {static_cast<float>(text->width) * text->drawScale,
+                               static_cast<float>(text->height) * text->drawScale},
+                              {1, 1, 1, 1});
+            }
+        }
+    }
+
+    painter.clipToOutput();
+    target_->present();
+    painter.endFrame();
+}
+
+bool RenderSystem::rehearseFirstFrame(World& world) {
+    if (!target_ || world.scenesOpened() == drawnScene_ || world.scenesOpened() == rehearsedScene_)
+        return false;
+    Painter& painter = target_->painter();
+    painter.beginFrame(viewport(), target_->softwareSurface());
+    painter.rehearse(kPicturesPerRehearsal);
+    drawWorld(world, painter, true);
+    painter.clipToOutput();
+    painter.endFrame();
+    if (painter.heldBack()) return true;
+    rehearsedScene_ = world.scenesOpened();
+    return false;
+}
+
+int RenderSystem::drawWorld(World& world, Painter& painter, bool rehearsal) {
+    const Viewport v = viewport();
+    const Painter::Stats before = painter.stats();
     painter.clipToOutput();
     const Camera* camera = Camera::main(world);
     // The whole output in the camera's background, the bands beside the area included (a phone held
-    // sideways): they show the level's ground around the game rather than black bars.
+    // sideways): they show the level's ground around the game rather than black bars. A clear, not
+    // a filled rectangle: a GPU clears a screen of pixels for much less than it fills one.
     const float w = static_cast<float>(v.outputWidth);
     const float h = static_cast<float>(v.outputHeight);
-    painter.fillRect(0, 0, w, h, camera ? camera->background : kNoCamera);
+    painter.clear(camera ? camera->background : kNoCamera);
     // Nothing drawn may spill onto the bands, but what is laid out to cover them.
     painter.clipToArea();
 
@@ -108,29 +151,11 @@ void RenderSystem::draw(World& world) {
         if (d->enabled() && (camera || d->drawsOnScreen()) && d->mayShow(context)) list_.push_back(d);
     sortForDrawing(list_);
     for (Drawable* d : list_) d->draw(context);
-    drawn_ = static_cast<int>(list_.size());
     const Painter::Stats after = painter.stats();
-    if (after.spritesRasterised == before.spritesRasterised && after.textsRendered == before.textsRendered)
+    if (!rehearsal && after.spritesRasterised == before.spritesRasterised &&
+        after.textsRendered == before.textsRendered)
         prepareNext(context);
-
-    if (!overlay_.empty()) {
-        painter.clipToOutput();
-        painter.fillRect(0, 0, w, h, {0, 0, 0, 0.55f});
-        if (const Font* font = context.defaultFont()) {
-            if (auto text = painter.text(*font, static_cast<int>(std::lround(64 * v.scale)), overlay_)) {
-                const Affine at = referenceToOutput * Affine::translation({v.width * 0.5f, v.height * 0.5f}) *
-                                  Affine::scaling({1.0f / v.scale, -1.0f / v.scale});
-                painter.image(text->fill, at,
-                              {static_cast<float>(text->width) * text->drawScale,
-                               static_cast<float>(text->height) * text->drawScale},
-                              {1, 1, 1, 1});
-            }
-        }
-    }
-
-    painter.clipToOutput();
-    target_->present();
-    painter.endFrame();
+    return static_cast<int>(list_.size());
 }
 
 void RenderSystem::forgetOtherScenes(const World& world) {

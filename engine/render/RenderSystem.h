@@ -61,6 +61,13 @@ class RenderSystem : public WorldSystem {
     void prepare(const World& world, std::shared_ptr<const Sprite> sprite, Vec2 worldSize, float least,
                  float most);
 
+    // Before a scene's first frame: its drawing rehearsed as the scene stands, presenting nothing,
+    // so that the pictures that frame draws are made beforehand a few a call (Painter::rehearse),
+    // each call short enough to hand the page back between them (a browser's start). True while
+    // some are left; false once a rehearsal found nothing to make, or the scene has been drawn.
+    // What its components' start changes (a label's text, a camera moved) is made by the frame.
+    bool rehearseFirstFrame(World& world);
+
     int drawnLastFrame() const { return drawn_; }
 
   private:
@@ -70,6 +77,10 @@ class RenderSystem : public WorldSystem {
     std::string overlay_;
     std::shared_ptr<const Font> defaultFont_;
     bool defaultFontMissing_ = false;
+    // The world through the camera and the screen-space drawables over it; in a rehearsal without
+    // the pictures made ahead after it. Returns how many drawables it drew.
+    int drawWorld(World& world, class Painter& painter, bool rehearsal);
+    std::uint64_t rehearsedScene_ = ~std::uint64_t{0};  // the opening last rehearsed to its end
     // The next picture made ahead, if one is waiting.
     void prepareNext(const struct DrawContext& context);
     struct CopyPicture {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -84,6 +85,11 @@ SvgHeader readSvgHeader(const std::string& svg) {
         const float value = std::strtof(ppu.c_str(), nullptr);
         if (value > 0) header.pixelsPerUnit = value;
     }
+    const std::string most = attribute(tag, "data-max-pixels");
+    if (!most.empty()) {
+        const long value = std::strtol(most.c_str(), nullptr, 10);
+        if (value > 0) header.maxPixels = static_cast<int>(std::min(value, 1L << 16));
+    }
     return header;
 }
 
@@ -111,6 +117,7 @@ std::shared_ptr<const Sprite> Sprite::fromSvgText(std::string svg, std::string p
     sprite->pixelsPerUnit_ = pixelsPerUnit > 0          ? pixelsPerUnit
                              : header.pixelsPerUnit > 0 ? header.pixelsPerUnit
                                                         : kDefaultPixelsPerUnit;
+    sprite->maxPixels_ = header.maxPixels;
     return sprite;
 }
 

@@ -59,6 +59,24 @@ std::vector<std::shared_ptr<Object>> SceneLibrary::buildScene(int buildIndex) {
     return loader_.read(pathAt(buildIndex)).roots;
 }
 
+namespace {
+
+class ReadingBuild final : public SceneBuild {
+  public:
+    ReadingBuild(const SceneLoader& loader, const std::string& path) : reading_(loader, path) {}
+    bool step(Clock::time_point deadline) override { return reading_.step(deadline); }
+    std::vector<std::shared_ptr<Object>> takeRoots() override { return std::move(reading_.contents().roots); }
+
+  private:
+    SceneReading reading_;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneBuild> SceneLibrary::startBuild(int buildIndex) {
+    return std::make_unique<ReadingBuild>(loader_, pathAt(buildIndex));
+}
+
 SceneReport SceneLibrary::check(int buildIndex) { return loader_.check(pathAt(buildIndex)); }
 
 }  // namespace engine

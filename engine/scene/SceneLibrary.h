@@ -28,6 +28,8 @@ class SceneLibrary : public SceneSource {
     int sceneCount() const override { return static_cast<int>(scenes_.size()); }
     // Throws SceneError for a refused file and std::out_of_range for an index outside the list.
     std::vector<std::shared_ptr<Object>> buildScene(int buildIndex) override;
+    // Reads the file a few objects a step (SceneReading).
+    std::unique_ptr<SceneBuild> startBuild(int buildIndex) override;
 
     const std::vector<std::string>& scenes() const { return scenes_; }
     // Reads a scene of the build without running it (the level checker).

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
 
@@ -76,6 +79,14 @@ class FileReader final : public ReadContext {
     }
 
     SceneContents read(const json& document) {
+        begin(document);
+        while (readSome(std::chrono::steady_clock::time_point::max())) {
+        }
+        return finish();
+    }
+
+    // The same in pieces: begin, then readSome until it says there is no more, then finish.
+    void begin(const json& document) {
         if (!document.is_object())
             fail(kind_ == FileKind::scene
                      ? "a scene file is a JSON object {\"objects\": [...]}, found " + brief(document)
@@ -85,7 +96,21 @@ class FileReader final : public ReadContext {
         if (objects == document.end()) fail("the file has no \"objects\" list");
         if (!objects->is_array()) fail("\"objects\" must be a list, found " + brief(*objects));
         entries_.reserve(objects->size());
-        for (std::size_t i = 0; i < objects->size(); ++i) readEntry((*objects)[i], i);
+        objects_ = &*objects;
+    }
+
+    // Reads objects until the deadline has passed (one at least); true while some are left.
+    bool readSome(std::chrono::steady_clock::time_point deadline) {
+        const std::size_t count = objects_->size();
+        for (bool first = true; next_ < count; first = false) {
+            if (!first && std::chrono::steady_clock::now() >= deadline) return true;
+            readEntry((*objects_)[next_], next_);
+            ++next_;
+        }
+        return false;
+    }
+
+    SceneContents finish() {
         attachParents();
         SceneContents out;
         out.file = file_;
@@ -571,7 +596,9 @@ class FileReader final : public ReadContext {
     Assets& assets_;
     std::string file_;
     FileKind kind_;
-    Place here_;  // where reading is now, for messages and for the references read there
+    Place here_;                     // where reading is now, for messages and for the references read there
+    const json* objects_ = nullptr;  // the file's "objects", once begun
+    std::size_t next_ = 0;           // the next of them to read
     std::vector<Entry> entries_;
     std::unordered_map<std::string, Object*> ids_;
     std::vector<std::pair<std::string, Object*>> order_;
@@ -650,14 +677,54 @@ SceneLoader::SceneLoader(const TypeRegistry& registry, Assets& assets)
     registerTemplateLoader(assets, registry);
 }
 
-SceneContents SceneLoader::read(std::string_view path, FileKind kind) {
+struct SceneReading::State {
+    fs::path file;
+    std::string name;
+    FileKind kind;
+    FileReader reader;
+    json document;
+    bool begun = false;
+    std::optional<SceneContents> contents;
+};
+
+SceneReading::SceneReading(const SceneLoader& loader, std::string_view path, FileKind kind) {
     fs::path file;
     try {
-        file = assets_.resolve(path, ".json");
+        file = loader.assets().resolve(path, ".json");
     } catch (const AssetError& e) {
         throw SceneError(Place{std::string(path)}, e.what());
     }
-    return readFileAt(registry_, assets_, file, assets_.nameOf(file), kind);
+    std::string name = loader.assets().nameOf(file);
+    state_ = std::make_unique<State>(
+        State{file, name, kind, FileReader(loader.registry(), loader.assets(), name, kind), {}, false, {}});
+}
+
+SceneReading::~SceneReading() = default;
+
+bool SceneReading::step(Clock::time_point deadline) {
+    State& s = *state_;
+    if (s.contents) return false;
+    if (!s.begun) {
+        s.document = parseJsonDocument(readWholeFile(s.file, s.name), s.name);
+        s.reader.begin(s.document);
+        s.begun = true;
+        return true;
+    }
+    if (s.reader.readSome(deadline)) return true;
+    s.contents = s.reader.finish();
+    return false;
+}
+
+SceneContents& SceneReading::contents() {
+    if (!state_->contents) throw std::logic_error("the scene file " + state_->name + " is not read yet");
+    return *state_->contents;
+}
+
+SceneContents SceneLoader::read(std::string_view path, FileKind kind) {
+    SceneReading reading(*this, path, kind);
+    while (reading.step(SceneReading::Clock::time_point::max())) {
+    }
+    return std::move(reading.contents());
 }
 
 SceneContents SceneLoader::readText(std::string_view text, std::string fileName, FileKind kind) {

@@ -8,6 +8,7 @@
 // anything of them has run, and a file that was read has not run either: nothing is in a world
 // until the caller adopts the roots.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,32 @@ struct SceneReport;  // what SceneLoader::check finds: engine/scene/SceneReport.
 enum class FileKind {
     scene,         // any number of root objects
     templateFile,  // exactly one root object
+};
+
+class SceneLoader;
+
+// A file read a piece at a time, so that a long one need not be read in one go (a browser opens a
+// level across several short tasks, each handing the page back). The contents and the refusals are
+// read()'s, which reads the same way to the end at once; nothing of the file is in a world until the
+// caller adopts its roots.
+class SceneReading {
+  public:
+    using Clock = std::chrono::steady_clock;
+    // Throws SceneError when the path names no file.
+    SceneReading(const SceneLoader& loader, std::string_view path, FileKind kind = FileKind::scene);
+    ~SceneReading();
+    SceneReading(const SceneReading&) = delete;
+    SceneReading& operator=(const SceneReading&) = delete;
+
+    // Reads on until the deadline: the file's text in the first call, then its objects (one at
+    // least a call), then, in the call that finds none left, what joins them. True while there is
+    // more; once false, contents() holds the file's objects. Throws SceneError as read() does.
+    bool step(Clock::time_point deadline);
+    SceneContents& contents();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 class SceneLoader {

@@ -92,7 +92,21 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const fs::path& folder) { open(folder); }
+SqliteStore::SqliteStore(const fs::path& folder) {
+    if (open(folder) && prepareJournal()) prepareTable();
+}
+
+SqliteStore::SqliteStore(const fs::path& folder, WritesLater) { writePiecesLeft_ = open(folder) ? 2 : 0; }
+
+bool SqliteStore::readyWrites() {
+    if (writePiecesLeft_ == 2) {
+        writePiecesLeft_ = prepareJournal() ? 1 : 0;
+    } else if (writePiecesLeft_ == 1) {
+        writePiecesLeft_ = 0;
+        prepareTable();
+    }
+    return writePiecesLeft_ > 0;
+}
 
 SqliteStore::~SqliteStore() {
     commit();
@@ -112,17 +126,17 @@ void SqliteStore::reportFailure(std::string_view what) {
     Log::warning("saved values: " + std::string(what) + "; this run keeps them in memory only");
 }
 
-void SqliteStore::open(const fs::path& folder) {
+bool SqliteStore::open(const fs::path& folder) {
     if (folder.empty()) {
         reportFailure("no data folder is known (set MOLTRIP_DATA_DIR or HOME)");
-        return;
+        return false;
     }
     file_ = folder / kFileName;
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
         reportFailure("the folder " + folder.string() + " cannot be created: " + error.message());
-        return;
+        return false;
     }
     std::string why;
     Reading reading = connectAndRead(why);
@@ -132,7 +146,7 @@ void SqliteStore::open(const fs::path& folder) {
         const fs::path aside = setAside();
         if (aside.empty()) {
             reportFailure(file_.string() + " cannot be read (" + why + ") and cannot be moved aside");
-            return;
+            return false;
         }
         Log::warning("saved values: " + file_.string() + " cannot be read (" + why + "); it is kept as " +
                      aside.string() + " and the game starts afresh");
@@ -150,15 +164,15 @@ void SqliteStore::open(const fs::path& folder) {
                 file_.string() + " cannot be written (" + writeFailure +
                 "), so progress cannot be saved; the saved values were read and are kept as they are");
             close();
-            return;
+            return false;
         }
     }
     if (reading != Reading::done) {
         reportFailure(file_.string() + " cannot be read: " + why);
         close();
-        return;
+        return false;
     }
-    prepareWrites();
+    return true;
 }
 
 SqliteStore::Reading SqliteStore::readOnly(std::string& why) {
@@ -319,18 +333,25 @@ fs::path SqliteStore::setAside() {
     return error ? fs::path() : aside;
 }
 
-void SqliteStore::prepareWrites() {
+bool SqliteStore::prepareJournal() {
     // On failure the connection stays open: it keeps the lock, so no second copy starts meanwhile.
     std::string journal;
     const bool ready = runConstant(database_, "PRAGMA journal_mode=WAL", &journal) == SQLITE_DONE &&
-                       runConstant(database_, "PRAGMA synchronous=FULL") == SQLITE_DONE &&
-                       runConstant(database_, kCreateTable) == SQLITE_DONE;
+                       runConstant(database_, "PRAGMA synchronous=FULL") == SQLITE_DONE;
     if (!ready) {
         reportFailure(file_.string() + " cannot be written: " + sqlite3_errmsg(database_));
-        return;
+        return false;
     }
     // A file system that cannot hold the WAL keeps the rollback journal; that is just as safe, only slower.
     if (journal != "wal") Log::debug("saved values: " + file_.string() + " uses journal mode " + journal);
+    return true;
+}
+
+void SqliteStore::prepareTable() {
+    if (runConstant(database_, kCreateTable) != SQLITE_DONE) {
+        reportFailure(file_.string() + " cannot be written: " + sqlite3_errmsg(database_));
+        return;
+    }
     if (sqlite3_db_readonly(database_, "main") == 1) {
         reportFailure(file_.string() + " is read-only");
         return;
@@ -364,7 +385,10 @@ void SqliteStore::endBatch() {
 void SqliteStore::flush() { commit(); }
 
 void SqliteStore::commit() {
-    if (!upsert_ || unsaved_.empty()) return;
+    if (unsaved_.empty()) return;
+    while (readyWrites()) {
+    }
+    if (!upsert_) return;
     // One transaction for every value not yet on the disk: those of this batch, and any that an
     // earlier commit failed to write (a disk that was full may have room by now), so the file
     // always holds one moment of the game's values, never half of an action.

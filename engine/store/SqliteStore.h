@@ -47,6 +47,14 @@ class SqliteStore : public KeyValueStore {
     // Opens, creating when needed, the folder and the file folder/saved.db. Throws DataFolderInUse
     // when another copy of the game has the file open; never throws otherwise.
     explicit SqliteStore(const std::filesystem::path& folder);
+    // The same, but making the file ready for writing (its journal, then its table and the write
+    // statement: about half the opening) waits for readyWrites(), which takes one of those two
+    // pieces a call and says whether one is left, so that a browser's start can take each in a
+    // task of its own; the first write takes what is left. Until the last the store reads what it
+    // read and persistent() is false.
+    struct WritesLater {};
+    SqliteStore(const std::filesystem::path& folder, WritesLater);
+    bool readyWrites();
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -65,7 +73,8 @@ class SqliteStore : public KeyValueStore {
   private:
     enum class Reading { done, broken, failed };
 
-    void open(const std::filesystem::path& folder);
+    // Reads the file; true when it is to be made ready for writing.
+    bool open(const std::filesystem::path& folder);
     // Opens the connection, takes the lock and reads every entry; on broken, why is set.
     Reading connectAndRead(std::string& why);
     Reading loadAll(std::string& why);
@@ -73,7 +82,9 @@ class SqliteStore : public KeyValueStore {
     Reading readOnly(std::string& why);
     // Moves a broken file (and its journal files) aside; returns the new name, or empty on failure.
     std::filesystem::path setAside();
-    void prepareWrites();
+    // The pieces of making the file ready for writing; false when it cannot be written (logged).
+    bool prepareJournal();
+    void prepareTable();
     // Writes every value not yet on the disk, in one transaction.
     void commit();
     // Logs the first failure of this store; later ones are silent so a broken disk cannot flood the log.
@@ -90,6 +101,7 @@ class SqliteStore : public KeyValueStore {
     std::set<std::string, std::less<>> unsaved_;
     int batchDepth_ = 0;
     bool reported_ = false;
+    int writePiecesLeft_ = 0;  // of prepareJournal and prepareTable, with WritesLater
 };
 
 }  // namespace engine

@@ -45,16 +45,34 @@ void Label::drawUi(const UiDrawContext& context, const UiNode& node) {
         outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(node.size.x * scale))) : 0;
     int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
+    const bool fits = shrinkToFit && node.size.x > 0 && node.size.y > 0;
+    auto fitted = [&](float width, float height) {
+        const float fit = std::min(node.size.x * scale / width, node.size.y * scale / height);
+        return fit < 1 ? std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * fit)))
+                       : pixelSize;
+    };
+    // One line is measured, not rendered, at its own size: a title a little too wide for its
+    // rectangle is then rendered once, at the size it fits, rather than at both (and, on a GPU, at
+    // a step between them while the painter takes the two sizes for a size that keeps changing).
+    const bool oneLine = wrapWidth == 0 && text.find('\n') == std::string::npos;
+    if (fits && oneLine) {
+        if (measured_.font != face->id() || measured_.pixelSize != pixelSize || measured_.text != text) {
+            const auto natural = painter.measureLine(*face, pixelSize, text);
+            measured_ = {face->id(), pixelSize, text, natural ? natural->first : 0,
+                         natural ? natural->second : 0};
+        }
+        if (measured_.width > 0 && measured_.height > 0)
+            pixelSize = fitted(static_cast<float>(measured_.width), static_cast<float>(measured_.height));
+    }
     std::optional<TextPicture> picture = painter.text(*face, pixelSize, text, outline, wrapWidth, align);
     if (!picture) return;
     // The picture's size in output pixels (a GPU may draw a text rendered larger, scaled down).
     auto outputWidth = [](const TextPicture& p) { return static_cast<float>(p.width) * p.drawScale; };
     auto outputHeight = [](const TextPicture& p) { return static_cast<float>(p.height) * p.drawScale; };
-    if (shrinkToFit && node.size.x > 0 && node.size.y > 0) {
-        const float fit = std::min(node.size.x * scale / outputWidth(*picture),
-                                   node.size.y * scale / outputHeight(*picture));
-        if (fit < 1) {
-            pixelSize = std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * fit)));
+    if (fits && !oneLine) {
+        const int smallerSize = fitted(outputWidth(*picture), outputHeight(*picture));
+        if (smallerSize < pixelSize) {
+            pixelSize = smallerSize;
             if (auto smaller = painter.text(*face, pixelSize, text, outline, wrapWidth, align))
                 picture = smaller;
         }

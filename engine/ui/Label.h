@@ -3,6 +3,7 @@
 // or a shadow keeps it legible over the road. Each string is rendered once per size and cached, so
 // a label whose text does not change costs one textured quad per frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,18 @@ class Label : public UiGraphic {
     void setText(std::string value) { text = std::move(value); }
 
     void drawUi(const UiDrawContext& context, const UiNode& node) override;
+
+  private:
+    // The line last measured at its own size to shrink it to fit, so that a label whose text does
+    // not change is measured once, not every frame.
+    struct Measured {
+        std::uint64_t font = 0;
+        int pixelSize = 0;
+        std::string text;
+        int width = 0;
+        int height = 0;
+    };
+    Measured measured_;
 };
 
 }  // namespace engine

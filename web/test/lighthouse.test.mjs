@@ -36,21 +36,24 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
     served?.server.close();
   });
 
-  // Not met yet (performance 77-79 run alone: every other figure is green, so the score is the total
-  // blocking time, 0.9-1.15 s against the 0.35 s that 90 needs). Lighthouse counts 4x each
+  // Met only just (performance 89-95 run alone, median 91; total blocking time 0.25-0.45 s against
+  // the 0.35 s that 90 needs; every other figure is green). Lighthouse counts 4x each
   // main-thread task of this unthrottled run, so every task over 12.5 ms adds to it, and what counts
   // is the work between the first paint and the page going quiet, not how it is sliced. In real ms:
-  // - main(), 100-115 (simulated 190-200): about 40 % of it is V8 compiling the wasm's functions as
-  //   each is first called (Chromium compiles WebAssembly lazily; with --no-wasm-lazy-compilation
-  //   main() takes some 60 % as long); the rest the saved store (SQLite's first statements), the
-  //   type registry, the boot scene's templates and the WebGL context with SDL's shaders. The sound
-  //   device, its audio context and WebGL's extensions no longer open here.
-  // - the level's opening and first drawing, one animation frame of 175-190 (simulated 660-780): its
-  //   templates, the sounds' headers, every picture rasterised and every text laid out (again with
-  //   their first-call compiling), then the commit that uploads them.
-  // - the menu's frames, 12-16 each (simulated 50-65): the game's part is about 1.2 ms; the rest is
-  //   the commit waiting for SwiftShader to draw the frame and hand the canvas back to a compositor
-  //   without a GPU. The menu always animates (START breathes, the hold hint pulses).
+  // - the start, main() to the menu's first frame: a sequence of steps, each a task of its own that
+  //   hands the page back (the saved file read, then readied for writing; the runtime's type tables,
+  //   world, scene list and ad overlay; the content's sounds and templates one at a time; the scene
+  //   files a few objects a task; the window; the first frame's pictures one a task, rehearsed behind
+  //   the loading screen). Most are under 12 ms; what is left over is V8 compiling each wasm function
+  //   on its first call (the first SQLite statements, the type tables), the window (the WebGL
+  //   context and SDL's shaders) and the level's first frame, where every component starts and
+  //   updates for the first time: real 15-30 ms each (simulated 60-120).
+  // - the menu's frames, 9-10 each alone on the machine (simulated 36-40, under the 50 that counts),
+  //   12-18 beside other Chromiums and compilers: the game's part is under 1 ms; the rest is the
+  //   commit waiting for SwiftShader to draw the frame and hand the canvas back to a compositor
+  //   without a GPU (5.5-6 of it with nothing drawn but the clear, about 1 the dimming panel). The
+  //   menu always animates (START breathes). The frames that made a picture ahead cost 1-3 more
+  //   (the crash's flash, made at 363 and 512 pixels, 17-39 until it was bounded to 256).
   // The check stays, to show the score and the longest tasks.
   it('scores performance 90 or more', { todo: 'the start and the menu frames block the page too long (issue 23)' }, (t) => {
     const metric = (id) => report.audits[id].displayValue;

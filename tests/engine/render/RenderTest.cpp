@@ -324,6 +324,57 @@ TEST(SpriteDrawing, VectorSpritesAreRasterisedOnceAtTheirDrawnSize) {
     EXPECT_LE(scene.target.painter().stats().spritesRasterised, 3 + 5);
 }
 
+// Copies of one sprite at several sizes are first drawn from pictures a step larger; once the sizes
+// hold, each is made at its own size, one a frame rather than all in the same frame.
+TEST(SpriteDrawing, SizesThatSettleTogetherAreMadeOneAFrame) {
+    Scene scene;
+    const auto picture = solid("#ff0000");
+    for (int i = 0; i < 4; ++i) {
+        const float scale = 1 + 0.3f * static_cast<float>(i);
+        scene.sprite(picture, {-6.0f + 4.0f * static_cast<float>(i), 0, 0})
+            .object()
+            .setLocalScale({scale, scale});
+    }
+    const Painter& painter = scene.target.painter();
+    scene.frame();
+    const int first = painter.stats().spritesRasterised;
+    int made = first, most = 0;
+    for (int i = 0; i < 20; ++i) {
+        scene.frame();
+        most = std::max(most, painter.stats().spritesRasterised - made);
+        made = painter.stats().spritesRasterised;
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(made, first + 3);  // the three drawn from steps, each once at its own size
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(scene.at({-6.0f + 4.0f * static_cast<float>(i), 0}), kRed));
+}
+
+// A soft picture bounded to a size is rasterised no larger, however large it is drawn, and still
+// covers all it is drawn over, in its shape; growing beyond the bound makes no more pictures.
+TEST(SpriteDrawing, ABoundedPictureIsDrawnScaledUpBeyondItsBound) {
+    Scene scene;
+    auto& s = scene.sprite(Sprite::fromSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
+                                               "height=\"100\" data-max-pixels=\"64\"><rect width=\"200\" "
+                                               "height=\"100\" fill=\"#ff0000\"/></svg>",
+                                               "test/glow"),
+                           {0, 0, 0});
+    const Painter& painter = scene.target.painter();
+    s.object().setLocalScale({3, 3});  // 6 x 3 units: 270 x 135 output pixels
+    for (int i = 0; i < 5; ++i) scene.frame();
+    EXPECT_EQ(painter.stats().spritesRasterised, 1);
+    EXPECT_LE(painter.stats().cachedBytes, std::size_t{64 * 32 * 4});
+    for (const Vec2 p : {Vec2{0, 0}, Vec2{2.9f, 1.4f}, Vec2{-2.9f, -1.4f}})
+        EXPECT_TRUE(near(scene.at(p), kRed));
+    EXPECT_FALSE(near(scene.at({0, 1.6f}), kRed));
+    for (int i = 0; i < 30; ++i) {
+        s.object().setLocalScale({3 + 0.1f * static_cast<float>(i), 3 + 0.1f * static_cast<float>(i)});
+        scene.frame();
+    }
+    EXPECT_EQ(painter.stats().spritesRasterised, 1);
+    // Made ahead at any size beyond the bound, it is the one picture.
+    EXPECT_FALSE(scene.target.painter().prepareSprite(*s.sprite, 900, 450));
+}
+
 // A picture first drawn while the player drives would make that frame long: the scene's sprites
 // and the copies it will make are rasterised ahead, one a frame, and kept until they are drawn.
 TEST(SpriteDrawing, PicturesAreMadeAheadOneAFrameAndKeptUntilDrawn) {
@@ -360,6 +411,35 @@ TEST(SpriteDrawing, PicturesAreMadeAheadOneAFrameAndKeptUntilDrawn) {
     EXPECT_EQ(painter.stats().spritesRasterised, 4);
     EXPECT_TRUE(near(scene.at({0, 95}), Color{1, 1, 0, 1}));
     (void)far;
+}
+
+// A browser readies a scene's first frame across short tasks: each rehearsal of its drawing makes
+// one picture and shows nothing, until one finds nothing left; the frame then draws them all and
+// makes none of them, and the pictures made ahead after the first frame still come.
+TEST(SpriteDrawing, ARehearsedFirstFrameFindsItsPicturesMadeOneARehearsal) {
+    Scene scene;
+    scene.sprite(solid("#ff0000"), {-3, 0, 0});
+    scene.sprite(solid("#00ff00"), {0, 0, 0});
+    scene.sprite(solid("#0000ff"), {3, 0, 0});
+    scene.sprite(solid("#ffff00"), {0, 60, 0});  // off the output: made ahead after the first frame
+    const Painter& painter = scene.target.painter();
+    std::vector<int> made;
+    for (bool more = true; more;) {
+        more = scene.render->rehearseFirstFrame(scene.world);
+        made.push_back(painter.stats().spritesRasterised);
+        EXPECT_FALSE(near(scene.at({0, 0}), kGreen)) << "a rehearsal shows nothing";
+        EXPECT_FALSE(near(scene.target.pixel(2, 2), kBackground)) << "nor clears the output";
+    }
+    EXPECT_EQ(made, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(scene.render->rehearseFirstFrame(scene.world)) << "rehearsed to its end";
+
+    // The frame draws the three and, having made none to draw them, the one off the output ahead.
+    scene.frame();
+    EXPECT_EQ(painter.stats().spritesRasterised, 4);
+    EXPECT_TRUE(near(scene.at({-3, 0}), kRed));
+    EXPECT_TRUE(near(scene.at({0, 0}), kGreen));
+    EXPECT_TRUE(near(scene.at({3, 0}), kBlue));
+    EXPECT_FALSE(scene.render->rehearseFirstFrame(scene.world)) << "the scene has been drawn";
 }
 
 // Text is drawn at pixel sizes that follow the window's size, and each size opens the font anew: a
@@ -642,6 +722,7 @@ TEST(SpriteAsset, ReadsSizesFromTheDrawing) {
         const char* svg;
         Vec2 size;
         float pixelsPerUnit;
+        int maxPixels = 0;
     } cases[] = {
         {"<svg width=\"130\" height=\"240\" viewBox=\"0 0 13 24\">", {130, 240}, 0},
         {"<svg viewBox=\"0,0,60,30\">", {60, 30}, 0},
@@ -650,12 +731,16 @@ TEST(SpriteAsset, ReadsSizesFromTheDrawing) {
          {64, 32},
          64},
         {"<svg>", {0, 0}, 0},
+        {"<svg width=\"200\" height=\"200\" data-max-pixels=\"256\">", {200, 200}, 0, 256},
+        {"<svg width=\"200\" height=\"200\" data-max-pixels=\"-5\">", {200, 200}, 0, 0},
+        {"<svg width=\"200\" height=\"200\" data-max-pixels=\"many\">", {200, 200}, 0, 0},
     };
     for (const Case& c : cases) {
         const SvgHeader h = readSvgHeader(c.svg);
         EXPECT_FLOAT_EQ(h.size.x, c.size.x) << c.svg;
         EXPECT_FLOAT_EQ(h.size.y, c.size.y) << c.svg;
         EXPECT_FLOAT_EQ(h.pixelsPerUnit, c.pixelsPerUnit) << c.svg;
+        EXPECT_EQ(h.maxPixels, c.maxPixels) << c.svg;
     }
 }
 

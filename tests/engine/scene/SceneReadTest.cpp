@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "SceneTestKit.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/SceneReport.h"
@@ -339,6 +340,76 @@ TEST_F(Instances, ALoadedSceneIsCreatedThenEnabledThenStartedAsAWhole) {
     world.frame(0.02);
     EXPECT_EQ(log, (std::vector<std::string>{"a:create", "t:create", "a:enable", "t:enable", "a:start",
                                              "t:start", "a:update", "t:update"}));
+    Journal::log = nullptr;
+}
+
+// A scene opened a piece at a time (a browser's start) opens as one opened by the next frame: its
+// objects are read a few a step, nothing of it runs and the open scene stays until the last step,
+// and then the same moments come in the same order; a frame that comes meanwhile finishes the
+// opening, a scene asked for meanwhile is read afresh, and a file refused at any step leaves the
+// open scene as it was.
+TEST_F(Instances, ASceneOpenedInStepsRunsAsOneOpenedAtOnce) {
+    content.write(
+        "Templates/Noisy.json",
+        R"({"objects": [{"id": "n", "components": [{"type": "Journal", "fields": {"label": "t"}}]}]})");
+    content.write(
+        "Scenes/Boot.json",
+        R"({"objects": [{"id": "o", "components": [{"type": "Journal", "fields": {"label": "boot"}}]}]})");
+    content.write("Scenes/Test.json", R"({"objects": [
+        {"id": "a", "components": [{"type": "Journal", "fields": {"label": "a"}}]},
+        {"id": "i", "template": "Templates/Noisy", "parent": "a"},
+        {"id": "b", "parent": "i", "components": [{"type": "Journal", "fields": {"label": "b"}}]}
+    ]})");
+    content.write("Scenes/Bad.json", R"({"objects": [
+        {"id": "a", "components": [{"type": "Journal", "fields": {"label": "a"}}]},
+        {"id": "c", "components": [{"type": "Probe", "fields": {"target": "nobody"}}]}]})");
+    const std::vector<std::string> opened{"a:create", "t:create", "b:create", "a:enable",
+                                          "t:enable", "b:enable", "a:start",  "t:start",
+                                          "b:start",  "a:update", "t:update", "b:update"};
+    const std::vector<std::string> refused{"boot:update"};
+    struct Case {
+        const char* label;
+        int scene;                // build index: 1 the scene, 2 the refused one
+        int steps;                // taken before the frame (-1: until done)
+        bool askedAgain = false;  // loadScene once more after the first step
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"opened by the frame", 1, 0, false, opened},  {"in steps to the end", 1, -1, false, opened},
+        {"a frame comes midway", 1, 2, false, opened}, {"asked again midway", 1, -1, true, opened},
+        {"refused in steps", 2, -1, false, refused},   {"refused by the frame", 2, 1, false, refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> log;
+        Journal::log = &log;
+        engine::World world;
+        world.setSceneSource(std::make_shared<engine::SceneLibrary>(
+            types(), assets,
+            std::vector<std::string>{"Scenes/Boot.json", "Scenes/Test.json", "Scenes/Bad.json"}));
+        world.loadSceneNow(0);
+        world.frame(0.02);
+        log.clear();
+        // A deadline already passed: one object a step.
+        ASSERT_TRUE(world.loadScene(c.scene));
+        int taken = 0;
+        engine::LogCapture errors;
+        while (c.steps < 0 || taken < c.steps) {
+            const bool more = world.applyPendingSceneInSteps(0);
+            ++taken;
+            if (c.askedAgain && taken == 1) world.loadScene(c.scene);
+            if (!more) break;
+            EXPECT_EQ(world.sceneIndex(), 0) << "step " << taken;
+            EXPECT_TRUE(log.empty()) << "step " << taken;
+        }
+        if (c.steps < 0 && c.scene == 1) {
+            EXPECT_EQ(taken, c.askedAgain ? 5 : 4) << "the text, then an object a step";
+        }
+        world.frame(0.02);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(world.sceneIndex(), c.scene == 1 ? 1 : 0);
+        EXPECT_EQ(errors.contains("scene 2 was not opened"), c.scene == 2);
+        EXPECT_FALSE(world.sceneLoadPending());
+    }
     Journal::log = nullptr;
 }
 

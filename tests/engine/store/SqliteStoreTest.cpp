@@ -94,6 +94,31 @@ TEST(SqliteStore, ValuesRoundTripAndSurviveReopening) {
     EXPECT_EQ(queryText(folder / SqliteStore::kFileName, "PRAGMA journal_mode"), "wal");
 }
 
+// A browser's start opens the store in three tasks: the file read in one, made ready for writing in
+// the next two. Its values read at once; readied or not, the first write reaches the file in WAL mode.
+TEST(SqliteStore, AStoreReadyForWritesLaterReadsAtOnceAndItsFirstWriteIsSaved) {
+    for (const bool readied : {true, false}) {
+        SCOPED_TRACE(readied ? "readied" : "readied by the write");
+        TempFolder temp;
+        SqliteStore(temp.path()).writeInt("Money", 40);
+        {
+            SqliteStore store(temp.path(), SqliteStore::WritesLater{});
+            EXPECT_EQ(store.readInt("Money", 0), 40);
+            EXPECT_FALSE(store.persistent());
+            if (readied) {
+                EXPECT_TRUE(store.readyWrites()) << "the journal first";
+                EXPECT_FALSE(store.persistent());
+                EXPECT_FALSE(store.readyWrites()) << "then the table";
+                EXPECT_TRUE(store.persistent());
+            }
+            store.writeInt("Money", 75);
+            EXPECT_TRUE(store.persistent());
+        }
+        EXPECT_EQ(SqliteStore(temp.path()).readInt("Money", 0), 75);
+        EXPECT_EQ(queryText(temp.path() / SqliteStore::kFileName, "PRAGMA journal_mode"), "wal");
+    }
+}
+
 TEST(SqliteStore, KeysThatLookLikeSqlAreJustKeys) {
     TempFolder temp;
     const std::vector<std::string> keys{"Car ID",

@@ -171,10 +171,45 @@ TEST(Label, AlignsAndShrinksToFit) {
     label.align = TextAlign::center;
     label.text = "A VERY LONG LINE OF TEXT THAT CANNOT FIT";
     label.size = 90;
+    const int rendered = ui.target.painter().stats().textsRendered;
     ui.frame();
     EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 0, 0, 58, 1280), 0);  // shrunk within the rectangle
     EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 662, 0, 720, 1280), 0);
     EXPECT_GT(ui.countNear({1, 1, 1, 1}, 60, 590, 660, 690), 500);
+    // One line is measured at its own size, not rendered: only the size that fits is; and it is
+    // measured again only when it changes.
+    EXPECT_EQ(ui.target.painter().stats().textsRendered, rendered + 1);
+    const int measured = ui.target.painter().stats().linesMeasured;
+    ui.frame();
+    ui.frame();
+    EXPECT_EQ(ui.target.painter().stats().textsRendered, rendered + 1);
+    EXPECT_EQ(ui.target.painter().stats().linesMeasured, measured);
+
+    // Wrapped lines are still fitted by their picture.
+    label.wrap = true;
+    label.text = "WRAPPED WORDS THAT FILL\nMORE LINES THAN THE BOX HOLDS\nAND MORE";
+    label.size = 60;
+    ui.frame();
+    EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 0, 0, 720, 585), 0);
+    EXPECT_EQ(ui.countNear({1, 1, 1, 1}, 0, 695, 720, 1280), 0);
+    EXPECT_GT(ui.countNear({1, 1, 1, 1}, 60, 590, 660, 690), 300);
+}
+
+TEST(Label, ALineIsMeasuredAsItIsRendered) {
+    Ui ui;
+    ui.frame();
+    Painter& painter = ui.target.painter();
+    const Font* font = ui.render->defaultFont(ui.world);
+    ASSERT_NE(font, nullptr);
+    for (const char* text : {"START", "Hold to speed up, let go to slow down", "Ünïcödé 42", "$"})
+        for (int size : {12, 48, 104}) {
+            const auto measured = painter.measureLine(*font, size, text);
+            const auto picture = painter.text(*font, size, text);
+            ASSERT_TRUE(measured && picture) << text;
+            EXPECT_EQ(measured->first, picture->width) << text << " at " << size;
+            EXPECT_EQ(measured->second, picture->height) << text << " at " << size;
+        }
+    EXPECT_FALSE(painter.measureLine(*font, 40, ""));
 }
 
 TEST(Slider, FillsInProportionAndKeepsItsRange) {
