@@ -271,6 +271,9 @@ WindowLoop::WindowLoop(World& world, const WindowOptions& options, InSteps) {
 #ifdef __EMSCRIPTEN__
     // A browser draws with WebGL alone: a window made without it, SDL's renderer would make again.
     flags |= SDL_WINDOW_OPENGL;
+    // SDL's renderer never tests depth, so the page's WebGL canvas has no depth buffer for the
+    // browser to keep and clear at every frame (some megabytes on a phone's screen).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 #endif
     OwnedWindow window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         std::max(width, 90), std::max(height, 160), flags));
