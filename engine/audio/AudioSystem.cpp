@@ -15,6 +15,7 @@ using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -170,6 +171,8 @@ AudioSystem::~AudioSystem() {
     // A device still opening is never taken over: the opening's end frees it (the future waits).
     if (!opening_.valid() && makeCurrent()) {
         for (Voice& v : voices_) release(v);
+        if (!spareSources_.empty())
+            alDeleteSources(static_cast<ALsizei>(spareSources_.size()), spareSources_.data());
         for (auto& [clip, cached] : buffers_) alDeleteBuffers(1, &cached.buffer);
     }
     voices_.clear();
@@ -252,10 +255,15 @@ VoiceId AudioSystem::startVoice(std::shared_ptr<const AudioClip> clip, const Voi
 bool AudioSystem::giveSource(Voice& voice) {
     const unsigned buffer = bufferFor(voice.clip);
     if (!buffer) return false;
-    alGetError();
     ALuint source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) return false;
+    if (!spareSources_.empty()) {
+        source = spareSources_.back();
+        spareSources_.pop_back();
+    } else {
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) return false;
+    }
     voice.source = source;
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
@@ -286,18 +294,22 @@ void AudioSystem::updateVoice(VoiceId id, const VoiceSettings& settings) {
     Voice* voice = find(id);
     if (!voice) return;
     const VoiceSettings next = clamped(settings);
-    if (next.volume == voice->settings.volume && next.pitch == voice->settings.pitch &&
-        next.loop == voice->settings.loop)
-        return;
+    const VoiceSettings before = voice->settings;
     voice->settings = next;
-    if (voice->source && makeCurrent()) apply(*voice);
+    if (!voice->source || !makeCurrent()) return;
+    // Only what changed: the engine note's pitch and loudness change every frame while the taxi
+    // speeds up, and a browser's OpenAL schedules a playing source's audio anew at each change of
+    // its pitch or its looping.
+    if (next.volume != before.volume) alSourcef(voice->source, AL_GAIN, next.volume);
+    if (next.pitch != before.pitch) alSourcef(voice->source, AL_PITCH, next.pitch);
+    if (next.loop != before.loop) alSourcei(voice->source, AL_LOOPING, next.loop ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSystem::release(Voice& voice) {
     if (voice.source && makeCurrent()) {
         alSourceStop(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
-        alDeleteSources(1, &voice.source);
+        spareSources_.push_back(voice.source);  // for the next voice: at most kMaxVoices are kept
     }
     voice.source = 0;
     voice.ended = true;
@@ -395,6 +407,38 @@ void AudioSystem::endFrame(World& world) {
             alDeleteBuffers(1, &entry.second.buffer);
             return true;
         });
+    readyNextClip(world);
+}
+
+void AudioSystem::readyNextClip(World& world) {
+    // Not before a voice has taken the device over: the desktop would wait here for its opening.
+    if (!backend_) return;
+    // A browser makes each new source a few nodes of its audio graph: a crash's sound, starting beside
+    // the engine note and a fare's jingle, takes one made ahead.
+    if (spareSources_.size() < kSparesAhead && voices_.size() + spareSources_.size() < kMaxVoices &&
+        makeCurrent()) {
+        ALuint source = 0;
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() == AL_NO_ERROR) {
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(source, AL_POSITION, 0, 0, 0);
+            spareSources_.push_back(source);
+        }
+        return;
+    }
+    const Assets* assets = world.findService<Assets>();
+    if (!assets || assets->loadCount() == clipsReadyAt_) return;
+    const auto clips = assets->loaded<AudioClip>();
+    for (; nextClip_ < clips.size(); ++nextClip_) {
+        const auto& clip = clips[nextClip_];
+        if (clip->frameCount() == 0 || buffers_.contains(clip.get())) continue;
+        if (makeCurrent()) bufferFor(clip);
+        ++nextClip_;
+        return;
+    }
+    clipsReadyAt_ = assets->loadCount();
+    nextClip_ = 0;
 }
 
 }  // namespace engine

@@ -94,7 +94,7 @@ class AudioSystem : public WorldSystem {
     void detach(AudioSource& source);
 
     // Pushes every attached source's volume, pitch and loop, advances silent voices, frees ended ones;
-    // opens a device that has just been allowed.
+    // opens a device that has just been allowed; makes the next clip ready ahead.
     void endFrame(World& world) override;
 
   private:
@@ -128,6 +128,11 @@ class AudioSystem : public WorldSystem {
     bool makeCurrent() const;
     void takeOverDevice() const;
     unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
+    // A sound first played while the player drives (a crash, a fare) would be decoded and handed to
+    // the device in that frame, some 10 ms of a slow phone's: once the device is in use, a few
+    // spare sources are made, then the clips the world's Assets have loaded (the open scene's and
+    // its templates') get their buffers ahead, one thing a frame.
+    void readyNextClip(World& world);
     void apply(const Voice& voice) const;
     bool voiceEnded(const Voice& voice) const;
     void release(Voice& voice);
@@ -151,6 +156,11 @@ class AudioSystem : public WorldSystem {
         unsigned buffer = 0;
     };
     std::map<const AudioClip*, CachedBuffer> buffers_;
+    // OpenAL sources of ended voices, and a few made ahead, for the next voices.
+    static constexpr std::size_t kSparesAhead = 4;
+    std::vector<unsigned> spareSources_;
+    std::uint64_t clipsReadyAt_ = ~std::uint64_t{0};  // the Assets' load count when all were ready
+    std::size_t nextClip_ = 0;                        // in the loaded clips, by path
 };
 
 }  // namespace engine

@@ -145,7 +145,19 @@ std::shared_ptr<const void> Assets::loadErased(std::type_index type, std::string
     const fs::path file = resolve(key, loader->second.defaultExtension);
     auto asset = loader->second.load(*this, file, key);
     cache_[{type, key}] = asset;
+    ++loads_;
     return asset;
+}
+
+std::vector<std::shared_ptr<const void>> Assets::loadedErased(std::type_index type) const {
+    std::vector<std::pair<const std::string*, std::shared_ptr<const void>>> found;
+    for (const auto& [key, asset] : cache_)
+        if (key.first == type) found.emplace_back(&key.second, asset);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    std::vector<std::shared_ptr<const void>> out;
+    out.reserve(found.size());
+    for (auto& [path, asset] : found) out.push_back(std::move(asset));
+    return out;
 }
 
 std::string Assets::pathOf(const void* asset) const {

@@ -62,6 +62,18 @@ class Assets {
         return std::static_pointer_cast<const T>(loadErased(std::type_index(typeid(T)), path));
     }
 
+    // The assets of one type loaded so far, in the order of their paths.
+    template <class T>
+    std::vector<std::shared_ptr<const T>> loaded() const {
+        std::vector<std::shared_ptr<const T>> out;
+        for (const auto& asset : loadedErased(std::type_index(typeid(T))))
+            out.push_back(std::static_pointer_cast<const T>(asset));
+        return out;
+    }
+    // How many assets have been loaded (not found in the cache) so far: when it has not changed,
+    // neither has what loaded() gives.
+    std::uint64_t loadCount() const { return loads_; }
+
     // Forgets the loaded assets and what the folders held, so that both are read again.
     void clearCache() {
         cache_.clear();
@@ -89,6 +101,7 @@ class Assets {
         std::string defaultExtension;
     };
     std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);
+    std::vector<std::shared_ptr<const void>> loadedErased(std::type_index type) const;
 
     std::vector<std::filesystem::path> roots_;  // the content root first
     std::map<std::type_index, LoaderEntry> loaders_;
@@ -99,6 +112,7 @@ class Assets {
         }
     };
     std::unordered_map<CacheKey, std::shared_ptr<const void>, CacheKeyHash> cache_;
+    std::uint64_t loads_ = 0;
     // Folder -> its entries and their kinds. Opening a scene finds a hundred files in a handful of
     // folders (Sprites, Sounds, Templates); one read of each folder replaces a look at every part of
     // every path. A path the listings cannot find is still looked for on the disk, so a file made

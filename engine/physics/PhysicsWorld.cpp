@@ -392,6 +392,10 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextFixtureSerial = 1;
     std::vector<RigidBody*> placed;  // bodies code placed for this step, in registration order
     FixtureQuery query;
+    // The problem an outline asked again every step would name (a built one has none): kept here, so
+    // that the check holds no string of its own to free, which in the browser build would send
+    // each collider's call through the exception trampolines.
+    std::string unusedProblem;
 
     // ---------------------------------------------------------------- bodies
 
@@ -902,10 +906,9 @@ struct PhysicsWorld::Impl {
 
     // Every collider asks this every step: only the parts of the outline its kind uses are compared
     // (an outline comes whole from its collider, the rest left as made).
-    static bool sameOutline(const Collider& c, const ColliderOutline& built) {
+    bool sameOutline(const Collider& c, const ColliderOutline& built) {
         ColliderOutline outline;
-        std::string ignored;
-        c.outline(outline, ignored);
+        c.outline(outline, unusedProblem);
         if (outline.circle != built.circle || outline.count != built.count) return false;
         if (outline.circle) return outline.center == built.center && outline.radius == built.radius;
         return std::equal(outline.points.begin(), outline.points.begin() + outline.count,

@@ -27,8 +27,6 @@ struct DrawContext {
     const Camera* camera;      // the main camera; nullptr when the scene has none
     Affine worldToOutput;      // world units to output pixels through the main camera
     Affine referenceToOutput;  // reference pixels (y down) to output pixels
-    // Everything drawn this frame, in creation order (drawables that draw as a group find theirs here).
-    const std::vector<Drawable*>& drawables;
     // The font for labels that name none (loaded on first use); nullptr when it cannot be had.
     std::function<const Font*()> defaultFont;
     // The world units that the output shows, as a box a little larger (upright around the view
@@ -43,15 +41,17 @@ struct DrawContext {
     Box worldShown;
 };
 
+// The questions asked of every drawable every frame (hundreds on a level) throw nothing, and say so:
+// the browser build then calls them straight, not through its exception trampolines.
 class Drawable : public Component {
   public:
-    virtual int drawSortingOrder() const = 0;
+    virtual int drawSortingOrder() const noexcept = 0;
     // Screen-space drawables are laid over the world and do not need a camera.
-    virtual bool drawsOnScreen() const { return false; }
+    virtual bool drawsOnScreen() const noexcept { return false; }
     virtual void draw(const DrawContext& context) = 0;
     // Whether it may show on the output this frame: one that cannot is left out before the frame's
     // drawables are put in order (most of a level's scenery lies off the view).
-    virtual bool mayShow(const DrawContext&) const { return true; }
+    virtual bool mayShow(const DrawContext&) const noexcept { return true; }
 };
 
 // Orders drawables as described above (a stable sort of a list in creation order).

@@ -31,7 +31,7 @@ class LineRenderer : public Drawable {
     void setPoint(int index, Vec3 position);
     Vec3 point(int index) const;
 
-    int drawSortingOrder() const override { return sortingOrder; }
+    int drawSortingOrder() const noexcept override { return sortingOrder; }
     void draw(const DrawContext& context) override;
 };
 

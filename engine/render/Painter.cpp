@@ -374,12 +374,15 @@ void Painter::fillRect(float x, float y, float width, float height, Color color)
     const SDL_Rect rows{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(width), 1),
                         std::max(static_cast<int>(height), 1)};
     if (writeRows(&rows, 1, c, !opaque(color), 0, 0)) return;
-    // Opaque fills need no blending, which the software renderer does per pixel.
-    if (opaque(color)) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    // The software renderer blends per pixel, so an opaque fill goes without. A GPU gives the same
+    // pixels either way, and a fill in the blending of everything else joins the solid draws beside it
+    // in one draw call.
+    const bool unblended = software_ && opaque(color);
+    if (unblended) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{x, y, width, height};
     SDL_RenderFillRectF(renderer_, &rect);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (unblended) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
@@ -391,9 +394,7 @@ void Painter::drawMesh(const Mesh& mesh, SDL_Texture* texture) {
 void Painter::drawShape(const Mesh& core, const Mesh& edges, bool solid) {
     if (rehearsing_) return;
     if (!software_) {
-        if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         drawMesh(core);
-        if (solid) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         drawMesh(edges);
         return;
     }
@@ -502,7 +503,9 @@ void Painter::sortIntoBands(PreparedShape& shape) {
             }
             const int b = std::clamp(bandOf(firstPixelFrom(top)), shape.firstBand, last);
             PreparedShape::Band& band = shape.bands[static_cast<std::size_t>(b - shape.firstBand)];
-            (core ? band.coreTriangles : band.edgeTriangles).push_back(static_cast<int>(i));
+            std::vector<SDL_Vertex>& corners = core ? band.coreCorners : band.edgeCorners;
+            for (std::size_t k = i; k < i + 3; ++k)
+                corners.push_back(mesh.vertices[static_cast<std::size_t>(mesh.indices[k])]);
             band.top = std::min(band.top, top);
             band.bottom = std::max(band.bottom, bottom);
         }
@@ -537,25 +540,21 @@ void Painter::drawBands(std::span<PreparedShape* const> shapes, bool core, Vec2 
     std::size_t count = 0;
     for (const PreparedShape* shape : shapes)
         for (const PreparedShape::Band& band : bandsShown(*shape))
-            if (shown(band)) count += 3 * (core ? band.coreTriangles : band.edgeTriangles).size();
+            if (shown(band)) count += (core ? band.coreCorners : band.edgeCorners).size();
     if (count == 0) return;
     std::vector<SDL_Vertex>& out = scratch_.vertices;
     out.resize(count);
     SDL_Vertex* next = out.data();
-    for (const PreparedShape* shape : shapes) {
-        const Mesh& mesh = core ? shape->core : shape->edges;
-        const SDL_Vertex* vertices = mesh.vertices.data();
-        const int* indices = mesh.indices.data();
+    for (const PreparedShape* shape : shapes)
         for (const PreparedShape::Band& band : bandsShown(*shape)) {
             if (!shown(band)) continue;
-            for (const int first : core ? band.coreTriangles : band.edgeTriangles)
-                for (int k = first; k < first + 3; ++k, ++next) {
-                    *next = vertices[indices[k]];
-                    next->position.x += offset.x;
-                    next->position.y += offset.y;
-                }
+            for (const SDL_Vertex& corner : core ? band.coreCorners : band.edgeCorners) {
+                *next = corner;
+                next->position.x += offset.x;
+                next->position.y += offset.y;
+                ++next;
+            }
         }
-    }
     SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(count), nullptr, 0);
 }
 
@@ -604,7 +603,9 @@ void Painter::drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset) 
     if (!software_) {
         // The GPU takes the triangles of the bands on the output as they are, moved by the exact
         // offset: every vertex handed over is uploaded and transformed again each frame, and each
-        // draw call costs about as much as a few hundred vertices.
+        // draw call costs about as much as a few hundred vertices. Opaque cores are blended too
+        // (an alpha of 1 blends to the very same pixels), so that SDL joins cores, edges and the
+        // solid shapes drawn next to them into one draw.
         for (PreparedShape* shape : shapes) {
             if (!shape->measured) measure(*shape);
             if (!shape->sorted) sortIntoBands(*shape);
@@ -613,9 +614,7 @@ void Painter::drawPrepared(std::span<PreparedShape* const> shapes, Vec2 offset) 
             std::size_t end = first + 1;
             while (end < shapes.size() && shapes[end]->opaque == shapes[first]->opaque) ++end;
             const auto run = shapes.subspan(first, end - first);
-            if (run.front()->opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             drawBands(run, true, offset);
-            if (run.front()->opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             drawBands(run, false, offset);
             first = end;
         }
@@ -978,23 +977,27 @@ std::pair<int, int> Painter::pictureSize(const Sprite& sprite, std::pair<int, in
 
 SDL_Texture* Painter::nearlyThisSize(const Sprite& sprite, int width, int height) {
     for (int dh = -1; dh <= 1; ++dh)
-        for (int dw = -1; dw <= 1; ++dw)
-            if (auto hit = sprites_.find(keyOf(sprite.id(), width + dw, height + dh));
-                hit != sprites_.end()) {
+        for (int dw = -1; dw <= 1; ++dw) {
+            writeKey(lookupKey_, sprite.id(), width + dw, height + dh);
+            if (auto hit = sprites_.find(lookupKey_); hit != sprites_.end()) {
                 hit->second.lastUsed = frame_;
                 return hit->second.texture;
             }
+        }
     return nullptr;
 }
 
 SDL_Texture* Painter::spriteTexture(const Sprite& sprite, float width, float height) {
     if (!sprite.isVector()) return rasterised(sprite, 0, 0);  // a PNG has one picture
     const auto [w, h] = pictureSize(sprite, width, height);
-    const std::string exact = keyOf(sprite.id(), w, h);
-    if (auto hit = sprites_.find(exact); hit != sprites_.end()) {
+    // Most frames find the picture: the key is written into one kept for lookups, and only a miss
+    // makes a string of its own.
+    writeKey(lookupKey_, sprite.id(), w, h);
+    if (auto hit = sprites_.find(lookupKey_); hit != sprites_.end()) {
         hit->second.lastUsed = frame_;
         return hit->second.texture;
     }
+    const std::string exact = lookupKey_;
     // A GPU draws a picture a pixel larger or smaller than it was made as well as at its size (a
     // turned picture's size wavers by a pixel as it turns, and one made ahead was measured upright).
     if (!software_)

@@ -88,10 +88,11 @@ struct PreparedShape {
         std::vector<SDL_Rect> edgeSpans;
         bool rimMade = false;
         RimPixels rim;  // the soft edges pixel by pixel, where the output is written directly
-        // GPU: the first index of each triangle whose top lies in the band, and how far up and down
-        // those triangles reach (output pixels at offset 0).
-        std::vector<int> coreTriangles;
-        std::vector<int> edgeTriangles;
+        // GPU: the corners of each triangle whose top lies in the band, three by three, so that a
+        // frame copies them as they lie; and how far up and down those triangles reach (output
+        // pixels at offset 0).
+        std::vector<SDL_Vertex> coreCorners;
+        std::vector<SDL_Vertex> edgeCorners;
         float top = 0;
         float bottom = 0;
         float reach = 0;  // the lowest that a triangle of this band or of one above it reaches
@@ -130,8 +131,8 @@ class Painter {
     // ---- shapes, in output pixels
     void fillRect(float x, float y, float width, float height, Color color);
     void drawMesh(const Mesh& mesh, SDL_Texture* texture = nullptr);
-    // A shape built with its soft edges apart (appendStrip, appendConvexFill): an opaque core is
-    // drawn without blending.
+    // A shape built with its soft edges apart (appendStrip, appendConvexFill): on the software
+    // renderer an opaque core is drawn without blending.
     void drawShape(const Mesh& core, const Mesh& edges, bool opaque);
     void polyline(const std::vector<Vec2>& points, float width, Color color, bool closed = false);
     // A prepared shape moved by an offset in output pixels (rounded to whole pixels on the software

@@ -117,13 +117,13 @@ int RenderSystem::drawWorld(World& world, Painter& painter, bool rehearsal) {
     const Affine referenceToOutput = v.referenceToOutput();
     const Affine worldToOutput = camera ? referenceToOutput * camera->worldToReference(v.area()) : Affine{};
 
-    found_.clear();
-    world.keepListOf<Drawable>();
-    for (Drawable* d : world.findAll<Drawable>())
-        if (d->enabled() && (camera || d->drawsOnScreen())) found_.push_back(d);
-    DrawContext context{
-        world,         painter,           v,      camera,
-        worldToOutput, referenceToOutput, found_, [this, &world] { return defaultFont(world); }};
+    DrawContext context{world,
+                        painter,
+                        v,
+                        camera,
+                        worldToOutput,
+                        referenceToOutput,
+                        [this, &world] { return defaultFont(world); }};
     if (camera) {
         // The output's corners in the world, and a margin of a few output pixels besides.
         const Affine outputToWorld = worldToOutput.inverse();
@@ -143,9 +143,12 @@ int RenderSystem::drawWorld(World& world, Painter& painter, bool rehearsal) {
         box.right += margin;
         box.top += margin;
     }
+    // Hundreds of drawables on a level, most of them scenery off the view: one pass picks those that
+    // may show.
     list_.clear();
-    for (Drawable* d : found_)
-        if (d->mayShow(context)) list_.push_back(d);
+    world.keepListOf<Drawable>();
+    for (Drawable* d : world.findAll<Drawable>())
+        if (d->enabled() && (camera || d->drawsOnScreen()) && d->mayShow(context)) list_.push_back(d);
     sortForDrawing(list_);
     for (Drawable* d : list_) d->draw(context);
     const Painter::Stats after = painter.stats();

@@ -105,8 +105,7 @@ class RenderSystem : public WorldSystem {
     bool sceneSorted_ = true;         // sceneToPrepare_ is ordered farthest from the camera first
     // The opening of the scene last drawn (World::scenesOpened); none before the first drawing.
     std::uint64_t drawnScene_ = ~std::uint64_t{0};
-    std::vector<class Drawable*> found_;  // this frame's, in creation order
-    std::vector<class Drawable*> list_;   // in drawing order
+    std::vector<class Drawable*> list_;  // this frame's that may show, in drawing order
     int drawn_ = 0;
 };
 

@@ -86,9 +86,10 @@ void RoadRenderer::draw(const DrawContext& context) {
     const std::uint64_t frame = context.painter.frame();
     if (groupPainter_ == &context.painter && groupFrame_ == frame) return;
     std::vector<RoadRenderer*> shown;
-    for (Drawable* d : context.drawables) {
-        auto* road = dynamic_cast<RoadRenderer*>(d);
-        if (!road || road->sortingOrder != sortingOrder) continue;
+    // The world's list of roads, not a cast of each of the frame's drawables (hundreds of sprites).
+    context.world.keepListOf<RoadRenderer>();
+    for (RoadRenderer* road : context.world.findAll<RoadRenderer>()) {
+        if (!road->enabled() || road->sortingOrder != sortingOrder) continue;
         road->groupPainter_ = &context.painter;
         road->groupFrame_ = frame;
         if (road->prepare(context) && road->visible(context)) shown.push_back(road);

@@ -42,7 +42,7 @@ class RoadRenderer : public Drawable {
 
     void setPoints(std::vector<Vec3> worldPoints) { points = std::move(worldPoints); }
 
-    int drawSortingOrder() const override { return sortingOrder; }
+    int drawSortingOrder() const noexcept override { return sortingOrder; }
     // Roads of the same sorting order draw as one group, layer by layer, so crossings look right.
     void draw(const DrawContext& context) override;
 

@@ -47,7 +47,7 @@ bool offTheOutput(const Affine& toOutput, Vec2 s, const Viewport& v) {
 
 }  // namespace
 
-bool SpriteRenderer::mayShow(const DrawContext& context) const {
+bool SpriteRenderer::mayShow(const DrawContext& context) const noexcept {
     if (!sprite || !context.camera) return false;
     // A looser test than draw's, in world units (no map composed, no turn worked out), that never
     // leaves out what draw would draw: its bounding circle, a hundredth larger, misses the box

@@ -27,9 +27,9 @@ class SpriteRenderer : public Drawable {
     // The size of its picture in output pixels, where it stands, through the camera's map.
     Vec2 outputSize(const Affine& worldToOutput) const;
 
-    int drawSortingOrder() const override { return sortingOrder; }
+    int drawSortingOrder() const noexcept override { return sortingOrder; }
     void draw(const DrawContext& context) override;
-    bool mayShow(const DrawContext& context) const override;
+    bool mayShow(const DrawContext& context) const noexcept override;
 
   protected:
     // Asks the render system to make its picture ahead (RenderSystem::prepare).

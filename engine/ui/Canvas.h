@@ -35,8 +35,8 @@ class Canvas : public Drawable {
 
     static void describe(TypeBuilder<Canvas>& type);
 
-    int drawSortingOrder() const override { return sortingOrder; }
-    bool drawsOnScreen() const override { return mode == CanvasMode::screen; }
+    int drawSortingOrder() const noexcept override { return sortingOrder; }
+    bool drawsOnScreen() const noexcept override { return mode == CanvasMode::screen; }
     void draw(const DrawContext& context) override;
 
     // The camera a world canvas is seen through: `camera` if set and alive, else the main one.

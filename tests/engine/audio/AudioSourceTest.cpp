@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
@@ -236,6 +238,57 @@ TEST(AudioSource, ADeviceAllowedLaterPicksUpTheVoicesStillPlaying) {
     EXPECT_LT(level(heard, 1000), 0.01);
     render(f.audio, 0.2);  // 0.12 s in and 0.3 s of it heard: 0.4 s in all, so it is over
     EXPECT_LT(level(render(f.audio, 0.1), 1500), 0.01);
+}
+
+// A sound first played while the player drives would be decoded in that frame: once the device is
+// in use, the clips the world's Assets have loaded are decoded and handed over ahead, one a frame,
+// later loads too. Nothing is decoded before sound is allowed, nor ever on a silent system. The
+// sounds still play, on sources of voices gone and made ahead.
+TEST(AudioSource, LoadedClipsAreMadeReadyAheadOneAFrameOnceTheDeviceIsInUse) {
+    const char* root = std::getenv("MOLTRIP_CONTENT");
+    engine::Assets assets(root ? root : "content");
+    engine::registerAudioAssets(assets);
+    const auto coin = assets.load<AudioClip>("Sounds/coin");
+    const auto crash = assets.load<AudioClip>("Sounds/crash");
+    auto decoded = [](const std::shared_ptr<const AudioClip>& clip) { return !clip->samples.empty(); };
+
+    {
+        engine::LogCapture log;
+        Fixture silent(std::make_unique<AudioSystem>(AudioSystem::Options{.enabled = false}));
+        silent.world.setService<engine::Assets>(&assets);
+        silent.source.clip = tone(400, 40);
+        silent.source.play();
+        for (int i = 0; i < 5; ++i) silent.world.frame(0.02);
+        EXPECT_FALSE(decoded(coin) || decoded(crash));
+    }
+
+    bool allowed = false;
+    Fixture f(AudioSystem::loopback(kRate, [&] { return allowed; }));
+    f.world.setService<engine::Assets>(&assets);
+    f.source.clip = tone(400, 40);
+    f.source.loop = true;
+    f.source.play();
+    for (int i = 0; i < 5; ++i) f.world.frame(0.02);
+    EXPECT_FALSE(decoded(coin) || decoded(crash));
+
+    allowed = true;
+    int frames = 0;
+    for (; frames < 10 && !decoded(coin); ++frames) f.world.frame(0.02);  // a few spare sources first
+    EXPECT_TRUE(decoded(coin));  // by path: Sounds/coin, then Sounds/crash
+    EXPECT_FALSE(decoded(crash));
+    f.world.frame(0.02);
+    EXPECT_TRUE(decoded(crash));
+    const auto door = assets.load<AudioClip>("Sounds/door");
+    f.world.frame(0.02);
+    EXPECT_TRUE(decoded(door));
+    for (int i = 0; i < 3; ++i) {  // each on the source of the one before, or of one made ahead
+        f.source.playOneShot(tone(1000 + 500 * i, 20 * (i + 1)));
+        EXPECT_GT(level(render(f.audio, 0.01), 1000 + 500 * i), 0.05) << i;
+        render(f.audio, 0.05);
+        f.world.frame(0.02);
+        EXPECT_EQ(f.source.oneShotsPlaying(), 0) << i;
+    }
+    EXPECT_GT(level(render(f.audio, 0.05), 400), 0.05);  // the loop plays on throughout
 }
 
 TEST(AudioSource, WithoutASoundDeviceEverythingIsAcceptedAndRunsSilentlyOnGameTime) {
