@@ -36,10 +36,10 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
     served?.server.close();
   });
 
-  // Met only just (performance 89-95 run alone, median 91; total blocking time 0.25-0.45 s against
-  // the 0.35 s that 90 needs; every other figure is green). Lighthouse counts 4x each
-  // main-thread task of this unthrottled run, so every task over 12.5 ms adds to it, and what counts
-  // is the work between the first paint and the page going quiet, not how it is sliced. In real ms:
+  // Performance 96-98 run alone on a quiet machine (total blocking time about 0.17 s against the
+  // 0.35 s that 90 allows; every other figure is green). Lighthouse counts 4x each main-thread task
+  // of this unthrottled run, so every task over 12.5 ms adds to it; what counts is the work between
+  // the first paint and the page going quiet, and how it is sliced. In real ms:
   // - the start, main() to the menu's first frame: a sequence of steps, each a task of its own that
   //   hands the page back (the saved file read, then readied for writing; the runtime's type tables,
   //   world, scene list and ad overlay; the content's sounds and templates one at a time; the scene
@@ -48,14 +48,13 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
   //   on its first call (the first SQLite statements, the type tables), the window (the WebGL
   //   context and SDL's shaders) and the level's first frame, where every component starts and
   //   updates for the first time: real 15-30 ms each (simulated 60-120).
-  // - the menu's frames, 9-10 each alone on the machine (simulated 36-40, under the 50 that counts),
+  // - the menu's frames, 7-10 each alone on the machine (simulated 30-40, under the 50 that counts),
   //   12-18 beside other Chromiums and compilers: the game's part is under 1 ms; the rest is the
   //   commit waiting for SwiftShader to draw the frame and hand the canvas back to a compositor
   //   without a GPU (5.5-6 of it with nothing drawn but the clear, about 1 the dimming panel). The
-  //   menu always animates (START breathes). The frames that made a picture ahead cost 1-3 more
-  //   (the crash's flash, made at 363 and 512 pixels, 17-39 until it was bounded to 256).
-  // The check stays, to show the score and the longest tasks.
-  it('scores performance 90 or more', { todo: 'the start and the menu frames block the page too long (issue 23)' }, (t) => {
+  //   menu always animates (START breathes). A heavily loaded machine can push these frames over
+  //   12.5 ms and the score under 90: the check is the page's, run alone.
+  it('scores performance 90 or more', (t) => {
     const metric = (id) => report.audits[id].displayValue;
     t.diagnostic(`performance ${Math.round(report.categories.performance.score * 100)}: first contentful paint ` +
                  `${metric('first-contentful-paint')}, largest ${metric('largest-contentful-paint')}, total blocking ` +
