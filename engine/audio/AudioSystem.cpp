@@ -252,6 +252,17 @@ VoiceId AudioSystem::startVoice(std::shared_ptr<const AudioClip> clip, const Voi
 }
 
 // A voice that cannot get an OpenAL source or buffer still runs, unheard, like a silent one.
+unsigned AudioSystem::newSource() {
+    // Every voice is heard as it is, wherever the listener: a source beside it, never turned.
+    ALuint source = 0;
+    alGetError();
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    return source;
+}
+
 bool AudioSystem::giveSource(Voice& voice) {
     const unsigned buffer = bufferFor(voice.clip);
     if (!buffer) return false;
@@ -260,13 +271,10 @@ bool AudioSystem::giveSource(Voice& voice) {
         source = spareSources_.back();
         spareSources_.pop_back();
     } else {
-        alGetError();
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR) return false;
+        source = newSource();
+        if (!source) return false;
     }
     voice.source = source;
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(source, AL_POSITION, 0, 0, 0);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     apply(voice);
     // A voice that ran silent until the device came goes on from where it has got to.
@@ -417,14 +425,7 @@ void AudioSystem::readyNextClip(World& world) {
     // the engine note and a fare's jingle, takes one made ahead.
     if (spareSources_.size() < kSparesAhead && voices_.size() + spareSources_.size() < kMaxVoices &&
         makeCurrent()) {
-        ALuint source = 0;
-        alGetError();
-        alGenSources(1, &source);
-        if (alGetError() == AL_NO_ERROR) {
-            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSource3f(source, AL_POSITION, 0, 0, 0);
-            spareSources_.push_back(source);
-        }
+        if (const unsigned source = newSource()) spareSources_.push_back(source);
         return;
     }
     const Assets* assets = world.findService<Assets>();

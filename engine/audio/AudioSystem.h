@@ -121,6 +121,8 @@ class AudioSystem : public WorldSystem {
     void startOpening(std::function<Opened()> open, std::function<bool()> allowed);
     void openOnceAllowed();
     // Gives a voice its OpenAL source, playing from its position unless held; false leaves it silent.
+    // A source of the device's, set to play beside the listener; 0 if none can be made.
+    unsigned newSource();
     bool giveSource(Voice& voice);
     static void reportSilence(const std::string& why);
     // Takes over the device once it is open (waiting for it, when it is not yet) and makes its

@@ -162,7 +162,6 @@ void RenderSystem::forgetOtherScenes(const World& world) {
     if (world.scenesOpened() == askedForScene_) return;
     askedForScene_ = world.scenesOpened();
     copiesAsked_.clear();
-    copiesToPrepare_.clear();
     copiesPrepared_ = 0;
     copyScale_ = 0;
     copyMade_ = {0, 0};
@@ -202,8 +201,7 @@ void RenderSystem::prepare(const World& world, std::shared_ptr<const Sprite> spr
     // Many spawners copy the same cars: each picture is asked for once a scene.
     CopyPicture copy{std::move(sprite), worldSize, least, most};
     if (std::find(copiesAsked_.begin(), copiesAsked_.end(), copy) != copiesAsked_.end()) return;
-    copiesAsked_.push_back(copy);
-    copiesToPrepare_.push_back(std::move(copy));
+    copiesAsked_.push_back(std::move(copy));
 }
 
 bool RenderSystem::prepareCopy(const DrawContext& context, CopyPicture& copy, float& scale, int& lookups) {
@@ -237,19 +235,15 @@ void RenderSystem::prepareNext(const DrawContext& context) {
     if (!context.camera) return;
     Painter& painter = context.painter;
     int lookups = 0;
-    while (copiesPrepared_ < copiesToPrepare_.size() && lookups < kPreparedLookupsPerFrame) {
+    while (copiesPrepared_ < copiesAsked_.size() && lookups < kPreparedLookupsPerFrame) {
         const int before = painter.stats().spritesRasterised;
-        const bool more = prepareCopy(context, copiesToPrepare_[copiesPrepared_], copyScale_, lookups);
+        const bool more = prepareCopy(context, copiesAsked_[copiesPrepared_], copyScale_, lookups);
         if (!more) {
             ++copiesPrepared_;
             copyScale_ = 0;
             copyMade_ = {0, 0};
         }
         if (painter.stats().spritesRasterised != before) return;
-    }
-    if (copiesPrepared_ == copiesToPrepare_.size()) {
-        copiesToPrepare_.clear();
-        copiesPrepared_ = 0;
     }
     if (!sceneSorted_) {
         // Taken from the back: the nearest last.

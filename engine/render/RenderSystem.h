@@ -95,14 +95,14 @@ class RenderSystem : public WorldSystem {
     bool prepareCopy(const struct DrawContext& context, CopyPicture& copy, float& scale, int& lookups);
     // What was asked for another scene than the world's open one goes.
     void forgetOtherScenes(const World& world);
-    std::vector<CopyPicture> copiesAsked_;             // for the open scene, so that each is asked once
+    // Asked for the open scene, each once, in the order asked; the first copiesPrepared_ are made.
+    std::vector<CopyPicture> copiesAsked_;
     std::uint64_t askedForScene_ = ~std::uint64_t{0};  // the opening they were asked for
     float copyScale_ = 0;                              // where the copy being made stands
     std::pair<int, int> copyMade_{0, 0};               // and the size it was last made at
-    std::vector<CopyPicture> copiesToPrepare_;
     std::vector<Ref<SpriteRenderer>> sceneToPrepare_;
-    std::size_t copiesPrepared_ = 0;  // how many of copiesToPrepare_ are done
-    bool sceneSorted_ = true;         // sceneToPrepare_ is ordered farthest from the camera first
+    std::size_t copiesPrepared_ = 0;
+    bool sceneSorted_ = true;  // sceneToPrepare_ is ordered farthest from the camera first
     // The opening of the scene last drawn (World::scenesOpened); none before the first drawing.
     std::uint64_t drawnScene_ = ~std::uint64_t{0};
     std::vector<class Drawable*> list_;  // this frame's that may show, in drawing order
