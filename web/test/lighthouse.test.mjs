@@ -16,19 +16,28 @@ import { launchBrowser, servePage } from '../browser.mjs';
 describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
   let served;
   let chromium;
-  let report;
+  let report;  // the run of median performance
+  let scores;  // every run's
 
+  // One run's score swings by several points with what else the machine does; Lighthouse's own
+  // advice is the median of a few runs.
   before(async () => {
     served = await servePage();
     chromium = await launchBrowser({ pipe: false });
     const port = Number(new URL(chromium.browser.wsEndpoint()).port);
-    const result = await lighthouse(served.url, {
-      port,
-      output: 'json',
-      logLevel: 'error',
-      onlyCategories: ['performance', 'pwa'],
-    });
-    report = result.lhr;
+    const reports = [];
+    for (let run = 0; run < 3; run++) {
+      const result = await lighthouse(served.url, {
+        port,
+        output: 'json',
+        logLevel: 'error',
+        onlyCategories: ['performance', 'pwa'],
+      });
+      reports.push(result.lhr);
+    }
+    const performance = (lhr) => lhr.categories.performance.score ?? 0;
+    scores = reports.map((lhr) => Math.round(performance(lhr) * 100));
+    report = [...reports].sort((a, b) => performance(a) - performance(b))[1];
   });
 
   after(async () => {
@@ -36,8 +45,8 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
     served?.server.close();
   });
 
-  // Performance 96-98 run alone on a quiet machine (total blocking time about 0.17 s against the
-  // 0.35 s that 90 allows; every other figure is green). Lighthouse counts 4x each main-thread task
+  // Performance 96-98 run alone on a quiet machine, now and then a run of 89 (total blocking time
+  // about 0.17 s against the 0.35 s that 90 allows; every other figure is green). Lighthouse counts 4x each main-thread task
   // of this unthrottled run, so every task over 12.5 ms adds to it; what counts is the work between
   // the first paint and the page going quiet, and how it is sliced. In real ms:
   // - the start, main() to the menu's first frame: a sequence of steps, each a task of its own that
@@ -56,7 +65,7 @@ describe('Lighthouse on a phone', { timeout: 300_000 }, () => {
   //   12.5 ms and the score under 90: the check is the page's, run alone.
   it('scores performance 90 or more', (t) => {
     const metric = (id) => report.audits[id].displayValue;
-    t.diagnostic(`performance ${Math.round(report.categories.performance.score * 100)}: first contentful paint ` +
+    t.diagnostic(`performance ${scores.join(', ')}; the median run's first contentful paint ` +
                  `${metric('first-contentful-paint')}, largest ${metric('largest-contentful-paint')}, total blocking ` +
                  `${metric('total-blocking-time')}, speed index ${metric('speed-index')}, layout shift ` +
                  `${metric('cumulative-layout-shift')}`);
